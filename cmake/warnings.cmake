@@ -1,0 +1,19 @@
+# Warning and sanitizer flags shared by every target of the project.
+add_library(orv_flags INTERFACE)
+target_compile_options(orv_flags INTERFACE -Wall -Wextra -Wpedantic -Wconversion -Wshadow)
+if(ORV_WERROR)
+  target_compile_options(orv_flags INTERFACE -Werror)
+endif()
+if(ORV_SANITIZE)
+  set(_orv_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_compile_options(orv_flags INTERFACE ${_orv_san})
+  target_link_options(orv_flags INTERFACE ${_orv_san})
+endif()
+
+# A library of one subsystem: every .cpp of its folder, warnings on.
+function(orv_library name)
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${_srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC orv_flags ${ARGN})
+endfunction()

@@ -1,0 +1,50 @@
+// The conversion engine: selection, per-element conversion, the output figure writers and the
+// multiple-circle reduction.
+#pragma once
+
+#include <cstdint>
+
+#include "core/run_state.h"
+#include "dialog/dialog_state.h"
+
+namespace orv {
+
+class DialogModel;
+
+// Selection.
+void Search_Condition_Input_works(RunState& rs, const DialogState& dlg);
+void En_works_1(RunState& rs, const DialogState& dlg);
+void En_ko_works_1(RunState& rs, const DialogState& dlg);
+void Daen_works_1(RunState& rs, const DialogState& dlg);
+void Daen_ko_works_1(RunState& rs, const DialogState& dlg);
+void Point_works_1(RunState& rs, const DialogState& dlg);
+void Solid_works_1(RunState& rs, const DialogState& dlg);
+// The selection pass of kind 0..5.
+void Selection_pass(RunState& rs, const DialogState& dlg, std::uint8_t kind);
+
+// Per-element conversion.
+void Output_Condition_works(RunState& rs, const DialogState& dlg);
+void Trance(RunState& rs, const DialogState& dlg, std::int32_t Target, std::uint8_t Youso);
+void Trance_1(RunState& rs, const DialogState& dlg);
+void Kiten_Kotei(RunState& rs, const DialogState& dlg, double& x, double& y, double r0);
+void Branch_works(RunState& rs, const DialogState& dlg);
+
+// Output figures: each appends one figure built from Cur_Elem to Out_Text.
+void En_Save(RunState& rs);
+void Enko_Save(RunState& rs);
+void Daen_Save(RunState& rs);
+void Daen_ko_Save(RunState& rs);
+void Point_Save(RunState& rs);
+void Solid_Save(RunState& rs);
+void Zyuzi_Save(RunState& rs);
+void Cross_Save(RunState& rs);
+void Tazyu_En_Draw(RunState& rs, double T_x1, double T_y1, double hankei, std::int16_t kaisu);
+void Tazyu_Enko_Draw(RunState& rs, double T_x1, double T_y1, double hankei, std::int16_t kaisu,
+                     double S_kaku, double E_kaku, double Henpei, double Katamuki);
+void Enko_Sc_Kakudo(RunState& rs, double Skaku, double Ekaku);
+double Do_to_Radian(const RunState& rs, double Input_Kakudo);
+
+// The multiple-circle reduction, with its progress on the dialog.
+void Tazyu_Del(RunState& rs, DialogModel& dialog);
+
+}  // namespace orv

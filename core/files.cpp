@@ -1,0 +1,129 @@
+// Reading whole files and replacing files safely.
+#include "core/files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace orv {
+
+std::string Describe_error(int err) {
+    switch (err) {
+        case ENOENT: return "ファイルが見つかりません。";
+        case EACCES:
+        case EPERM: return "アクセスが拒否されました。";
+        case EISDIR: return "同じ名前のフォルダがあります。";
+        case ENOSPC: return "ディスクの空き容量が足りません。";
+        case EROFS: return "書き込みが禁止されています。";
+        case EIO: return "入出力エラーが発生しました。";
+        default: return std::generic_category().message(err);
+    }
+}
+
+namespace {
+std::string file_message(const std::string& path, const char* what, int err) {
+    std::string name = std::filesystem::path(path).filename().string();
+    return "「" + name + "」を" + what + "ませんでした。\r\n" + Describe_error(err);
+}
+}  // namespace
+
+bool Read_whole_file(const std::string& path, std::string& bytes, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = file_message(path, "読み込め", EISDIR);
+        return false;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = file_message(path, "読み込め", errno);
+        return false;
+    }
+    bytes.clear();
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        long size = std::ftell(f);
+        if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+        std::fseek(f, 0, SEEK_SET);
+    }
+    char buf[1 << 16];
+    for (;;) {
+        std::size_t n = std::fread(buf, 1, sizeof buf, f);
+        bytes.append(buf, n);
+        if (n < sizeof buf) break;
+    }
+    bool failed = std::ferror(f) != 0;
+    int err = errno;
+    std::fclose(f);
+    if (failed) {
+        error = file_message(path, "読み込め", err ? err : EIO);
+        return false;
+    }
+    return true;
+}
+
+ReplacingFile::ReplacingFile(std::string path) : path_(std::move(path)), temp_path_(path_ + ".tmp") {}
+
+ReplacingFile::~ReplacingFile() {
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+        std::remove(temp_path_.c_str());
+    }
+}
+
+bool ReplacingFile::fail(int err) {
+    if (error_.empty()) error_ = file_message(path_, "書き込め", err ? err : EIO);
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    std::remove(temp_path_.c_str());
+    return false;
+}
+
+bool ReplacingFile::open() {
+    std::error_code ec;
+    // A folder in the way of the final name would only make the last step fail: say so now.
+    if (std::filesystem::is_directory(path_, ec)) return fail(EISDIR);
+    file_ = std::fopen(temp_path_.c_str(), "wb");
+    if (!file_) return fail(errno);
+    return true;
+}
+
+bool ReplacingFile::write(std::string_view bytes) {
+    if (!file_) return false;
+    if (bytes.empty()) return true;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return fail(errno);
+    return true;
+}
+
+bool ReplacingFile::commit() {
+    if (!file_) return false;
+    if (std::fflush(file_) != 0) return fail(errno);
+#if !defined(_WIN32)
+    // The content must be on disk before the new name points at it.
+    if (::fsync(::fileno(file_)) != 0 && errno != EINVAL) return fail(errno);
+#endif
+    std::FILE* f = file_;
+    file_ = nullptr;
+    if (std::fclose(f) != 0) {
+        int err = errno;
+        std::remove(temp_path_.c_str());
+        return fail(err);
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp_path_, path_, ec);
+    if (ec) {
+        std::remove(temp_path_.c_str());
+        return fail(ec.value());
+    }
+    return true;
+}
+
+}  // namespace orv

@@ -1,0 +1,41 @@
+// Files of the working folder: reading them whole, and replacing them only once a new content
+// is complete, so that a reader never finds a half-written file.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+// Reads a whole file as bytes. On failure returns false and sets error to a message in Japanese
+// (UTF-8) that names the file and the reason.
+bool Read_whole_file(const std::string& path, std::string& bytes, std::string& error);
+
+// Writes path through a new file beside it ("<path>.tmp") that replaces path on commit().
+// Until commit() succeeds path is untouched; a failed or abandoned write removes the new file.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(std::string path);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    bool open();
+    bool write(std::string_view bytes);
+    bool commit();
+    // Japanese message (UTF-8) naming the file and the reason of the first failure.
+    const std::string& error() const { return error_; }
+
+private:
+    bool fail(int err);
+    std::string path_;
+    std::string temp_path_;
+    std::FILE* file_ = nullptr;
+    std::string error_;
+};
+
+// A Japanese text for an errno value (the common ones), else the C library's text.
+std::string Describe_error(int err);
+
+}  // namespace orv

@@ -1,0 +1,64 @@
+// The shared run state: everything that lives for the one run and more than one step uses.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/elements.h"
+
+namespace orv {
+
+// The one record through which every selected element reaches the output writers. It is never
+// cleared: fields that an element's kind does not carry keep the previous element's values.
+struct Cur_Elem_Rec {
+    std::uint8_t Ly = 0;
+    std::uint8_t Ty = 0;
+    std::int16_t lw = 0;
+    std::string Color;
+    double x1 = 0;
+    double y1 = 0;
+    double Hankei = 0;
+    double Henpei = 0;
+    double S_kaku = 0;    // degrees
+    double E_kaku = 0;    // degrees
+    double Katamuki = 0;  // degrees
+    double Bairitu = 0;
+};
+
+// The reader's current attributes and phase.
+struct ReaderState {
+    bool Body_Flag = false;
+    std::uint8_t Now_Lg = 0;
+    std::uint8_t Now_Ly = 0;
+    std::string Now_Lc;
+    std::uint8_t Now_Lt = 0;
+    std::int16_t Now_Lw = 0;
+    std::uint8_t Now_Pn = 0;
+};
+
+inline constexpr const char* kNo = "no";  // the text of a condition that is off
+inline constexpr const char* kCaption = "Orvalinder ver2.1.0.4";
+
+struct RunState : ElementStore {
+    std::string Work_Path;
+    double Pi_Value = 0;
+
+    ReaderState reader;
+    std::string Other_Text;  // passed records with their attribute lines, CR LF after each
+    std::string Out_Text;    // generated figures, CR LF after each line
+
+    std::array<std::string, 7> Search_Cond;
+    std::array<std::string, 11> Output_Cond;
+    Cur_Elem_Rec Cur_Elem;
+    std::string Dim_Suffix;
+    std::int16_t Base_Point = 0;
+    double Sc_Skaku = 0;
+    double Sc_Enkokaku = 0;
+
+    std::array<std::string, 17> Err_Mes;
+    std::int16_t Err_No = 0;
+    bool Input_OK = false;
+};
+
+}  // namespace orv

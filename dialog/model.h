@@ -1,0 +1,50 @@
+// The condition dialog model: owns every control's state, runs the click rules and the input
+// filters, and talks to a toolkit only through DialogView.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "dialog/dialog_state.h"
+#include "dialog/view.h"
+
+namespace orv {
+
+class DialogModel {
+public:
+    explicit DialogModel(DialogView& view) : view_(view) {}
+
+    const DialogState& state() const { return s_; }
+    DialogView& view() { return view_; }
+
+    // Value changes, whether a user, the validation or the settings file makes them. A change
+    // runs the control's click rule (nested rules run at once); setting the value a box already
+    // has runs nothing. Each returns false, changing nothing, for a value the control does not
+    // take (a check value outside 0..2, a list index outside -1..8, an index outside the array).
+    bool set_check(Ctl box, int index, int value);  // Check1, Check10..Check13, Check17, Check18
+    bool set_combo(Ctl list, int index, int selected);  // Combo11, Combo12
+    // A value field's text (Text10, Text11): runs the field's input filter on every change.
+    bool set_text(Ctl field, int index, std::string text);
+    // Option1(index): true selects it (the others of the frame are deselected); false
+    // deselects it only.
+    bool set_option(int index, bool selected);
+    // A swatch's colour, as the settings file restores it (Shape1, Shape2).
+    bool set_swatch(Ctl swatch, std::int32_t colour);
+
+    // Click of Command3 (selection solid colour) or Command4 (output solid colour).
+    void click_colour_button(Ctl command);
+
+    // The run's display: ProgressBar1, Text1 and the message window orvalinder_mes.
+    void set_progress_max(double max);
+    void set_progress_value(double value);
+    void set_progress_visible(bool visible);
+    void set_text1(std::string text);
+    void show_message_window(std::string caption, std::string label);
+    void hide_message_window();
+
+private:
+    DialogView& view_;
+    DialogState s_;
+};
+
+}  // namespace orv

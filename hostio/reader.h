@@ -1,0 +1,37 @@
+// The reader of the host's interface file "jwc_temp.txt".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/run_state.h"
+
+namespace orv {
+
+// How the reader shows its progress: ProgressBar1's maximum and value and the body count in
+// Text1. at_line is called at a bounded rate (every few thousand lines) and for the last line.
+class ReadProgress {
+public:
+    virtual ~ReadProgress() = default;
+    virtual void line_count(std::int32_t lines) = 0;
+    virtual void at_line(std::int32_t line_number, double body_count) = 0;
+    // The end of reading hides the message window orvalinder_mes.
+    virtual void finished() = 0;
+};
+
+enum class ReadStatus { Ok, UnexpectedData, FileError };
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::Ok;
+    std::string bad_line;  // UnexpectedData: the offending line as read, bytes
+    std::string error;     // FileError: what went wrong, UTF-8, naming the file
+};
+
+// Reads Work_Path + "jwc_temp.txt" into the lists and Other_Text of the run state.
+ReadResult Jwc_temp_read(RunState& rs, ReadProgress& progress);
+
+// The same on bytes already in memory (tests, fuzzing).
+ReadResult Read_interface_bytes(RunState& rs, std::string_view bytes, ReadProgress* progress);
+
+}  // namespace orv

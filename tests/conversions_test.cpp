@@ -1,0 +1,137 @@
+// Number and text conversions, as tables of cases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "core/conversions.h"
+
+namespace orv {
+namespace {
+
+TEST(ValText, ReadsLeadingNumberLeniently) {
+    struct Case {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"12.5mm", 12.5}, {"1 5", 15},      {"", 0},          {"abc", 0},       {"&ha", 10},
+        {"-0.5", -0.5},   {"&hff", 255},    {"&hFFFF", -1},   {"&h", 0},        {" 12 ", 12},
+        {"&h10000", 65536}, {"&hFFFFFFFF", -1}, {"1,5", 1},   {"+3", 3},        {".5", 0.5},
+        {"5.", 5},        {"1e3x", 1000},   {"1E", 1},        {"1e+", 1},       {"2E-2", 0.02},
+        {"\t7\n", 7},     {"-", 0},         {"--5", 0},       {"3.2.1", 3.2},   {"1e-005", 1e-5},
+        {"&HA", 10},      {"0x10", 0},      {"1e999", std::numeric_limits<double>::infinity()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Val_Text(c.text), c.expected) << c.text;
+}
+
+TEST(ToDouble, AcceptsWholeNumbersOnly) {
+    struct Case {
+        const char* text;
+        std::optional<double> expected;
+    } cases[] = {
+        {" 12 ", 12},     {"12mm", std::nullopt}, {"", std::nullopt}, {" ", std::nullopt},
+        {"1,000", 1000},  {"1,000.5", 1000.5},    {",1", std::nullopt}, {"1,", std::nullopt},
+        {"1.5,0", std::nullopt}, {"-2.5", -2.5},  {"+2", 2},          {"1E0", 1},
+        {"1e-005", 1e-5}, {"1E-05", 1e-5},        {"&HFF", 255},      {"&hFFFF", -1},
+        {"&H", std::nullopt}, {"&HFG", std::nullopt}, {"1e", std::nullopt}, {"1e+", std::nullopt},
+        {".5", 0.5},      {"5.", 5},              {".", std::nullopt}, {"-", std::nullopt},
+        {"1e999", std::nullopt}, {"1e-999", 0},   {"1 2", std::nullopt}, {"0x10", std::nullopt},
+        {"nan", std::nullopt}, {"inf", std::nullopt}, {"100.0", 100}, {"--1", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(To_Double(c.text), c.expected) << '"' << c.text << '"';
+    EXPECT_TRUE(std::signbit(*To_Double("-0")));
+}
+
+TEST(Rounding, HalfToEvenAndRangeFailures) {
+    EXPECT_EQ(To_Int(0.5), 0);
+    EXPECT_EQ(To_Int(1.5), 2);
+    EXPECT_EQ(To_Int(2.5), 2);
+    EXPECT_EQ(To_Int(3.5), 4);
+    EXPECT_EQ(To_Int(-2.5), -2);
+    EXPECT_EQ(To_Int(-2.6), -3);
+    EXPECT_EQ(To_Int(32767.4), 32767);
+    EXPECT_EQ(To_Int(32767.5), std::nullopt);
+    EXPECT_EQ(To_Int(-32768.5), -32768);
+    EXPECT_EQ(To_Int(-32769), std::nullopt);
+    EXPECT_EQ(To_Int(std::nan("")), std::nullopt);
+    EXPECT_EQ(To_Byte(255), 255);
+    EXPECT_EQ(To_Byte(256), std::nullopt);
+    EXPECT_EQ(To_Byte(-0.4), 0);
+    EXPECT_EQ(To_Byte(-0.6), std::nullopt);
+    EXPECT_EQ(To_Byte(Val_Text("&hff")), 255);
+    EXPECT_EQ(To_Long(2147483647.0), 2147483647);
+    EXPECT_EQ(To_Long(2147483648.0), std::nullopt);
+    EXPECT_EQ(To_Long(std::string_view(" 16777215 ")), 16777215);
+    EXPECT_EQ(To_Long(std::string_view("abc")), std::nullopt);
+}
+
+TEST(NumStr, FifteenSignificantDigitsInPlainForm) {
+    struct Case {
+        double value;
+        const char* expected;
+    } cases[] = {
+        {10, "10"},
+        {-2.5, "-2.5"},
+        {0.5, "0.5"},
+        {1.0 / 3, "0.333333333333333"},
+        {8 * std::atan(1.0), "6.28318530717959"},
+        {1e15, "1E+15"},
+        {1.5e16, "1.5E+16"},
+        {100000, "100000"},
+        {0.1 + 0.2, "0.3"},
+        {0, "0"},
+        {-0.0, "0"},
+        {999999999999999.0, "999999999999999"},
+        {9999999999999999.0, "1E+16"},
+        {123456789012345678.0, "1.23456789012346E+17"},
+        {20.0 / 3, "6.66666666666667"},
+        {10.0 / 3, "3.33333333333333"},
+        {1820.00000000001, "1820.00000000001"},
+        {0.0001, "0.0001"},
+        {0.00001, "1E-05"},
+        {-1.5e-7, "-1.5E-07"},
+        {1e-100, "1E-100"},
+        {1e100, "1E+100"},
+        {-4.94974746830583, "-4.94974746830583"},
+        {100 - 7 / std::sqrt(2.0), "95.0502525316942"},
+        {100 + 7 / std::sqrt(2.0), "104.949747468306"},
+        {-10 * std::atan(1.0) * 4 / 180, "-0.174532925199433"},
+        {0.99999999999999999, "1"},
+        {0.1, "0.1"},
+        {123.456, "123.456"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Num_Str(c.value), c.expected) << c.expected;
+}
+
+TEST(NumStr, IntegersAndHexAndSettingsNumbers) {
+    EXPECT_EQ(Num_Str(0LL), "0");
+    EXPECT_EQ(Num_Str(-32768LL), "-32768");
+    EXPECT_EQ(Num_Str(16777215LL), "16777215");
+    EXPECT_EQ(Hex_Lower(0), "0");
+    EXPECT_EQ(Hex_Lower(10), "a");
+    EXPECT_EQ(Hex_Lower(15), "f");
+    EXPECT_EQ(Hex_Lower(16), "10");
+    EXPECT_EQ(Hex_Lower(255), "ff");
+    EXPECT_EQ(Print_Num(1), " 1 ");
+    EXPECT_EQ(Print_Num(0), " 0 ");
+    EXPECT_EQ(Print_Num(-1), "-1 ");
+    EXPECT_EQ(Print_Num(16777215), " 16777215 ");
+    EXPECT_EQ(Print_Num(std::numeric_limits<long long>::min()), "-9223372036854775808 ");
+    EXPECT_EQ(Print_Bool(true), "True");
+    EXPECT_EQ(Print_Bool(false), "False");
+}
+
+TEST(NumStr, ReadsBackToTheSameFifteenDigits) {
+    // A formatted number, read back and formatted again, gives the same text.
+    const double values[] = {1.0 / 3, 2.0 / 3, 1e15 / 3, 1e-7 / 3, -123456.789012345678,
+                             6.02214076e23, 4.9e-324, 1e300 / 3};
+    for (double v : values) {
+        std::string s = Num_Str(v);
+        auto back = To_Double(s);
+        ASSERT_TRUE(back) << s;
+        EXPECT_EQ(Num_Str(*back), s);
+    }
+}
+
+}  // namespace
+}  // namespace orv
