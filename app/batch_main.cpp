@@ -1,1 +1,115 @@
-int main() { return 0; }
+// orvalinder-batch: one run in the current folder with the dialog as saved, without a window.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/run.h"
+#include "dialog/model.h"
+#include "dialog/view.h"
+
+#if __has_include(<iconv.h>)
+#include <iconv.h>
+#define ORV_HAVE_ICONV 1
+#endif
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: orvalinder-batch [--help]\n"
+    "\n"
+    "Runs orvalinder in the current folder without its dialog: reads \"jwc_temp.txt\",\n"
+    "converts it with the conditions saved in \"orvalinder.dat\" (the dialog as it stood at\n"
+    "the last successful run; its start state if there is none), writes \"temp.txt\" and saves\n"
+    "\"orvalinder.dat\", as one press of the dialog's button would. Every message the dialog\n"
+    "would show is printed to standard error in UTF-8, and the run goes on as if OK had been\n"
+    "pressed.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the run completed\n"
+    "  1  the saved conditions were refused (nothing read or written)\n"
+    "  2  unexpected data in \"jwc_temp.txt\" (nothing written)\n"
+    "  3  a file could not be read or written\n"
+    " 64  wrong usage (an argument other than --help)\n";
+
+// A line of the interface file, as UTF-8 for the terminal. The files are in the Windows
+// Japanese code page; bytes that do not convert are shown as "?".
+std::string From_cp932(std::string_view bytes) {
+#ifdef ORV_HAVE_ICONV
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    if (cd != reinterpret_cast<iconv_t>(-1)) {
+        std::string out;
+        std::string in(bytes);
+        char* src = in.data();
+        std::size_t src_left = in.size();
+        char buf[4096];
+        while (src_left > 0) {
+            char* dst = buf;
+            std::size_t dst_left = sizeof buf;
+            std::size_t r = iconv(cd, &src, &src_left, &dst, &dst_left);
+            out.append(buf, static_cast<std::size_t>(dst - buf));
+            if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+                out.push_back('?');
+                ++src;
+                --src_left;
+            }
+        }
+        iconv_close(cd);
+        return out;
+    }
+#endif
+    return std::string(bytes);
+}
+
+// Message boxes go to standard error; nothing else of a window exists here.
+class BatchView : public orv::DialogView {
+public:
+    void message_box(const orv::Message& m) override {
+        std::string text = m.text + From_cp932(m.file_line);
+        std::string out;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+            out.push_back(text[i]);
+        }
+        std::fprintf(stderr, "%s\n", out.c_str());
+    }
+    std::optional<std::int32_t> choose_colour(std::int32_t) override { return std::nullopt; }
+    void beep() override {}
+    void set_focus(orv::ControlId) override {}
+    void caret_to_end(orv::ControlId) override {}
+    void changed(orv::ControlId) override {}
+    void paint_now() override {}
+    void close_window() override {}
+};
+
+int Exit_status(orv::RunOutcome outcome) {
+    switch (outcome) {
+        case orv::RunOutcome::Completed: return 0;
+        case orv::RunOutcome::Refused: return 1;
+        case orv::RunOutcome::UnexpectedData: return 2;
+        case orv::RunOutcome::FileError:
+        case orv::RunOutcome::SettingsNotSaved: return 3;
+        case orv::RunOutcome::Aborted: return 1;
+    }
+    return 3;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "orvalinder-batch: unknown argument '%s'\n\n%s", argv[1], kUsage);
+        return 64;
+    }
+    BatchView view;
+    orv::DialogModel dialog(view);
+    orv::Run run(dialog);
+    run.Start_up();
+    return Exit_status(run.Execute());
+}
