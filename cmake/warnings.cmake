@@ -10,6 +10,11 @@ if(ORV_SANITIZE)
   target_link_options(orv_flags INTERFACE ${_orv_san})
 endif()
 
+if(ORV_FUZZ)
+  # Coverage for libFuzzer in every library; the fuzz targets add the fuzzer's main.
+  target_compile_options(orv_flags INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 # A library of one subsystem: every .cpp of its folder, warnings on.
 function(orv_library name)
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

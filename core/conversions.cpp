@@ -239,6 +239,14 @@ Decimal to_decimal(double value) {
     if (d.count > 15) {
         r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
         split_scientific(buf, r.ptr, d);
+        // Near the top of the double range, rounding up would write a number that no longer
+        // reads back as a double; the largest 15-digit text below the limit is written instead.
+        static constexpr char kLargest[] = "179769313486231";
+        if (d.exponent == 308 && std::string_view(d.digits, static_cast<std::size_t>(d.count)) >
+                                     std::string_view(kLargest)) {
+            std::memcpy(d.digits, kLargest, 15);
+            d.count = 15;
+        }
     }
     return d;
 }

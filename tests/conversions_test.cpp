@@ -124,7 +124,8 @@ TEST(NumStr, IntegersAndHexAndSettingsNumbers) {
 TEST(NumStr, ReadsBackToTheSameFifteenDigits) {
     // A formatted number, read back and formatted again, gives the same text.
     const double values[] = {1.0 / 3, 2.0 / 3, 1e15 / 3, 1e-7 / 3, -123456.789012345678,
-                             6.02214076e23, 4.9e-324, 1e300 / 3};
+                             6.02214076e23, 4.9e-324, 1e300 / 3,
+                             1.7976931348623157e308, -1.7976931348623157e308};
     for (double v : values) {
         std::string s = Num_Str(v);
         auto back = To_Double(s);
