@@ -1,0 +1,194 @@
+// The run sequence end to end: start-up, "実行" refused and accepted, "中止", and the files that
+// each way of ending leaves in the working folder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "core/run.h"
+#include "dialog/model.h"
+#include "support/test_support.h"
+
+namespace orv {
+namespace {
+
+using test::Crlf;
+using test::Lines;
+using test::RecordingView;
+using test::WorkingFolder;
+
+const std::string kInterface = Crlf({"hq", "lg1", "ly2", "lc3", "lt1", "#", "ci 10 20 5",
+                                     " 0 0 10 10", "ci 0 0 5 0 90 1 0"});
+
+struct Tool {
+    RecordingView view;
+    DialogModel dialog{view};
+    Run run{dialog};
+};
+
+TEST(Run, StartUpPreparesTheStateAndKeepsTheStartStateWithoutSettings) {
+    WorkingFolder folder;
+    Tool t;
+    t.run.Start_up();
+    EXPECT_EQ(t.run.state().Pi_Value, 4 * std::atan(1.0));
+    EXPECT_EQ(t.run.state().En_List.n(), 0);
+    EXPECT_EQ(t.run.state().Work_Path, "");
+    EXPECT_TRUE(t.view.calls.empty());
+    EXPECT_EQ(t.dialog.state().Check10[0].value, 0);
+}
+
+TEST(Run, RefusedConditionsShowOneMessageAndWriteNothingUntilCorrected) {
+    WorkingFolder folder;
+    folder.write("jwc_temp.txt", kInterface);
+    Tool t;
+    t.run.Start_up();
+    EXPECT_EQ(t.run.Execute(), RunOutcome::Refused);
+    ASSERT_EQ(t.view.messages.size(), 1u);
+    EXPECT_EQ(t.view.messages[0].text, "条件が選択されていません。");
+    EXPECT_EQ(t.view.count("close"), 0);
+    EXPECT_FALSE(folder.exists("temp.txt"));
+    EXPECT_FALSE(folder.exists("orvalinder.dat"));
+
+    // Circles to circles of line colour 5.
+    t.dialog.set_check(Ctl::Check10, 0, 1);
+    t.dialog.set_check(Ctl::Check12, 0, 1);
+    t.dialog.set_check(Ctl::Check13, 0, 1);
+    t.dialog.set_combo(Ctl::Combo12, 0, 4);
+    EXPECT_EQ(t.run.Execute(), RunOutcome::Completed);
+    EXPECT_EQ(t.view.count("close"), 1);
+    EXPECT_EQ(Lines(folder.read("temp.txt")),
+              (std::vector<std::string>{"hd", "ly2", "lt1", "lc3", " 0 0 10 10", "ly2", "lc5",
+                                        "lt1", "lw0", "ci 10 20 5", "ly2", "lt1", "lc3", "lw0",
+                                        "ci 0 0 5 0 90 1 0"}));
+    auto settings = Lines(folder.read("orvalinder.dat"));
+    ASSERT_EQ(settings.size(), 62u);
+    EXPECT_EQ(settings[0], "orvalinder");
+    EXPECT_EQ(settings[1], " 1 ");   // Check10(0)
+    EXPECT_EQ(settings[20], " 1 ");  // Check12(0)
+    EXPECT_EQ(settings[40], " 4 ");  // Combo12(0)
+}
+
+TEST(Run, SavedSettingsComeBackAtTheNextStart) {
+    WorkingFolder folder;
+    folder.write("jwc_temp.txt", kInterface);
+    {
+        Tool t;
+        t.run.Start_up();
+        t.dialog.set_check(Ctl::Check10, 1, 1);
+        t.dialog.set_check(Ctl::Check12, 6, 1);
+        ASSERT_EQ(t.run.Execute(), RunOutcome::Completed);
+    }
+    Tool next;
+    next.run.Start_up();
+    EXPECT_EQ(next.dialog.state().Check10[1].value, 1);
+    EXPECT_EQ(next.dialog.state().Check12[6].value, 1);
+    EXPECT_TRUE(next.dialog.state().Check11[0].enabled);
+}
+
+TEST(Run, AbortWritesNothingAndLeavesAnEarlierResultAlone) {
+    WorkingFolder folder;
+    folder.write("jwc_temp.txt", kInterface);
+    folder.write("temp.txt", "earlier");
+    Tool t;
+    t.run.Start_up();
+    t.dialog.set_check(Ctl::Check10, 0, 1);
+    EXPECT_EQ(t.run.Abort(), RunOutcome::Aborted);
+    EXPECT_EQ(t.view.count("close"), 1);
+    EXPECT_EQ(folder.read("temp.txt"), "earlier");
+    EXPECT_FALSE(folder.exists("orvalinder.dat"));
+}
+
+TEST(Run, UnexpectedDataShowsTheLineAndWritesNothing) {
+    WorkingFolder folder;
+    folder.write("jwc_temp.txt", Crlf({"#", "ci 1 2 3", "\x83\x5c\x83\x74\x83\x67 bad"}));
+    folder.write("temp.txt", "earlier");
+    Tool t;
+    t.run.Start_up();
+    t.dialog.set_check(Ctl::Check10, 0, 1);
+    t.dialog.set_check(Ctl::Check12, 0, 1);
+    EXPECT_EQ(t.run.Execute(), RunOutcome::UnexpectedData);
+    ASSERT_EQ(t.view.messages.size(), 1u);
+    EXPECT_EQ(t.view.messages[0].text, "想定以外のデータが含まれています。\r\n");
+    EXPECT_EQ(t.view.messages[0].file_line, "\x83\x5c\x83\x74\x83\x67 bad");
+    EXPECT_EQ(t.view.count("close"), 1);
+    EXPECT_EQ(folder.read("temp.txt"), "earlier");
+    EXPECT_FALSE(folder.exists("orvalinder.dat"));
+}
+
+TEST(Run, MissingInterfaceFileIsAFileErrorNamingTheFile) {
+    WorkingFolder folder;
+    Tool t;
+    t.run.Start_up();
+    t.dialog.set_check(Ctl::Check10, 0, 1);
+    EXPECT_EQ(t.run.Execute(), RunOutcome::FileError);
+    ASSERT_EQ(t.view.messages.size(), 1u);
+    EXPECT_NE(t.view.messages[0].text.find("jwc_temp.txt"), std::string::npos);
+    EXPECT_FALSE(folder.exists("temp.txt"));
+    EXPECT_FALSE(folder.exists("orvalinder.dat"));
+}
+
+TEST(Run, ReductionModeSkipsValidationAndKeepsTheOtherFigures) {
+    WorkingFolder folder;
+    folder.write("jwc_temp.txt", Crlf({"#", "ly1", "lc2", "lt1", "ci 0 0 5", "ci 0 0 8",
+                                       "ci 0 0 5 0 90 1 0", "pn1", "pt 3 4"}));
+    Tool t;
+    t.run.Start_up();
+    t.dialog.set_check(Ctl::Check17, 0, 1);  // its confirmation box is a message too
+    t.view.clear();
+    EXPECT_EQ(t.run.Execute(), RunOutcome::Completed);
+    EXPECT_TRUE(t.view.messages.empty());
+    EXPECT_EQ(Lines(folder.read("temp.txt")),
+              (std::vector<std::string>{"hd", "ly1", "lw0", "lt1", "lc2", "ci 0 0 8", "ly1", "lt1",
+                                        "lc2", "lw0", "ci 0 0 5 0 90 1 0", "ly1", "pn1",
+                                        "pt 3 4"}));
+}
+
+TEST(Run, BasePointIsTakenOnlyWhenFixingIsTicked) {
+    WorkingFolder folder;
+    folder.write("jwc_temp.txt", kInterface);
+    {
+        Tool t;
+        t.run.Start_up();
+        t.dialog.set_option(8, true);  // without Check1 the selection is not taken
+        t.dialog.set_check(Ctl::Check10, 0, 1);
+        ASSERT_EQ(t.run.Execute(), RunOutcome::Completed);
+        EXPECT_EQ(t.run.state().Base_Point, 0);
+    }
+    Tool t;
+    t.run.Start_up();
+    t.dialog.set_check(Ctl::Check1, 0, 1);
+    t.dialog.set_option(8, true);
+    t.dialog.set_check(Ctl::Check10, 0, 1);
+    ASSERT_EQ(t.run.Execute(), RunOutcome::Completed);
+    EXPECT_EQ(t.run.state().Base_Point, 8);
+}
+
+TEST(Run, ResultThatCannotBeWrittenSavesNoSettings) {
+    WorkingFolder folder;
+    folder.write("jwc_temp.txt", kInterface);
+    std::filesystem::create_directory(folder.path() / "temp.txt");
+    Tool t;
+    t.run.Start_up();
+    t.dialog.set_check(Ctl::Check10, 0, 1);
+    EXPECT_EQ(t.run.Execute(), RunOutcome::FileError);
+    ASSERT_EQ(t.view.messages.size(), 1u);
+    EXPECT_NE(t.view.messages[0].text.find("temp.txt"), std::string::npos);
+    EXPECT_FALSE(folder.exists("orvalinder.dat"));
+    EXPECT_FALSE(folder.exists("temp.txt.tmp"));
+}
+
+TEST(Run, SettingsThatCannotBeWrittenKeepTheResultAndSaySo) {
+    WorkingFolder folder;
+    folder.write("jwc_temp.txt", kInterface);
+    std::filesystem::create_directory(folder.path() / "orvalinder.dat");
+    Tool t;
+    t.run.Start_up();
+    t.dialog.set_check(Ctl::Check10, 0, 1);
+    EXPECT_EQ(t.run.Execute(), RunOutcome::SettingsNotSaved);
+    ASSERT_EQ(t.view.messages.size(), 1u);
+    EXPECT_NE(t.view.messages[0].text.find("orvalinder.dat"), std::string::npos);
+    EXPECT_EQ(Lines(folder.read("temp.txt")).front(), "hd");
+}
+
+}  // namespace
+}  // namespace orv
