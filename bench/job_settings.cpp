@@ -47,9 +47,9 @@ std::optional<std::string> Job_settings_text(char job) {
             d.Check13[0].value = 1;  // 線色
             d.Combo12[0].selected = 4;  // 線　色　５
             d.Check13[2].value = 1;  // 半径指定
-            d.Text11[0].text = "5";
+            d.Text11[0].text = std::string("5");
             d.Check13[9].value = 1;  // 多重回数
-            d.Text11[6].text = "3";
+            d.Text11[6].text = std::string("3");
             break;
         case 'b':
             d.Check10[0].value = 1;  // 円
@@ -58,12 +58,12 @@ std::optional<std::string> Job_settings_text(char job) {
             d.Check12[3].value = 1;  // 楕円弧
             d.Check13[3].value = 1;  // 始角
             d.Check13[6].value = 1;  // 終角
-            d.Text11[1].text = "30";
-            d.Text11[2].text = "300";
+            d.Text11[1].text = std::string("30");
+            d.Text11[2].text = std::string("300");
             d.Check13[7].value = 1;  // 扁平率
-            d.Text11[4].text = "0.5";
+            d.Text11[4].text = std::string("0.5");
             d.Check13[8].value = 1;  // 長軸角
-            d.Text11[5].text = "15";
+            d.Text11[5].text = std::string("15");
             d.Check13[5].value = 1;  // ソリッド色指定
             d.Shape2.colour = 255;
             break;
