@@ -43,6 +43,39 @@ public:
     void hide_message_window();
 
 private:
+    // Lookup of a control's state; nullptr for a control or index the model does not have.
+    CheckBox* check_box(Ctl box, int index);
+    ComboBox* combo_box(Ctl list, int index);
+    TextBox* value_field(Ctl field, int index);
+    Swatch* swatch(Ctl shape);
+    bool* enabled_flag(ControlId control);
+
+    // Changes made by the rules themselves, on controls known to exist.
+    void put_check(Ctl box, int index, int value);
+    void put_combo(Ctl list, int index, int selected);
+    void put_text(Ctl field, int index, std::string text);
+    void set_enabled(ControlId control, bool enabled);
+    void set_swatch_visible(Ctl shape, bool visible);
+    void tick(Ctl box, int index) { put_check(box, index, 1); }
+    void untick(Ctl box, int index) { put_check(box, index, 0); }
+
+    // The click rules, run after a box's value changed.
+    void run_click_rule(Ctl box, int index);
+    void Check1_rule();
+    void Check10_rule();
+    void Check11_rule(int index);
+    void Check12_rule(int index);
+    void Check13_rule(int index);
+    void Check17_rule();
+
+    // The input filters of the value fields; true when a character was removed.
+    void run_filter(Ctl field, int index);
+    bool Num_Check(ControlId field);
+    bool Num_Check_1(ControlId field);
+    bool Sign_Num_Check(ControlId field);
+    enum class Allowed { DigitsPointControls, DigitsPoint, SignedDigitsPoint };
+    bool filter_field(ControlId field, Allowed allowed);
+
     DialogView& view_;
     DialogState s_;
 };
