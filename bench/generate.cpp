@@ -96,8 +96,13 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     if (job != 0) {
-        std::optional<std::string> text = orv::bench::Job_settings_text(job);
-        if (!text) return usage_error("--settings needs a, b or c");
+        std::string error;
+        std::optional<std::string> text = orv::bench::Job_settings_text(job, error);
+        if (!text) {
+            if (job != 'a' && job != 'b' && job != 'c') return usage_error(error);
+            std::fprintf(stderr, "orvalinder-generate: %s\n", error.c_str());
+            return 1;
+        }
         ok = write(*text);
     } else {
         orv::bench::DrawingStats stats = orv::bench::Write_drawing(spec, write);

@@ -1,79 +1,105 @@
-// The saved dialogs of the benchmark jobs, written line by line in the settings file's layout.
+// The saved dialogs of the benchmark jobs, set up through the dialog model as a user would.
 #include "bench/job_settings.h"
 
-#include "core/conversions.h"
-#include "dialog/dialog_state.h"
+#include "core/run_state.h"
+#include "dialog/model.h"
+#include "dialog/settings.h"
+#include "dialog/validation.h"
+#include "dialog/view.h"
 
 namespace orv::bench {
 namespace {
 
-void add(std::string& out, const std::string& line) {
-    out += line;
-    out += "\r\n";
-}
+constexpr std::int32_t kRed = 255;
 
-std::string settings_lines(const DialogState& d) {
-    std::string out;
-    add(out, "orvalinder");
-    for (std::size_t i = 0; i < 6; ++i) {
-        add(out, Print_Num(d.Check10[i].value));
-        add(out, Print_Num(d.Check11[i].value));
+// Nobody watches this dialog: messages are kept for the error text, the colour dialog answers
+// red.
+class UnseenView : public DialogView {
+public:
+    void message_box(const Message& message) override { last_message = message.text; }
+    std::optional<std::int32_t> choose_colour(std::int32_t) override { return kRed; }
+    void beep() override { ++beeps; }
+    void set_focus(ControlId) override {}
+    void caret_to_end(ControlId) override {}
+    void changed(ControlId) override {}
+    void paint_now() override {}
+    void close_window() override {}
+
+    std::string last_message;
+    int beeps = 0;
+};
+
+// Clicks and typing; each step must be one the dialog takes without complaint.
+class Setup {
+public:
+    explicit Setup(DialogModel& dialog) : dialog_(dialog) {}
+    void tick(Ctl box, int index) { ok_ = dialog_.set_check(box, index, 1) && ok_; }
+    void pick(Ctl list, int index, int item) { ok_ = dialog_.set_combo(list, index, item) && ok_; }
+    void type(Ctl field, int index, std::string text) {
+        ok_ = dialog_.set_text(field, index, std::move(text)) && ok_;
     }
-    add(out, Print_Num(d.Combo11[0].selected));
-    add(out, Print_Num(d.Combo11[1].selected));
-    for (const auto& t : d.Text10) add(out, t.text);
-    add(out, Print_Num(d.Shape1.colour));
-    for (const auto& c : d.Check12) add(out, Print_Num(c.value));
-    for (const auto& c : d.Check13) add(out, Print_Num(c.value));
-    add(out, Print_Num(d.Combo12[0].selected));
-    add(out, Print_Num(d.Combo12[1].selected));
-    for (std::size_t i = 0; i < 7; ++i) add(out, d.Text11[i].text);
-    add(out, Print_Num(d.Shape2.colour));
-    add(out, Print_Num(d.Check1.value));
-    add(out, Print_Num(d.Check17.value));
-    add(out, Print_Num(d.Check18.value));
-    for (bool o : d.Option1) add(out, Print_Bool(o));
-    return out;
-}
+    bool ok() const { return ok_; }
+
+private:
+    DialogModel& dialog_;
+    bool ok_ = true;
+};
 
 }  // namespace
 
-std::optional<std::string> Job_settings_text(char job) {
-    DialogState d;
+std::optional<std::string> Job_settings_text(char job, std::string& error) {
+    UnseenView view;
+    DialogModel dialog(view);
+    Setup s(dialog);
     switch (job) {
         case 'a':
-            d.Check10[0].value = 1;  // 円
-            d.Check12[0].value = 1;  // 円
-            d.Check13[0].value = 1;  // 線色
-            d.Combo12[0].selected = 4;  // 線　色　５
-            d.Check13[2].value = 1;  // 半径指定
-            d.Text11[0].text = std::string("5");
-            d.Check13[9].value = 1;  // 多重回数
-            d.Text11[6].text = std::string("3");
+            s.tick(Ctl::Check10, 0);  // 円
+            s.tick(Ctl::Check12, 0);  // 円
+            s.tick(Ctl::Check13, 0);  // 線色
+            s.pick(Ctl::Combo12, 0, 4);  // 線　色　５
+            s.tick(Ctl::Check13, 2);  // 半径指定
+            s.type(Ctl::Text11, 0, "5");
+            s.tick(Ctl::Check13, 9);  // 多重回数
+            s.type(Ctl::Text11, 6, "3");
             break;
         case 'b':
-            d.Check10[0].value = 1;  // 円
-            d.Check10[1].value = 1;  // 円弧
-            d.Check10[2].value = 1;  // 楕円
-            d.Check12[3].value = 1;  // 楕円弧
-            d.Check13[3].value = 1;  // 始角
-            d.Check13[6].value = 1;  // 終角
-            d.Text11[1].text = std::string("30");
-            d.Text11[2].text = std::string("300");
-            d.Check13[7].value = 1;  // 扁平率
-            d.Text11[4].text = std::string("0.5");
-            d.Check13[8].value = 1;  // 長軸角
-            d.Text11[5].text = std::string("15");
-            d.Check13[5].value = 1;  // ソリッド色指定
-            d.Shape2.colour = 255;
+            s.tick(Ctl::Check10, 0);  // 円
+            s.tick(Ctl::Check10, 1);  // 円弧
+            s.tick(Ctl::Check10, 2);  // 楕円
+            s.tick(Ctl::Check12, 3);  // 楕円弧
+            s.tick(Ctl::Check13, 3);  // 始角, which ticks 終角 too
+            s.type(Ctl::Text11, 1, "30");
+            s.type(Ctl::Text11, 2, "300");
+            s.tick(Ctl::Check13, 7);  // 扁平率
+            s.type(Ctl::Text11, 4, "0.5");
+            s.tick(Ctl::Check13, 8);  // 長軸角
+            s.type(Ctl::Text11, 5, "15");
+            s.tick(Ctl::Check13, 5);  // ソリッド色指定
+            dialog.click_colour_button(Ctl::Command4);
             break;
         case 'c':
-            d.Check17.value = 1;  // 多重円を単円に変換
+            s.tick(Ctl::Check17, 0);  // 多重円を単円に変換
             break;
         default:
+            error = std::string("no job '") + job + "' (a, b or c)";
             return std::nullopt;
     }
-    return settings_lines(d);
+    if (!s.ok() || view.beeps > 0) {
+        error = std::string("the dialog did not take the conditions of job ") + job;
+        return std::nullopt;
+    }
+    // The run checks the conditions before it saves them; a job the tool would refuse would
+    // measure nothing.
+    if (!dialog.state().Check17.ticked()) {
+        RunState rs;
+        Input_Check(dialog, rs);
+        if (!rs.Input_OK) {
+            error = std::string("the conditions of job ") + job + " are refused: " +
+                    rs.Err_Mes[static_cast<std::size_t>(rs.Err_No)];
+            return std::nullopt;
+        }
+    }
+    return Settings_text(dialog.state());
 }
 
 }  // namespace orv::bench

@@ -10,8 +10,9 @@ namespace orv::bench {
 // Job 'b': circles, arcs and ellipses to elliptical arcs with start and end angle, flatness,
 //          tilt and a solid colour.
 // Job 'c': the multiple-circle reduction.
-// The bytes of the settings file the tool saves with the dialog set up for the job; nothing
-// for an unknown job.
-std::optional<std::string> Job_settings_text(char job);
+// The bytes of the settings file that the tool saves after a run with the dialog set up for
+// the job by clicks and typing. Nothing, with the reason in error (UTF-8), for an unknown job
+// or conditions the dialog would not take or the validation would refuse.
+std::optional<std::string> Job_settings_text(char job, std::string& error);
 
 }  // namespace orv::bench
