@@ -1,0 +1,149 @@
+// Per-element conversion: the output conditions, loading Cur_Elem, applying the conditions,
+// the fixed base point of a circle, and the call of the output writers.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "convert/convert.h"
+#include "core/conversions.h"
+
+namespace orv {
+namespace {
+
+// The scale factor of the scale condition "倍率", or 1 when it is off.
+double scale_factor(const DialogState& dlg) {
+    return dlg.Check13[10].ticked() ? Val_Text(dlg.Text11[7].text) : 1.0;
+}
+
+// The fields every curve kind carries; Cur_Elem keeps the rest from the element before.
+template <typename Rec>
+void load_common(Cur_Elem_Rec& c, const Rec& e) {
+    c.Ly = e.Ly;
+    c.Color = e.Color;
+    c.x1 = e.x1;
+    c.y1 = e.y1;
+}
+
+void load(Cur_Elem_Rec& c, const En_Rec& e) {
+    load_common(c, e);
+    c.Ty = e.Ty;
+    c.lw = e.lw;
+    c.Hankei = e.Hankei;
+}
+
+void load(Cur_Elem_Rec& c, const Enko_Rec& e) {
+    load_common(c, e);
+    c.Ty = e.Ty;
+    c.lw = e.lw;
+    c.Hankei = e.Hankei;
+    c.S_kaku = e.S_kaku;
+    c.E_kaku = e.E_kaku;
+    c.Henpei = e.Henpei;
+    c.Katamuki = e.Katamuki;
+}
+
+// A point has no line type, line width or radius.
+void load(Cur_Elem_Rec& c, const Ten_Rec& e) { load_common(c, e); }
+
+// A solid circle's own flatness, tilt and angles are radians of a solid record, not the degrees
+// of a figure: the figure made from it takes them from the conditions or from Cur_Elem.
+void load(Cur_Elem_Rec& c, const Sc_Rec& e) {
+    load_common(c, e);
+    c.Hankei = e.Hankei;
+}
+
+// Loads element t of a list; false, loading nothing, for an index that holds no element.
+template <typename Rec>
+bool load_from(Cur_Elem_Rec& c, const ElementList<Rec>& list, std::int32_t t) {
+    if (t < 1 || t > list.n()) return false;
+    load(c, list[t]);
+    return true;
+}
+
+}  // namespace
+
+void Output_Condition_works(RunState& rs, const DialogState& dlg) {
+    auto& c = rs.Output_Cond;
+    const auto& check = dlg.Check13;
+    c[0] = check[0].ticked() ? Num_Str(dlg.Combo12[0].selected + 1) : kNo;
+    c[1] = check[1].ticked() ? Num_Str(dlg.Combo12[1].selected + 1) : kNo;
+    c[2] = check[2].ticked() ? dlg.Text11[0].text : kNo;
+    c[3] = check[3].ticked() ? dlg.Text11[1].text : kNo;
+    c[4] = check[4].ticked() ? dlg.Text11[3].text : kNo;
+    c[5] = check[5].ticked() ? Num_Str(static_cast<long long>(dlg.Shape2.colour)) : kNo;
+    c[6] = check[6].ticked() ? dlg.Text11[2].text : kNo;
+    c[7] = check[7].ticked() ? dlg.Text11[4].text : kNo;
+    c[8] = check[8].ticked() ? dlg.Text11[5].text : kNo;
+    c[9] = check[9].ticked() ? dlg.Text11[6].text : kNo;
+    c[10] = check[10].ticked() ? "*" : kNo;
+}
+
+void Trance(RunState& rs, const DialogState& dlg, std::int32_t Target, std::uint8_t Youso) {
+    Cur_Elem_Rec& c = rs.Cur_Elem;
+    bool loaded = false;
+    switch (Youso) {
+        case 0: loaded = load_from(c, rs.En_List, Target); break;
+        case 1: loaded = load_from(c, rs.Enko_List, Target); break;
+        case 2: loaded = load_from(c, rs.Daen_List, Target); break;
+        case 3: loaded = load_from(c, rs.Daenko_List, Target); break;
+        case 4: loaded = load_from(c, rs.Ten_List, Target); break;
+        case 5: loaded = load_from(c, rs.Sc_List, Target); break;
+        default: break;  // no list holds the other kinds
+    }
+    if (!loaded) return;
+    Trance_1(rs, dlg);
+    if (Youso == 0) Kiten_Kotei(rs, dlg, c.x1, c.y1, rs.En_List[Target].Hankei);
+    Branch_works(rs, dlg);
+}
+
+void Trance_1(RunState& rs, const DialogState& dlg) {
+    const auto& o = rs.Output_Cond;
+    Cur_Elem_Rec& c = rs.Cur_Elem;
+    if (o[0] != kNo) c.Color = o[0];
+    if (o[1] != kNo) {
+        // The entry is one of "1" to "9", so the conversion cannot fail.
+        if (std::optional<std::uint8_t> ty = To_Byte(Val_Text(o[1]))) c.Ty = *ty;
+    }
+    if (o[2] != kNo) c.Hankei = Val_Text(o[2]);
+    if (o[3] != kNo) c.S_kaku = Val_Text(o[3]);
+    if (o[4] != kNo) {
+        // A width beyond the 16-bit range leaves the element's own width in place rather than
+        // writing a value the host cannot read.
+        if (std::optional<std::int16_t> lw = To_Int(Val_Text(o[4]))) c.lw = *lw;
+    }
+    if (o[6] != kNo) c.E_kaku = Val_Text(o[6]);
+    if (o[7] != kNo) c.Henpei = Val_Text(o[7]);
+    if (o[8] != kNo) c.Katamuki = Val_Text(o[8]);
+    c.Bairitu = o[10] != kNo ? Val_Text(dlg.Text11[7].text) : 1.0;
+}
+
+void Kiten_Kotei(RunState& rs, const DialogState& dlg, double& x, double& y, double r0) {
+    const double k = scale_factor(dlg);
+    // How much the radius that the circle writer draws shrinks (negative when it grows).
+    const double d = r0 - k * rs.Cur_Elem.Hankei;
+    if (!dlg.Check1.ticked()) return;
+    if (!dlg.Check13[2].ticked() && !dlg.Check13[10].ticked()) return;
+    // Option1 stands in a 3 x 3 grid, bottom row 0..2, left to right; y grows upwards.
+    switch (rs.Base_Point) {
+        case 0: x -= d; y -= d; break;
+        case 1: y -= d; break;
+        case 2: x += d; y -= d; break;
+        case 3: x -= d; break;
+        case 4: break;
+        case 5: x += d; break;
+        case 6: x -= d; y += d; break;
+        case 7: y += d; break;
+        case 8: x += d; y += d; break;
+        default: break;
+    }
+}
+
+void Branch_works(RunState& rs, const DialogState& dlg) {
+    using Writer = void (*)(RunState&);
+    static constexpr Writer writers[8] = {En_Save,    Enko_Save,  Daen_Save,  Daen_ko_Save,
+                                          Point_Save, Solid_Save, Zyuzi_Save, Cross_Save};
+    for (std::size_t i = 0; i < 8; ++i)
+        if (dlg.Check12[i].ticked()) writers[i](rs);
+}
+
+}  // namespace orv

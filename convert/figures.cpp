@@ -1,0 +1,272 @@
+// The output figures: circle, arc, ellipse and elliptical arc with their solids and rings;
+// point, solid circle, cross lines and X lines. Each writer appends one figure to Out_Text.
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "convert/convert.h"
+#include "core/conversions.h"
+
+namespace orv {
+namespace {
+
+// Two pi as every full solid carries it, 15 significant digits.
+constexpr const char* kFullTurn = "6.28318530717959";
+
+void end_line(std::string& out) { out.append("\r\n"); }
+
+// One field of a record: a blank, then the number.
+void field(std::string& out, double value) {
+    out.push_back(' ');
+    Append_Num(out, value);
+}
+
+void layer_line(std::string& out, std::uint8_t layer) {
+    out.append("ly");
+    Append_Hex(out, layer);
+    end_line(out);
+}
+
+// The attribute lines of every curve and line figure: ly, lc, lt, lw.
+void attribute_lines(std::string& out, const Cur_Elem_Rec& c) {
+    layer_line(out, c.Ly);
+    out.append("lc").append(c.Color);
+    end_line(out);
+    out.append("lt");
+    Append_Num(out, static_cast<long long>(c.Ty));
+    end_line(out);
+    out.append("lw");
+    Append_Num(out, static_cast<long long>(c.lw));
+    end_line(out);
+}
+
+// "ci " and the centre and radius; the caller adds any further fields and the line end.
+void circle_record(std::string& out, double x, double y, double radius) {
+    out.append("ci ");
+    Append_Num(out, x);
+    field(out, y);
+    field(out, radius);
+}
+
+// "lc10 " with the solid colour, then "sc " with the centre and radius of the solid.
+void solid_start(std::string& out, const std::string& colour, double x, double y,
+                 double radius) {
+    out.append("lc10 ").append(colour);
+    end_line(out);
+    out.append("sc ");
+    Append_Num(out, x);
+    field(out, y);
+    field(out, radius);
+}
+
+// A line segment: four numbers, no keyword, no leading blank.
+void line_record(std::string& out, double xs, double ys, double xe, double ye) {
+    Append_Num(out, xs);
+    field(out, ys);
+    field(out, xe);
+    field(out, ye);
+    end_line(out);
+}
+
+bool solid_on(const RunState& rs) { return rs.Output_Cond[5] != kNo; }
+
+// The multiple count, when the condition is on and the count fits in 16 bits. A count beyond
+// 16 bits gives no rings, as a count below 1 does (the ring writers skip it).
+std::optional<std::int16_t> ring_count(const RunState& rs) {
+    if (rs.Output_Cond[9] == kNo) return std::nullopt;
+    return To_Int(Val_Text(rs.Output_Cond[9]));
+}
+
+// The spacing of the rings, or nothing when no ring is to be written: a count below 1 would
+// divide by zero or space the rings outwards, and rings closer than 0.1 are left out.
+std::optional<double> ring_step(double hankei, std::int16_t kaisu) {
+    if (kaisu < 1) return std::nullopt;
+    const double step = hankei / kaisu;
+    if (step < 0.1) return std::nullopt;
+    return step;
+}
+
+}  // namespace
+
+double Do_to_Radian(const RunState& rs, double Input_Kakudo) {
+    return Input_Kakudo * rs.Pi_Value / 180;
+}
+
+void Enko_Sc_Kakudo(RunState& rs, double Skaku, double Ekaku) {
+    rs.Sc_Skaku = Skaku > 180 ? Skaku - 360 : Skaku;
+    // The solid covers the arc's own sweep: the angle from Skaku counter-clockwise to Ekaku,
+    // above 0 and at most 360.
+    double d = Ekaku - Skaku;
+    // Far out of range, one turn at a time would take for ever (or never end: 1E300 - 360 is
+    // 1E300); the exact remainder brings it within a few turns first.
+    if (std::fabs(d) > 3600) d = std::fmod(d, 360.0);
+    while (d <= 0) d += 360;
+    while (d > 360) d -= 360;
+    rs.Sc_Enkokaku = d;
+}
+
+void Tazyu_En_Draw(RunState& rs, double T_x1, double T_y1, double hankei, std::int16_t kaisu) {
+    const std::optional<double> step = ring_step(hankei, kaisu);
+    if (!step) return;
+    std::string& out = rs.Out_Text;
+    // Restores the line colour after the solid's "lc10" line, solid or not.
+    out.append("lc").append(rs.Cur_Elem.Color);
+    end_line(out);
+    // The ring at i = kaisu would be the main figure itself (at scale 1): it is not written.
+    for (std::int16_t i = 1; i < kaisu; ++i) {
+        circle_record(out, T_x1, T_y1, i * *step);
+        end_line(out);
+    }
+}
+
+void Tazyu_Enko_Draw(RunState& rs, double T_x1, double T_y1, double hankei, std::int16_t kaisu,
+                     double S_kaku, double E_kaku, double Henpei, double Katamuki) {
+    const std::optional<double> step = ring_step(hankei, kaisu);
+    if (!step) return;
+    std::string& out = rs.Out_Text;
+    out.append("lc").append(rs.Cur_Elem.Color);
+    end_line(out);
+    for (std::int16_t i = 1; i < kaisu; ++i) {
+        circle_record(out, T_x1, T_y1, i * *step);
+        field(out, S_kaku);
+        field(out, E_kaku);
+        field(out, Henpei);
+        field(out, Katamuki);
+        end_line(out);
+    }
+}
+
+// The main figure is drawn at Bairitu x Hankei; its solid and its rings at Hankei.
+
+void En_Save(RunState& rs) {
+    const Cur_Elem_Rec& c = rs.Cur_Elem;
+    std::string& out = rs.Out_Text;
+    attribute_lines(out, c);
+    circle_record(out, c.x1, c.y1, c.Bairitu * c.Hankei);
+    end_line(out);
+    if (solid_on(rs)) {
+        solid_start(out, rs.Output_Cond[5], c.x1, c.y1, c.Hankei);
+        out.append(" 1 0 0 ").append(kFullTurn).append(" 100");
+        end_line(out);
+    }
+    if (std::optional<std::int16_t> kaisu = ring_count(rs))
+        Tazyu_En_Draw(rs, c.x1, c.y1, c.Hankei, *kaisu);
+}
+
+void Enko_Save(RunState& rs) {
+    const Cur_Elem_Rec& c = rs.Cur_Elem;
+    std::string& out = rs.Out_Text;
+    attribute_lines(out, c);
+    circle_record(out, c.x1, c.y1, c.Bairitu * c.Hankei);
+    field(out, c.S_kaku);
+    field(out, c.E_kaku);
+    out.append(" 1");
+    field(out, c.Katamuki);
+    end_line(out);
+    if (solid_on(rs)) {
+        Enko_Sc_Kakudo(rs, c.S_kaku, c.E_kaku);
+        solid_start(out, rs.Output_Cond[5], c.x1, c.y1, c.Hankei);
+        out.append(" 1");
+        field(out, Do_to_Radian(rs, c.Katamuki));
+        field(out, Do_to_Radian(rs, rs.Sc_Skaku));
+        field(out, Do_to_Radian(rs, rs.Sc_Enkokaku));
+        out.append(" 5");
+        end_line(out);
+    }
+    // The rings are arcs of a circle, as the main record is: flatness 1.
+    if (std::optional<std::int16_t> kaisu = ring_count(rs))
+        Tazyu_Enko_Draw(rs, c.x1, c.y1, c.Hankei, *kaisu, c.S_kaku, c.E_kaku, 1, c.Katamuki);
+}
+
+void Daen_Save(RunState& rs) {
+    const Cur_Elem_Rec& c = rs.Cur_Elem;
+    std::string& out = rs.Out_Text;
+    attribute_lines(out, c);
+    circle_record(out, c.x1, c.y1, c.Bairitu * c.Hankei);
+    out.append(" 0 0");
+    field(out, c.Henpei);
+    field(out, c.Katamuki);
+    end_line(out);
+    if (solid_on(rs)) {
+        solid_start(out, rs.Output_Cond[5], c.x1, c.y1, c.Hankei);
+        field(out, c.Henpei);
+        field(out, Do_to_Radian(rs, c.Katamuki));
+        out.append(" 0 ").append(kFullTurn).append(" 5");
+        end_line(out);
+    }
+    // The rings are whole ellipses, as the main record is: start and end angle 0.
+    if (std::optional<std::int16_t> kaisu = ring_count(rs))
+        Tazyu_Enko_Draw(rs, c.x1, c.y1, c.Hankei, *kaisu, 0, 0, c.Henpei, c.Katamuki);
+}
+
+void Daen_ko_Save(RunState& rs) {
+    const Cur_Elem_Rec& c = rs.Cur_Elem;
+    std::string& out = rs.Out_Text;
+    attribute_lines(out, c);
+    circle_record(out, c.x1, c.y1, c.Bairitu * c.Hankei);
+    field(out, c.S_kaku);
+    field(out, c.E_kaku);
+    field(out, c.Henpei);
+    field(out, c.Katamuki);
+    end_line(out);
+    if (solid_on(rs)) {
+        Enko_Sc_Kakudo(rs, c.S_kaku, c.E_kaku);
+        solid_start(out, rs.Output_Cond[5], c.x1, c.y1, c.Hankei);
+        field(out, c.Henpei);
+        field(out, Do_to_Radian(rs, c.Katamuki));
+        field(out, Do_to_Radian(rs, rs.Sc_Skaku));
+        field(out, Do_to_Radian(rs, rs.Sc_Enkokaku));
+        out.append(" 5");
+        end_line(out);
+    }
+    if (std::optional<std::int16_t> kaisu = ring_count(rs))
+        Tazyu_Enko_Draw(rs, c.x1, c.y1, c.Hankei, *kaisu, c.S_kaku, c.E_kaku, c.Henpei,
+                        c.Katamuki);
+}
+
+void Point_Save(RunState& rs) {
+    const Cur_Elem_Rec& c = rs.Cur_Elem;
+    std::string& out = rs.Out_Text;
+    layer_line(out, c.Ly);
+    // The point kind takes the colour text, whatever the source kind.
+    out.append("pn").append(c.Color);
+    end_line(out);
+    out.append(rs.Dim_Suffix);
+    out.append("pt ");
+    Append_Num(out, c.x1);
+    field(out, c.y1);
+    end_line(out);
+}
+
+void Solid_Save(RunState& rs) {
+    const Cur_Elem_Rec& c = rs.Cur_Elem;
+    std::string& out = rs.Out_Text;
+    layer_line(out, c.Ly);
+    // Without a solid colour the element yields its layer line only.
+    if (!solid_on(rs)) return;
+    solid_start(out, rs.Output_Cond[5], c.x1, c.y1, c.Bairitu * c.Hankei);
+    out.append(" 1 0 0 ").append(kFullTurn).append(" 100");
+    end_line(out);
+}
+
+// The line figures are diameters of the circle of radius Hankei; the scale does not apply.
+
+void Zyuzi_Save(RunState& rs) {
+    const Cur_Elem_Rec& c = rs.Cur_Elem;
+    std::string& out = rs.Out_Text;
+    attribute_lines(out, c);
+    line_record(out, c.x1 - c.Hankei, c.y1, c.x1 + c.Hankei, c.y1);
+    line_record(out, c.x1, c.y1 - c.Hankei, c.x1, c.y1 + c.Hankei);
+}
+
+void Cross_Save(RunState& rs) {
+    const Cur_Elem_Rec& c = rs.Cur_Elem;
+    std::string& out = rs.Out_Text;
+    attribute_lines(out, c);
+    const double d = c.Hankei / std::sqrt(2.0);
+    line_record(out, c.x1 - d, c.y1 - d, c.x1 + d, c.y1 + d);
+    line_record(out, c.x1 - d, c.y1 + d, c.x1 + d, c.y1 - d);
+}
+
+}  // namespace orv
