@@ -1,1 +1,466 @@
-// placeholder
+// The reader of "jwc_temp.txt": lines into the element lists, passed records into Other_Text.
+#include "hostio/reader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include "core/conversions.h"
+#include "core/files.h"
+#include "hostio/record_syntax.h"
+
+namespace orv {
+namespace {
+
+using syntax::BodyLine;
+using syntax::Tokens;
+
+constexpr const char* kInterfaceName = "jwc_temp.txt";
+// Large enough that the file costs a few hundred reads even for millions of lines, small
+// enough that the block never weighs in the run's memory beside the element lists.
+constexpr std::size_t kBlockSize = std::size_t{2} << 20;
+// How often the progress is shown: a window repaints at this rate without slowing the reading.
+constexpr std::int64_t kProgressEvery = 4096;
+
+std::string read_error_message(int err) {
+    return std::string("「") + kInterfaceName + "」を読み込めませんでした。\r\n" +
+           Describe_error(err ? err : EIO);
+}
+
+// Hands out the lines of bytes in memory, or of a file read in blocks. A line ends at CR LF or
+// at a lone CR, and the line end is not part of it; a last line without a line end is still a
+// line. A lone LF ends nothing: it is an ordinary byte of its line, passed on with it, and in a
+// record that must hold numbers it is unknown text like any other.
+class LineSource {
+public:
+    explicit LineSource(std::string_view bytes)
+        : data_(bytes.data()), length_(bytes.size()), at_end_(true) {}
+
+    explicit LineSource(std::FILE* file) : file_(file) {}
+
+    // The next line; false at the end of the bytes or on a read error (see error()).
+    bool next(std::string_view& line) {
+        for (;;) {
+            const char* start = data_ + pos_;
+            const std::size_t left = length_ - pos_;
+            const void* hit = left ? std::memchr(start, '\r', left) : nullptr;
+            if (hit) {
+                const std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(hit) - data_);
+                // A CR at the end of a block may be the first half of a CR LF: the next block
+                // tells.
+                if (cr + 1 < length_ || at_end_) {
+                    line = std::string_view(start, cr - pos_);
+                    pos_ = cr + 1;
+                    if (pos_ < length_ && data_[pos_] == '\n') ++pos_;
+                    return true;
+                }
+            } else if (at_end_) {
+                if (pos_ == length_) return false;
+                line = std::string_view(start, left);
+                pos_ = length_;
+                return true;
+            }
+            if (!refill()) return false;
+        }
+    }
+
+    // Back to the first line, for the second pass.
+    bool rewind() {
+        if (!file_ || (discarded_ == 0 && at_end_)) {
+            pos_ = 0;  // everything is still in memory
+            return true;
+        }
+        if (std::fseek(file_, 0, SEEK_SET) != 0) {
+            error_ = errno ? errno : EIO;
+            return false;
+        }
+        std::clearerr(file_);
+        pos_ = length_ = 0;
+        discarded_ = 0;
+        at_end_ = false;
+        return true;
+    }
+
+    int error() const { return error_; }
+
+private:
+    // Keeps the unfinished line, moved to the front of the block, and reads behind it.
+    bool refill() {
+        if (error_) return false;
+        char* buffer = block_.get();
+        if (pos_ > 0) {
+            std::memmove(buffer, buffer + pos_, length_ - pos_);
+            discarded_ += pos_;
+            length_ -= pos_;
+            pos_ = 0;
+        }
+        if (length_ == capacity_) {
+            // A line longer than the block: the block grows until it holds the line.
+            std::size_t grown = capacity_ ? capacity_ * 2 : kBlockSize;
+            std::unique_ptr<char[]> bigger(new char[grown]);
+            if (length_) std::memcpy(bigger.get(), buffer, length_);
+            block_ = std::move(bigger);
+            capacity_ = grown;
+            buffer = block_.get();
+        }
+        std::size_t wanted = capacity_ - length_;
+        std::size_t got = std::fread(buffer + length_, 1, wanted, file_);
+        length_ += got;
+        data_ = buffer;
+        if (got < wanted) {
+            if (std::ferror(file_)) {
+                error_ = errno ? errno : EIO;
+                return false;
+            }
+            at_end_ = true;
+        }
+        return true;
+    }
+
+    std::FILE* file_ = nullptr;
+    std::unique_ptr<char[]> block_;
+    std::size_t capacity_ = 0;
+    const char* data_ = nullptr;
+    std::size_t length_ = 0;
+    std::size_t pos_ = 0;
+    std::size_t discarded_ = 0;  // bytes of the file already moved out of the block
+    bool at_end_ = false;
+    int error_ = 0;
+};
+
+// The three kinds of a 7-number "ci" record, and the record that none of the tests takes.
+enum class ArcKind { Arc, Ellipse, EllipticalArc, FullTurnArc };
+
+// The angles are compared as texts (0 and 0.0 differ), the flatness as a value.
+ArcKind Arc_kind(double flatness, std::string_view start_angle, std::string_view end_angle) {
+    const bool round = flatness == 1;
+    const bool same_angles = start_angle == end_angle;
+    if (round) return same_angles ? ArcKind::FullTurnArc : ArcKind::Arc;
+    return same_angles ? ArcKind::Ellipse : ArcKind::EllipticalArc;
+}
+
+// The first pass: the line count that the progress needs before reading, and how many records
+// of each kind follow, so that the lists and Other_Text are reserved once instead of growing
+// (growing a list copies it and for a moment needs it twice over).
+struct Tally {
+    std::int64_t lines = 0;
+    std::size_t circles = 0;
+    std::size_t arcs = 0;
+    std::size_t ellipses = 0;
+    std::size_t elliptical_arcs = 0;
+    std::size_t points = 0;
+    std::size_t solids = 0;
+    std::size_t passed_bytes = 0;  // an upper bound of what the lines add to Other_Text
+    std::size_t colour_length = 0;
+    Tokens tokens;
+
+    void add(std::string_view line) {
+        ++lines;
+        switch (syntax::Classify_body_line(line)) {
+            case BodyLine::LineColour: colour_length = syntax::Line_rest(line).size(); return;
+            case BodyLine::LayerGroup:
+            case BodyLine::Layer:
+            case BodyLine::LineType:
+            case BodyLine::LineWidth:
+            case BodyLine::PointKind: return;
+            case BodyLine::Circle:
+                syntax::Split_tokens(line, tokens);
+                if (tokens.count == 4) {
+                    ++circles;
+                    return;
+                }
+                if (tokens.count == 8) {
+                    if (auto f = To_Double(tokens.item[6])) {
+                        switch (Arc_kind(*f, tokens.item[4], tokens.item[5])) {
+                            case ArcKind::Arc: ++arcs; return;
+                            case ArcKind::Ellipse: ++ellipses; return;
+                            case ArcKind::EllipticalArc: ++elliptical_arcs; return;
+                            case ArcKind::FullTurnArc: break;
+                        }
+                    }
+                }
+                break;
+            case BodyLine::Point: ++points; return;
+            case BodyLine::Solid:
+                syntax::Split_tokens(line, tokens);
+                if (tokens.count >= 9) {
+                    auto flag = To_Double(tokens.item[8]);
+                    if (flag && *flag == 100) {
+                        ++solids;
+                        return;
+                    }
+                }
+                break;
+            case BodyLine::PassWithGroup:
+            case BodyLine::PassWithColour:
+            case BodyLine::PassAlone:
+            case BodyLine::LineSegment:
+            case BodyLine::Unknown: break;
+        }
+        // The line, its CR LF, and at most lg, ly, lt, lc and lw lines before it.
+        passed_bytes += line.size() + 2 + 6 + 6 + 7 + (4 + colour_length) + 10;
+    }
+};
+
+// The second pass: every line does what its key says.
+class Interpreter {
+public:
+    explicit Interpreter(RunState& rs) : rs_(rs), now_(rs.reader) {
+        pn_text_ = Num_Str(static_cast<int>(now_.Now_Pn));
+    }
+
+    double body_count() const { return body_count_; }
+
+    // False on unexpected data.
+    bool take(std::string_view line) {
+        if (!now_.Body_Flag) return header_line(line);
+        body_count_ += 1;
+        const BodyLine kind = syntax::Classify_body_line(line);
+        switch (kind) {
+            case BodyLine::LayerGroup:
+            case BodyLine::Layer:
+            case BodyLine::LineColour:
+            case BodyLine::LineType:
+            case BodyLine::LineWidth:
+            case BodyLine::PointKind: return set_attribute(kind, syntax::Line_rest(line));
+            case BodyLine::PassWithGroup:
+                syntax::Append_layer_group_line(out(), now_.Now_Lg);
+                syntax::Append_layer_line(out(), now_.Now_Ly);
+                syntax::Append_line(out(), line);
+                return true;
+            case BodyLine::Circle: return circle(line);
+            case BodyLine::Point: return point(line);
+            case BodyLine::Solid: return solid(line);
+            case BodyLine::PassWithColour: pass_with_colour(line); return true;
+            case BodyLine::PassAlone: syntax::Append_line(out(), line); return true;
+            case BodyLine::LineSegment:
+                syntax::Append_layer_line(out(), now_.Now_Ly);
+                syntax::Append_line_type_line(out(), now_.Now_Lt);
+                syntax::Append_colour_line(out(), now_.Now_Lc);
+                syntax::Append_line(out(), line);
+                return true;
+            case BodyLine::Unknown: return false;
+        }
+        return false;
+    }
+
+private:
+    std::string& out() { return rs_.Other_Text; }
+
+    // Only attribute lines and "cn" lines mean anything in the header; the rest is dropped.
+    bool header_line(std::string_view line) {
+        const BodyLine kind = syntax::Classify_body_line(line);
+        switch (kind) {
+            case BodyLine::LayerGroup:
+            case BodyLine::Layer:
+            case BodyLine::LineColour:
+            case BodyLine::LineType:
+            case BodyLine::LineWidth:
+            case BodyLine::PointKind:
+                if (!set_attribute(kind, syntax::Line_rest(line))) return false;
+                break;
+            case BodyLine::PassWithGroup:
+                if (syntax::Line_key(line) == "cn") syntax::Append_line(out(), line);
+                break;
+            default: break;
+        }
+        if (!line.empty() && line[0] == '#') now_.Body_Flag = true;
+        return true;
+    }
+
+    // A value that does not fit its attribute (a layer beyond ff, a width beyond 16 bits) is
+    // unexpected data rather than a value made up by wrapping it.
+    bool set_attribute(BodyLine kind, std::string_view rest) {
+        switch (kind) {
+            case BodyLine::LayerGroup: return set_byte(hex_value(rest), now_.Now_Lg);
+            case BodyLine::Layer: return set_byte(hex_value(rest), now_.Now_Ly);
+            case BodyLine::LineColour: now_.Now_Lc.assign(rest); return true;
+            case BodyLine::LineType: return set_byte(Val_Text(rest), now_.Now_Lt);
+            case BodyLine::LineWidth: {
+                auto v = To_Int(Val_Text(rest));
+                if (!v) return false;
+                now_.Now_Lw = *v;
+                return true;
+            }
+            case BodyLine::PointKind:
+                if (!set_byte(Val_Text(rest), now_.Now_Pn)) return false;
+                pn_text_ = Num_Str(static_cast<int>(now_.Now_Pn));
+                return true;
+            default: return false;
+        }
+    }
+
+    double hex_value(std::string_view rest) {
+        scratch_.assign("&h");
+        scratch_.append(rest);
+        return Val_Text(scratch_);
+    }
+
+    static bool set_byte(double value, std::uint8_t& target) {
+        auto v = To_Byte(value);
+        if (!v) return false;
+        target = *v;
+        return true;
+    }
+
+    // Tokens first..last of the record as numbers; false when one is not a number.
+    bool numbers(std::size_t first, std::size_t last, double* values) const {
+        for (std::size_t i = first; i <= last; ++i) {
+            auto v = To_Double(tokens_.item[i]);
+            if (!v) return false;
+            values[i - first] = *v;
+        }
+        return true;
+    }
+
+    bool circle(std::string_view line) {
+        syntax::Split_tokens(line, tokens_);
+        double v[7];
+        if (tokens_.count == 4) {
+            if (!numbers(1, 3, v)) return false;
+            rs_.Get_En(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
+                       now_.Now_Lw);
+            return true;
+        }
+        if (tokens_.count != 8) return false;
+        if (!numbers(1, 7, v)) return false;
+        switch (Arc_kind(v[5], tokens_.item[4], tokens_.item[5])) {
+            case ArcKind::Arc:
+                rs_.Get_Enko(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
+                             v[3], v[4], v[5], v[6], now_.Now_Lw);
+                return true;
+            case ArcKind::Ellipse:
+                rs_.Get_Daen(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
+                             v[3], v[4], v[5], v[6], now_.Now_Lw);
+                return true;
+            case ArcKind::EllipticalArc:
+                rs_.Get_Daenko(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1],
+                               v[2], v[3], v[4], v[5], v[6], now_.Now_Lw);
+                return true;
+            case ArcKind::FullTurnArc:
+                // No list takes it, and the host deletes every selected figure that the result
+                // does not give back: so it goes back as read, with the attributes of an arc.
+                syntax::Append_layer_line(out(), now_.Now_Ly);
+                syntax::Append_line_type_line(out(), now_.Now_Lt);
+                syntax::Append_colour_line(out(), now_.Now_Lc);
+                syntax::Append_width_line(out(), now_.Now_Lw);
+                syntax::Append_line(out(), line);
+                return true;
+        }
+        return false;
+    }
+
+    bool point(std::string_view line) {
+        syntax::Split_tokens(line, tokens_);
+        double v[2];
+        if (tokens_.count < 3 || !numbers(1, 2, v)) return false;
+        rs_.Get_Ten(now_.Now_Lg, now_.Now_Ly, pn_text_, v[0], v[1]);
+        return true;
+    }
+
+    bool solid(std::string_view line) {
+        syntax::Split_tokens(line, tokens_);
+        if (tokens_.count < 9) return false;
+        auto flag = To_Double(tokens_.item[8]);
+        if (!flag) return false;
+        if (*flag != 100) {
+            pass_with_colour(line);
+            return true;
+        }
+        double v[7];
+        if (!numbers(1, 7, v)) return false;
+        rs_.Get_Sc(now_.Now_Lg, now_.Now_Ly, now_.Now_Lc, v[0], v[1], v[2], v[3], v[4], v[5],
+                   v[6], 100);
+        return true;
+    }
+
+    void pass_with_colour(std::string_view line) {
+        syntax::Append_layer_line(out(), now_.Now_Ly);
+        syntax::Append_colour_line(out(), now_.Now_Lc);
+        syntax::Append_line(out(), line);
+    }
+
+    RunState& rs_;
+    ReaderState& now_;
+    double body_count_ = 0;
+    Tokens tokens_;
+    std::string pn_text_;  // Num_Str(Now_Pn), the Color of every point read under it
+    std::string scratch_;
+};
+
+std::int32_t clamp_count(std::int64_t n) {
+    return n > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
+                                                        : static_cast<std::int32_t>(n);
+}
+
+void reserve(RunState& rs, const Tally& t) {
+    rs.En_List.reserve(static_cast<std::size_t>(rs.En_List.n()) + t.circles);
+    rs.Enko_List.reserve(static_cast<std::size_t>(rs.Enko_List.n()) + t.arcs);
+    rs.Daen_List.reserve(static_cast<std::size_t>(rs.Daen_List.n()) + t.ellipses);
+    rs.Daenko_List.reserve(static_cast<std::size_t>(rs.Daenko_List.n()) + t.elliptical_arcs);
+    rs.Ten_List.reserve(static_cast<std::size_t>(rs.Ten_List.n()) + t.points);
+    rs.Sc_List.reserve(static_cast<std::size_t>(rs.Sc_List.n()) + t.solids);
+    rs.Other_Text.reserve(rs.Other_Text.size() + t.passed_bytes);
+}
+
+ReadResult file_error(int err) {
+    ReadResult r;
+    r.status = ReadStatus::FileError;
+    r.error = read_error_message(err);
+    return r;
+}
+
+ReadResult read_lines(RunState& rs, LineSource& source, ReadProgress* progress) {
+    std::string_view line;
+    Tally tally;
+    while (source.next(line)) tally.add(line);
+    if (source.error()) return file_error(source.error());
+    if (progress) progress->line_count(clamp_count(tally.lines));
+    reserve(rs, tally);
+    if (!source.rewind()) return file_error(source.error());
+
+    Interpreter reader(rs);
+    std::int64_t line_number = 0;
+    while (source.next(line)) {
+        ++line_number;
+        if (!reader.take(line)) {
+            ReadResult r;
+            r.status = ReadStatus::UnexpectedData;
+            r.bad_line.assign(line);
+            return r;
+        }
+        if (progress && line_number % kProgressEvery == 0)
+            progress->at_line(clamp_count(line_number), reader.body_count());
+    }
+    if (source.error()) return file_error(source.error());
+    if (progress) {
+        if (line_number % kProgressEvery != 0)
+            progress->at_line(clamp_count(line_number), reader.body_count());
+        progress->finished();
+    }
+    return {};
+}
+
+}  // namespace
+
+ReadResult Read_interface_bytes(RunState& rs, std::string_view bytes, ReadProgress* progress) {
+    LineSource source(bytes);
+    return read_lines(rs, source, progress);
+}
+
+ReadResult Jwc_temp_read(RunState& rs, ReadProgress& progress) {
+    const std::string path = rs.Work_Path + kInterfaceName;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return file_error(errno);
+    // The blocks are large; a second buffer in the C library would only copy them once more.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    LineSource source(file);
+    ReadResult result = read_lines(rs, source, &progress);
+    std::fclose(file);
+    return result;
+}
+
+}  // namespace orv

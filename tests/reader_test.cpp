@@ -1,0 +1,487 @@
+// Tests of the interface file reader: attributes, stored elements, passed records, line ends,
+// unexpected data, progress, and reading from the working folder.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/conversions.h"
+#include "core/run_state.h"
+#include "hostio/reader.h"
+#include "hostio/writer.h"
+#include "support/test_support.h"
+
+namespace orv {
+namespace {
+
+using test::Crlf;
+using test::Fixture;
+using test::Lines;
+using test::WorkingFolder;
+
+// Every progress call as one line of text.
+class RecordingProgress : public ReadProgress {
+public:
+    void line_count(std::int32_t lines) override {
+        calls.push_back("count " + std::to_string(lines));
+    }
+    void at_line(std::int32_t line_number, double body_count) override {
+        calls.push_back("at " + std::to_string(line_number) + " body " + Num_Str(body_count));
+    }
+    void finished() override { calls.push_back("finished"); }
+    std::vector<std::string> calls;
+};
+
+struct Read {
+    RunState rs;
+    ReadResult result;
+};
+
+Read read_bytes(const std::string& bytes) {
+    Read r;
+    r.rs.empty_lists();
+    r.result = Read_interface_bytes(r.rs, bytes, nullptr);
+    return r;
+}
+
+// A body after the header line "#" and the attributes lg1, ly3, lt2, lc5, lw4, pn6.
+Read read_body(const std::vector<std::string>& lines) {
+    std::vector<std::string> all = {"#", "lg1", "ly3", "lt2", "lc5", "lw4", "pn6"};
+    all.insert(all.end(), lines.begin(), lines.end());
+    return read_bytes(Crlf(all));
+}
+
+std::string attributes(const ReaderState& s) {
+    return "lg" + Num_Str(static_cast<int>(s.Now_Lg)) + " ly" + Num_Str(static_cast<int>(s.Now_Ly)) +
+           " lt" + Num_Str(static_cast<int>(s.Now_Lt)) + " lc[" + s.Now_Lc + "] lw" +
+           Num_Str(static_cast<int>(s.Now_Lw)) + " pn" + Num_Str(static_cast<int>(s.Now_Pn));
+}
+
+std::string nums(std::initializer_list<double> values) {
+    std::string s;
+    for (double v : values) s += " " + Num_Str(v);
+    return s;
+}
+
+std::string common(std::uint8_t Lg, std::uint8_t Ly, const std::string& Color) {
+    return " lg" + Num_Str(static_cast<int>(Lg)) + " ly" + Num_Str(static_cast<int>(Ly)) +
+           " c[" + Color + "]";
+}
+
+// Every stored element, list by list, as "kind lg ly c[Color] ... numbers".
+std::vector<std::string> stored(const RunState& rs) {
+    std::vector<std::string> out;
+    for (std::int32_t i = 1; i <= rs.En_Count; ++i) {
+        const En_Rec& e = rs.En_List[i];
+        out.push_back("En" + common(e.Lg, e.Ly, e.Color) + " lt" + Num_Str(static_cast<int>(e.Ty)) +
+                      " lw" + Num_Str(static_cast<int>(e.lw)) + ":" +
+                      nums({e.x1, e.y1, e.Hankei}));
+    }
+    struct ArcList {
+        const char* name;
+        const ElementList<Enko_Rec>& list;
+        std::int32_t count;
+    };
+    for (const ArcList& l : {ArcList{"Enko", rs.Enko_List, rs.Enko_Count},
+                             ArcList{"Daen", rs.Daen_List, rs.Daen_Count},
+                             ArcList{"Daenko", rs.Daenko_List, rs.Daenko_Count}}) {
+        for (std::int32_t i = 1; i <= l.count; ++i) {
+            const Enko_Rec& e = l.list[i];
+            out.push_back(l.name + common(e.Lg, e.Ly, e.Color) + " lt" +
+                          Num_Str(static_cast<int>(e.Ty)) + " lw" +
+                          Num_Str(static_cast<int>(e.lw)) + ":" +
+                          nums({e.x1, e.y1, e.Hankei, e.S_kaku, e.E_kaku, e.Henpei, e.Katamuki}));
+        }
+    }
+    for (std::int32_t i = 1; i <= rs.Ten_Count; ++i) {
+        const Ten_Rec& e = rs.Ten_List[i];
+        out.push_back("Ten" + common(e.Lg, e.Ly, e.Color) + ":" + nums({e.x1, e.y1}));
+    }
+    for (std::int32_t i = 1; i <= rs.Sc_Count; ++i) {
+        const Sc_Rec& e = rs.Sc_List[i];
+        out.push_back("Sc" + common(e.Lg, e.Ly, e.Color) + ":" +
+                      nums({e.x1, e.y1, e.Hankei, e.Henpei, e.Katamuki, e.S_kaku, e.EnkoKaku}) +
+                      " flag" + Num_Str(static_cast<int>(e.Flag)));
+    }
+    return out;
+}
+
+TEST(Reader, HeaderKeepsOnlyAttributesAndFontLines) {
+    Read r = read_bytes(Crlf({"hq", "lg1", "ly2", "cn\"$<Arial>", "#x", "ci 0 0 10"}));
+    ASSERT_EQ(r.result.status, ReadStatus::Ok);
+    // hq and #x are lost; the "cn" line comes without attribute lines.
+    EXPECT_EQ(r.rs.Other_Text, Crlf({"cn\"$<Arial>"}));
+    EXPECT_EQ(stored(r.rs), (std::vector<std::string>{"En lg1 ly2 c[] lt0 lw0: 0 0 10"}));
+    EXPECT_TRUE(r.rs.reader.Body_Flag);
+}
+
+TEST(Reader, AttributeLinesSetTheCurrentAttributes) {
+    struct Row {
+        std::vector<std::string> lines;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {{}, "lg1 ly3 lt2 lc[5] lw4 pn6"},
+        {{"lyA"}, "lg1 ly10 lt2 lc[5] lw4 pn6"},
+        {{"lya"}, "lg1 ly10 lt2 lc[5] lw4 pn6"},
+        {{"lyff"}, "lg1 ly255 lt2 lc[5] lw4 pn6"},
+        {{"ly"}, "lg1 ly0 lt2 lc[5] lw4 pn6"},
+        {{"lg1f"}, "lg31 ly3 lt2 lc[5] lw4 pn6"},
+        {{"lc"}, "lg1 ly3 lt2 lc[] lw4 pn6"},
+        {{"lc10 255"}, "lg1 ly3 lt2 lc[10 255] lw4 pn6"},
+        {{"lc 7 "}, "lg1 ly3 lt2 lc[ 7 ] lw4 pn6"},
+        {{"lt9"}, "lg1 ly3 lt9 lc[5] lw4 pn6"},
+        {{"lt2.5"}, "lg1 ly3 lt2 lc[5] lw4 pn6"},  // half to even
+        {{"lw-3"}, "lg1 ly3 lt2 lc[5] lw-3 pn6"},
+        {{"lw32767"}, "lg1 ly3 lt2 lc[5] lw32767 pn6"},
+        {{"pn1"}, "lg1 ly3 lt2 lc[5] lw4 pn1"},
+        {{"pn"}, "lg1 ly3 lt2 lc[5] lw4 pn0"},
+        {{"ly1", "ly2"}, "lg1 ly2 lt2 lc[5] lw4 pn6"},
+    };
+    for (const Row& row : rows) {
+        Read r = read_body(row.lines);
+        ASSERT_EQ(r.result.status, ReadStatus::Ok) << row.expected;
+        EXPECT_EQ(attributes(r.rs.reader), row.expected) << row.lines.size();
+        EXPECT_EQ(r.rs.Other_Text, "") << row.expected;  // attribute lines are never passed
+    }
+}
+
+TEST(Reader, AttributesCarryOverFromTheHeaderIntoTheBody) {
+    Read r = read_bytes(Crlf({"lg2", "ly5", "lc3", "lt1", "lw2", "pn4", "#", "ly6", " 1 2 3 4"}));
+    ASSERT_EQ(r.result.status, ReadStatus::Ok);
+    EXPECT_EQ(attributes(r.rs.reader), "lg2 ly6 lt1 lc[3] lw2 pn4");
+    EXPECT_EQ(r.rs.Other_Text, Crlf({"ly6", "lt1", "lc3", " 1 2 3 4"}));
+}
+
+TEST(Reader, ElementRecordsAreStoredWithTheCurrentAttributes) {
+    struct Row {
+        const char* line;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"ci 1 2 3", "En lg1 ly3 c[5] lt2 lw4: 1 2 3"},
+        {"ci -2.5 1E-05 1e+3", "En lg1 ly3 c[5] lt2 lw4: -2.5 1E-05 1000"},
+        {"ci 0 0 5 0 1.5 1 0", "Enko lg1 ly3 c[5] lt2 lw4: 0 0 5 0 1.5 1 0"},
+        {"ci 0 0 5 0 0 0.5 0", "Daen lg1 ly3 c[5] lt2 lw4: 0 0 5 0 0 0.5 0"},
+        {"ci 0 0 5 0 1.5 0.5 0", "Daenko lg1 ly3 c[5] lt2 lw4: 0 0 5 0 1.5 0.5 0"},
+        // The angles are compared as texts, the flatness as a value.
+        {"ci 0 0 5 0 0.0 1 0", "Enko lg1 ly3 c[5] lt2 lw4: 0 0 5 0 0 1 0"},
+        {"ci 0 0 5 30 60 1E0 0", "Enko lg1 ly3 c[5] lt2 lw4: 0 0 5 30 60 1 0"},
+        {"ci 0 0 5 90 90 1.0001 -0", "Daen lg1 ly3 c[5] lt2 lw4: 0 0 5 90 90 1.0001 0"},
+        {"ci 1 2 3 10 350 0.4 22.5", "Daenko lg1 ly3 c[5] lt2 lw4: 1 2 3 10 350 0.4 22.5"},
+        {"pt 3 4 9", "Ten lg1 ly3 c[6]: 3 4"},
+        {"pt 1e-005 -0", "Ten lg1 ly3 c[6]: 1E-05 0"},
+        {"sc 0 0 5 1 0 0 6.28318530717959 100",
+         "Sc lg1 ly3 c[5]: 0 0 5 1 0 0 6.28318530717959 flag100"},
+        {"sc 0 0 5 1 0 0 6.28318530717959 100.0",
+         "Sc lg1 ly3 c[5]: 0 0 5 1 0 0 6.28318530717959 flag100"},
+        {"sc 1 2 3 0.5 0.785398163397448 0 6.28318530717959 1E2 more",
+         "Sc lg1 ly3 c[5]: 1 2 3 0.5 0.785398163397448 0 6.28318530717959 flag100"},
+    };
+    for (const Row& row : rows) {
+        Read r = read_body({row.line});
+        ASSERT_EQ(r.result.status, ReadStatus::Ok) << row.line;
+        EXPECT_EQ(stored(r.rs), std::vector<std::string>{row.expected}) << row.line;
+        EXPECT_EQ(r.rs.Other_Text, "") << row.line;
+    }
+}
+
+TEST(Reader, PointsTakeTheCurrentPointKindAsTheirColour) {
+    Read r = read_body({"pt 0 0", "pn1", "pt 3 4", "lc9", "pt 5 6"});
+    ASSERT_EQ(r.result.status, ReadStatus::Ok);
+    EXPECT_EQ(stored(r.rs), (std::vector<std::string>{"Ten lg1 ly3 c[6]: 0 0", "Ten lg1 ly3 c[1]: 3 4",
+                                                      "Ten lg1 ly3 c[1]: 5 6"}));
+}
+
+TEST(Reader, PassedRecordsGetTheAttributeLinesOfTheirRow) {
+    // Read under lg1, ly3, lt2, lc5, lw4.
+    const std::vector<std::string> with_group = {"lg1", "ly3"};
+    const std::vector<std::string> with_colour = {"ly3", "lc5"};
+    const std::vector<std::string> segment = {"ly3", "lt2", "lc5"};
+    const std::vector<std::string> alone = {};
+    const std::vector<std::string> arc = {"ly3", "lt2", "lc5", "lw4"};
+    struct Row {
+        const char* line;
+        const std::vector<std::string>& before;
+    };
+    const Row rows[] = {
+        {"cn3", with_group},
+        {"cn\"$<MS \x83\x53\x83\x56\x83\x62\x83\x4e>", with_group},
+        {"ch 0 0 2600 0 \"\x95\x5c\x8e\xa6", with_group},
+        {"cv 4000 0 0 -2100 \"A", with_group},
+        {"cs 1 2 3 4", with_group},
+        {"cr 1 2 3 4", with_group},
+        {"co 1 2 3 4", with_group},
+        {"cp 1 2 3 4", with_group},
+        {"ct 1 2 3 4", with_group},
+        {"cz 1 2 3 4", with_group},
+        {"c2 1 2 3 4", with_group},
+        {"sl -910 -910 910 -910 0 910", with_colour},
+        {"sg 1 2 3", with_colour},
+        {"sc 0 0 5 1 0 0 3 5", with_colour},
+        {"sc 0 0 5 1 0 0 3 99.9", with_colour},
+        {" 0 0 10 10", segment},
+        {"  x", segment},
+        {"#", alone},
+        {"z1", alone},
+        {"z2 a", alone},
+        {"z3", alone},
+        {"z4", alone},
+        {"BL 1 2", alone},
+        {"pl", alone},
+        {"msg", alone},
+        {"msgbox \x83\x5c", alone},
+        // A 7-number circle record of flatness 1 with equal angle texts fits no list; the host
+        // would lose it if it were dropped, so it goes back as read with its attributes.
+        {"ci 0 0 5 90 90 1 0", arc},
+        {"ci 0 0 5 0 0 1.0 15", arc},
+    };
+    for (const Row& row : rows) {
+        Read r = read_body({row.line});
+        ASSERT_EQ(r.result.status, ReadStatus::Ok) << row.line;
+        std::vector<std::string> expected = row.before;
+        expected.push_back(row.line);
+        EXPECT_EQ(r.rs.Other_Text, Crlf(expected)) << row.line;
+        EXPECT_TRUE(stored(r.rs).empty()) << row.line;
+    }
+}
+
+TEST(Reader, PassedRecordsKeepTheirOrderAndFreshAttributes) {
+    Read r = read_bytes(Crlf({"#", "ly3", "lt2", "lc5", " 0 0 10 10", "ci 0 0 1", "lc", " 1 1 2 2",
+                              "lyA", "lg1", "msg1", "lya", "cn1"}));
+    ASSERT_EQ(r.result.status, ReadStatus::Ok);
+    EXPECT_EQ(Lines(r.rs.Other_Text),
+              (std::vector<std::string>{"ly3", "lt2", "lc5", " 0 0 10 10", "ly3", "lt2", "lc",
+                                        " 1 1 2 2", "msg1", "lg1", "lya", "cn1"}));
+}
+
+TEST(Reader, UnexpectedDataStopsAtTheOffendingLine) {
+    const char* rows[] = {
+        "",
+        "hq",
+        "LY1",
+        "#1",
+        "c",
+        "mg",
+        "ms",
+        "z5",
+        "ci",
+        "ci 1 2",
+        "ci 1 2 3 ",  // a blank at the end is a fourth, empty token
+        "ci 1  2 3",
+        "ci 1 2 3 4 5",
+        "ci 1 2 3 4 5 6 7 8",
+        "ci 1 2 x",
+        "ci 1 2 3mm",
+        "ci 0 0 5 0 0 one 0",
+        "ci 0 0 5 90 90 1 x",  // checked before it is passed on
+        "ci 1 2 3\nci 4 5 6",  // a lone LF is a byte of its line
+        "pt",
+        "pt 1",
+        "pt 1 x",
+        "pt  1 2",
+        "sc 0 0 5 1 0 0 6.28",
+        "sc 0 0 5 1 0 0 6.28 x",
+        "sc 0 0 5 1 0 0 x 100",
+        "ly100",  // 256 is no layer
+        "lyFFFF",
+        "lg100",
+        "lt256",
+        "lw32768",
+        "pn-1",
+        "pn300",
+    };
+    for (const char* line : rows) {
+        Read r = read_body({"ci 7 8 9", line, "ci 1 1 1"});
+        EXPECT_EQ(r.result.status, ReadStatus::UnexpectedData) << line;
+        EXPECT_EQ(r.result.bad_line, line);
+        // Nothing after the offending line is read.
+        EXPECT_EQ(r.rs.En_Count, 1) << line;
+    }
+}
+
+TEST(Reader, AttributeValuesOutOfRangeInTheHeaderAreUnexpectedToo) {
+    Read r = read_bytes(Crlf({"hq", "ly100", "#", "ci 0 0 1"}));
+    EXPECT_EQ(r.result.status, ReadStatus::UnexpectedData);
+    EXPECT_EQ(r.result.bad_line, "ly100");
+    // Unknown header lines are dropped without a message.
+    r = read_bytes(Crlf({"hq", "LY1", "", "hs 1 100", "#", "ci 0 0 1"}));
+    EXPECT_EQ(r.result.status, ReadStatus::Ok);
+}
+
+TEST(Reader, LinesEndAtCrLfOrALoneCr) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        std::string other;
+        int lines;
+    };
+    const Row rows[] = {
+        {"CR LF", "#\r\nmsg1\r\nmsg2\r\n", "msg1\r\nmsg2\r\n", 3},
+        {"lone CR", "#\rmsg1\rmsg2\r", "msg1\r\nmsg2\r\n", 3},
+        {"no final line end", "#\r\nmsg1\r\nmsg2", "msg1\r\nmsg2\r\n", 3},
+        {"mixed", "#\rmsg1\r\nmsg2", "msg1\r\nmsg2\r\n", 3},
+        {"lone LF inside", "#\r\nmsg1\nmsg2\r\n", "msg1\nmsg2\r\n", 2},
+        {"lone LF at the end", "#\r\nmsg1\n", "msg1\n\r\n", 2},
+        {"LF CR", "#\n\rmsg1", "msg1\r\n", 2},  // "#" and LF form the header's last line
+        {"empty file", "", "", 0},
+        {"header only", "hq\r\nlg1", "", 2},
+    };
+    for (const Row& row : rows) {
+        RunState rs;
+        rs.empty_lists();
+        RecordingProgress progress;
+        ReadResult r = Read_interface_bytes(rs, row.bytes, &progress);
+        ASSERT_EQ(r.status, ReadStatus::Ok) << row.name;
+        EXPECT_EQ(rs.Other_Text, row.other) << row.name;
+        ASSERT_FALSE(progress.calls.empty());
+        EXPECT_EQ(progress.calls.front(), "count " + std::to_string(row.lines)) << row.name;
+    }
+    // A CR CR LF is a line end, an empty line and a line end: unexpected in the body.
+    Read r = read_bytes("#\r\nmsg1\r\r\nmsg2\r\n");
+    EXPECT_EQ(r.result.status, ReadStatus::UnexpectedData);
+    EXPECT_EQ(r.result.bad_line, "");
+    EXPECT_EQ(r.rs.Other_Text, "msg1\r\n");
+}
+
+TEST(Reader, ProgressIsShownEveryFewThousandLinesAndAtTheLast) {
+    RunState rs;
+    rs.empty_lists();
+    RecordingProgress progress;
+    std::string bytes = "hq\r\n#\r\n";
+    for (int i = 0; i < 9998; ++i) bytes += "msg\r\n";
+    ASSERT_EQ(Read_interface_bytes(rs, bytes, &progress).status, ReadStatus::Ok);
+    // The body count runs behind the line number by the two header lines.
+    EXPECT_EQ(progress.calls,
+              (std::vector<std::string>{"count 10000", "at 4096 body 4094", "at 8192 body 8190",
+                                        "at 10000 body 9998", "finished"}));
+
+    progress.calls.clear();
+    RunState small;
+    small.empty_lists();
+    ASSERT_EQ(Read_interface_bytes(small, Crlf({"#", "ci 0 0 1", "msg"}), &progress).status,
+              ReadStatus::Ok);
+    EXPECT_EQ(progress.calls,
+              (std::vector<std::string>{"count 3", "at 3 body 2", "finished"}));
+
+    progress.calls.clear();
+    RunState empty;
+    empty.empty_lists();
+    ASSERT_EQ(Read_interface_bytes(empty, "", &progress).status, ReadStatus::Ok);
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{"count 0", "finished"}));
+}
+
+TEST(Reader, ShiftJisLinesArePassedOnByteForByte) {
+    Read r = read_bytes(Fixture("reader-shift-jis-passed.txt"));
+    ASSERT_EQ(r.result.status, ReadStatus::Ok);
+    // Second bytes 0x5C, trailing blanks and half-width kana survive unchanged.
+    EXPECT_EQ(Result_text(r.rs, 0, 0), Fixture("writer-shift-jis-passed-result.txt"));
+}
+
+TEST(Reader, HostFixturesFillTheLists) {
+    struct Row {
+        const char* fixture;
+        std::int32_t En, Enko, Daen, Daenko, Ten, Sc;
+        std::size_t passed_lines;
+    };
+    const Row rows[] = {
+        {"circles-arcs-ellipses.txt", 3, 7, 0, 5, 0, 0, 2},
+        {"points.txt", 1, 0, 0, 0, 10, 0, 2 + 4},
+        {"solids.txt", 2, 0, 0, 0, 0, 4, 2 + 4 * 3 + 3 * 3},
+    };
+    for (const Row& row : rows) {
+        Read r = read_bytes(Fixture(row.fixture));
+        ASSERT_EQ(r.result.status, ReadStatus::Ok) << row.fixture;
+        EXPECT_EQ(r.rs.En_Count, row.En) << row.fixture;
+        EXPECT_EQ(r.rs.Enko_Count, row.Enko) << row.fixture;
+        EXPECT_EQ(r.rs.Daen_Count, row.Daen) << row.fixture;
+        EXPECT_EQ(r.rs.Daenko_Count, row.Daenko) << row.fixture;
+        EXPECT_EQ(r.rs.Ten_Count, row.Ten) << row.fixture;
+        EXPECT_EQ(r.rs.Sc_Count, row.Sc) << row.fixture;
+        EXPECT_EQ(Lines(r.rs.Other_Text).size(), row.passed_lines) << row.fixture;
+    }
+}
+
+TEST(Reader, TextRecordsOfTheHostFixtureComeBackUnchanged) {
+    const std::string bytes = Fixture("text-and-fonts.txt");
+    Read r = read_bytes(bytes);
+    ASSERT_EQ(r.result.status, ReadStatus::Ok);
+    std::vector<std::string> expected;
+    bool body = false;
+    for (const std::string& line : Lines(bytes)) {
+        if (!body) {
+            if (line.rfind("cn", 0) == 0) expected.push_back(line);
+            body = line[0] == '#';
+            continue;
+        }
+        if (line.rfind("ch", 0) == 0 || line.rfind("cv", 0) == 0 || line.rfind("cn", 0) == 0) {
+            expected.push_back("lg3");
+            expected.push_back("ly0");
+            expected.push_back(line);
+        }
+    }
+    EXPECT_EQ(Lines(r.rs.Other_Text), expected);
+    EXPECT_EQ(stored(r.rs), (std::vector<std::string>{"En lg3 ly0 c[1] lt1 lw0: 5000 -3000 300"}));
+}
+
+TEST(Reader, ReadsTheInterfaceFileOfTheWorkingFolder) {
+    WorkingFolder folder;
+    const std::string bytes = Fixture("reader-shift-jis-passed.txt");
+    folder.write("jwc_temp.txt", bytes);
+    RunState rs;
+    rs.empty_lists();
+    RecordingProgress progress;
+    ReadResult r = Jwc_temp_read(rs, progress);
+    ASSERT_EQ(r.status, ReadStatus::Ok);
+    EXPECT_EQ(Result_text(rs, 0, 0), Fixture("writer-shift-jis-passed-result.txt"));
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{"count 19", "at 19 body 10", "finished"}));
+}
+
+TEST(Reader, MissingOrUnreadableInterfaceFileIsAFileError) {
+    WorkingFolder folder;
+    RunState rs;
+    rs.empty_lists();
+    RecordingProgress progress;
+    ReadResult r = Jwc_temp_read(rs, progress);
+    EXPECT_EQ(r.status, ReadStatus::FileError);
+    EXPECT_EQ(r.error, "「jwc_temp.txt」を読み込めませんでした。\r\nファイルが見つかりません。");
+    EXPECT_TRUE(progress.calls.empty());
+
+    std::filesystem::create_directory(folder.path() / "jwc_temp.txt");
+    r = Jwc_temp_read(rs, progress);
+    EXPECT_EQ(r.status, ReadStatus::FileError);
+    EXPECT_EQ(r.error.rfind("「jwc_temp.txt」を読み込めませんでした。\r\n", 0), 0u) << r.error;
+}
+
+// Files larger than the reader's blocks (2 MB): a line end that straddles two blocks, a lone CR
+// at the end of a block, and a line longer than a block read the same as from memory.
+TEST(Reader, LargeFilesReadAsTheyDoFromMemory) {
+    constexpr std::size_t kBlock = std::size_t{2} << 20;
+    for (std::size_t cr_at : {kBlock - 2, kBlock - 1, kBlock, kBlock + 1}) {
+        for (bool lf : {true, false}) {
+            std::string bytes = "#\r\n";
+            bytes += "msg";
+            bytes.append(cr_at - bytes.size(), 'x');
+            bytes += lf ? "\r\n" : "\r";
+            bytes += "msg2\r\n";
+            bytes += "msg" + std::string(kBlock + 100, 'y') + "\r\n";
+            bytes += "ci 1 2 3";
+            WorkingFolder folder;
+            folder.write("jwc_temp.txt", bytes);
+            RunState rs;
+            rs.empty_lists();
+            RecordingProgress progress;
+            ASSERT_EQ(Jwc_temp_read(rs, progress).status, ReadStatus::Ok);
+            Read expected = read_bytes(bytes);
+            ASSERT_EQ(expected.result.status, ReadStatus::Ok);
+            EXPECT_TRUE(rs.Other_Text == expected.rs.Other_Text) << cr_at << " " << lf;
+            EXPECT_EQ(Lines(rs.Other_Text).size(), 3u) << cr_at << " " << lf;
+            EXPECT_EQ(stored(rs), stored(expected.rs));
+            EXPECT_EQ(rs.En_Count, 1);
+            EXPECT_EQ(progress.calls.front(), "count 5");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orv
