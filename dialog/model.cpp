@@ -21,9 +21,13 @@ T* element(std::array<T, N>& array, int index) {
 }
 
 // Offset of a control in a run of consecutive enumerators (Command1..4, Frame1..7).
-int offset(Ctl control, Ctl first) { return static_cast<int>(control) - static_cast<int>(first); }
+int offset(Ctl control, Ctl first) {
+    return static_cast<int>(control) - static_cast<int>(first);
+}
 
-bool is_digit_or_point(unsigned char c) { return (c >= '0' && c <= '9') || c == '.'; }
+bool is_digit_or_point(unsigned char c) {
+    return (c >= '0' && c <= '9') || c == '.';
+}
 
 // Length of the character that starts at text[pos]: a whole UTF-8 sequence where one is
 // well formed, else one byte, so that a stray byte is removed on its own.
@@ -52,8 +56,8 @@ constexpr std::array<std::array<bool, 12>, 8> kOutputConditionsEnabled{{
     {true, true, true, true, true, true, true, true, true, true, true, false},      // arc
     {true, true, true, true, true, true, true, true, true, true, true, false},      // ellipse
     {true, true, true, true, true, true, true, true, true, true, true, false},  // elliptical arc
-    {true, false, false, false, false, false, false, false, false, false, true, true},  // point
-    {false, false, true, false, false, true, false, false, false, false, true, false},  // solid
+    {true, false, false, false, false, false, false, false, false, false, true, true},   // point
+    {false, false, true, false, false, true, false, false, false, false, true, false},   // solid
     {true, true, false, false, false, false, false, false, false, false, false, false},  // cross
     {true, true, false, false, false, false, false, false, false, false, false, false},  // X
 }};
@@ -64,14 +68,22 @@ constexpr std::array<std::array<bool, 12>, 8> kOutputConditionsEnabled{{
 
 CheckBox* DialogModel::check_box(Ctl box, int index) {
     switch (box) {
-        case Ctl::Check1: return index == 0 ? &s_.Check1 : nullptr;
-        case Ctl::Check10: return element(s_.Check10, index);
-        case Ctl::Check11: return element(s_.Check11, index);
-        case Ctl::Check12: return element(s_.Check12, index);
-        case Ctl::Check13: return element(s_.Check13, index);
-        case Ctl::Check17: return index == 0 ? &s_.Check17 : nullptr;
-        case Ctl::Check18: return index == 0 ? &s_.Check18 : nullptr;
-        default: return nullptr;
+        case Ctl::Check1:
+            return index == 0 ? &s_.Check1 : nullptr;
+        case Ctl::Check10:
+            return element(s_.Check10, index);
+        case Ctl::Check11:
+            return element(s_.Check11, index);
+        case Ctl::Check12:
+            return element(s_.Check12, index);
+        case Ctl::Check13:
+            return element(s_.Check13, index);
+        case Ctl::Check17:
+            return index == 0 ? &s_.Check17 : nullptr;
+        case Ctl::Check18:
+            return index == 0 ? &s_.Check18 : nullptr;
+        default:
+            return nullptr;
     }
 }
 
@@ -95,26 +107,43 @@ Swatch* DialogModel::swatch(Ctl shape) {
 
 bool* DialogModel::enabled_flag(ControlId c) {
     switch (c.ctl) {
-        case Ctl::Check1: case Ctl::Check10: case Ctl::Check11: case Ctl::Check12:
-        case Ctl::Check13: case Ctl::Check17: case Ctl::Check18: {
+        case Ctl::Check1:
+        case Ctl::Check10:
+        case Ctl::Check11:
+        case Ctl::Check12:
+        case Ctl::Check13:
+        case Ctl::Check17:
+        case Ctl::Check18: {
             CheckBox* box = check_box(c.ctl, c.index);
             return box ? &box->enabled : nullptr;
         }
-        case Ctl::Combo11: case Ctl::Combo12: {
+        case Ctl::Combo11:
+        case Ctl::Combo12: {
             ComboBox* list = combo_box(c.ctl, c.index);
             return list ? &list->enabled : nullptr;
         }
-        case Ctl::Text10: case Ctl::Text11: {
+        case Ctl::Text10:
+        case Ctl::Text11: {
             TextBox* field = value_field(c.ctl, c.index);
             return field ? &field->enabled : nullptr;
         }
-        case Ctl::Text1: return &s_.Text1.enabled;
-        case Ctl::Command1: case Ctl::Command2: case Ctl::Command3: case Ctl::Command4:
+        case Ctl::Text1:
+            return &s_.Text1.enabled;
+        case Ctl::Command1:
+        case Ctl::Command2:
+        case Ctl::Command3:
+        case Ctl::Command4:
             return &element(s_.Command, offset(c.ctl, Ctl::Command1))->enabled;
-        case Ctl::Frame1: case Ctl::Frame2: case Ctl::Frame3: case Ctl::Frame4:
-        case Ctl::Frame5: case Ctl::Frame6: case Ctl::Frame7:
+        case Ctl::Frame1:
+        case Ctl::Frame2:
+        case Ctl::Frame3:
+        case Ctl::Frame4:
+        case Ctl::Frame5:
+        case Ctl::Frame6:
+        case Ctl::Frame7:
             return &element(s_.Frame, offset(c.ctl, Ctl::Frame1))->enabled;
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 
@@ -275,17 +304,32 @@ void DialogModel::set_swatch_visible(Ctl shape, bool visible) {
 
 void DialogModel::run_click_rule(Ctl box, int index) {
     switch (box) {
-        case Ctl::Check1: Check1_rule(); break;
-        case Ctl::Check10: Check10_rule(); break;
-        case Ctl::Check11: Check11_rule(index); break;
-        case Ctl::Check12: Check12_rule(index); break;
-        case Ctl::Check13: Check13_rule(index); break;
-        case Ctl::Check17: Check17_rule(); break;
-        default: break;  // Check18 has no rule: only the result writer reads it
+        case Ctl::Check1:
+            Check1_rule();
+            break;
+        case Ctl::Check10:
+            Check10_rule();
+            break;
+        case Ctl::Check11:
+            Check11_rule(index);
+            break;
+        case Ctl::Check12:
+            Check12_rule(index);
+            break;
+        case Ctl::Check13:
+            Check13_rule(index);
+            break;
+        case Ctl::Check17:
+            Check17_rule();
+            break;
+        default:
+            break;  // Check18 has no rule: only the result writer reads it
     }
 }
 
-void DialogModel::Check1_rule() { set_enabled({Ctl::Frame7, 0}, s_.Check1.ticked()); }
+void DialogModel::Check1_rule() {
+    set_enabled({Ctl::Frame7, 0}, s_.Check1.ticked());
+}
 
 void DialogModel::Check10_rule() {
     bool any_kind = false;
@@ -347,7 +391,8 @@ void DialogModel::Check11_rule(int index) {
             set_enabled({Ctl::Command3, 0}, on);
             set_swatch_visible(Ctl::Shape1, on);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -441,7 +486,8 @@ void DialogModel::Check13_rule(int index) {
                 put_text(Ctl::Text11, 0, "");
             }
             break;
-        default: break;  // Check13(11), the dimension attribute, has no effect on the dialog
+        default:
+            break;  // Check13(11), the dimension attribute, has no effect on the dialog
     }
 }
 
@@ -469,10 +515,16 @@ void DialogModel::run_filter(Ctl field, int index) {
     }
     switch (index) {
         case 3:
-        case 6: Num_Check(id); break;
+        case 6:
+            Num_Check(id);
+            break;
         case 0:
-        case 4: Num_Check_1(id); break;
-        default: Sign_Num_Check(id); break;  // 1, 2, 5, 7: angles, tilt and scale
+        case 4:
+            Num_Check_1(id);
+            break;
+        default:
+            Sign_Num_Check(id);
+            break;  // 1, 2, 5, 7: angles, tilt and scale
     }
 }
 
@@ -504,9 +556,14 @@ bool DialogModel::filter_field(ControlId field, Allowed allowed) {
         auto c = static_cast<unsigned char>(text[pos]);
         bool ok = is_digit_or_point(c);
         switch (allowed) {
-            case Allowed::DigitsPointControls: ok = ok || c < 32; break;
-            case Allowed::DigitsPoint: break;
-            case Allowed::SignedDigitsPoint: ok = ok || (c == '-' && kept.empty()); break;
+            case Allowed::DigitsPointControls:
+                ok = ok || c < 32;
+                break;
+            case Allowed::DigitsPoint:
+                break;
+            case Allowed::SignedDigitsPoint:
+                ok = ok || (c == '-' && kept.empty());
+                break;
         }
         if (ok) {
             kept.push_back(text[pos]);

@@ -20,7 +20,7 @@ constexpr std::string_view kWord = "orvalinder";
 // field may hold one (every character below 32 passes the field's filter) and the file must
 // read back as it was written. A last line without a line end is still a line.
 class LineReader {
-public:
+  public:
     explicit LineReader(std::string_view bytes) : rest_(bytes) {}
     std::optional<std::string_view> next() {
         if (done_ || rest_.empty()) return std::nullopt;
@@ -36,7 +36,7 @@ public:
         return line;
     }
 
-private:
+  private:
     std::string_view rest_;
     bool done_ = false;
 };
@@ -70,7 +70,7 @@ std::optional<bool> line_bool(std::string_view line) {
 // Applies the lines after the first, in the order of the file, each at once through the
 // model; false at the first line that is missing or that its control does not take.
 class Loader {
-public:
+  public:
     Loader(DialogModel& dialog, LineReader& lines) : dialog_(dialog), lines_(lines) {}
 
     bool check(Ctl box, int index) {
@@ -138,7 +138,7 @@ public:
         return true;
     }
 
-private:
+  private:
     DialogModel& dialog_;
     LineReader& lines_;
 };

@@ -45,7 +45,7 @@ const Combination kCombinations[] = {
 
 // The checks over one dialog; each returns true when it refused (Err_No set, focus moved).
 class Checker {
-public:
+  public:
     Checker(DialogModel& dialog, RunState& rs) : dialog_(dialog), rs_(rs) {}
 
     bool selection_kinds();
@@ -53,7 +53,7 @@ public:
     bool output_conditions();
     bool combinations();
 
-private:
+  private:
     const DialogState& dlg() const { return dialog_.state(); }
     bool ticked(Ctl box, int index) const;
     const std::string& text(Ctl field, int index) const;
@@ -71,11 +71,16 @@ private:
 bool Checker::ticked(Ctl box, int index) const {
     auto i = static_cast<std::size_t>(index);
     switch (box) {
-        case Ctl::Check10: return dlg().Check10[i].ticked();
-        case Ctl::Check11: return dlg().Check11[i].ticked();
-        case Ctl::Check12: return dlg().Check12[i].ticked();
-        case Ctl::Check13: return dlg().Check13[i].ticked();
-        default: return false;
+        case Ctl::Check10:
+            return dlg().Check10[i].ticked();
+        case Ctl::Check11:
+            return dlg().Check11[i].ticked();
+        case Ctl::Check12:
+            return dlg().Check12[i].ticked();
+        case Ctl::Check13:
+            return dlg().Check13[i].ticked();
+        default:
+            return false;
     }
 }
 

@@ -54,11 +54,7 @@ TEST(Check10, SelectionConditionsFollowTheTickedKinds) {
         std::string check11_enabled;
     };
     const Row rows[] = {
-        {{0}, "111110"},
-        {{4}, "111110"},
-        {{5}, "111111"},
-        {{1, 5}, "111111"},
-        {{}, "000000"},
+        {{0}, "111110"}, {{4}, "111110"}, {{5}, "111111"}, {{1, 5}, "111111"}, {{}, "000000"},
     };
     for (const Row& row : rows) {
         Dialog d;
@@ -184,11 +180,8 @@ TEST(Check12, TickingAKindUnticksTheOtherAndItsRowDecides) {
         std::string check13_enabled;
     };
     const Row rows[] = {
-        {0, 2, "111111111110"},
-        {2, 0, "111011000110"},
-        {1, 4, "100000000011"},
-        {4, 6, "110000000000"},
-        {7, 5, "001001000010"},
+        {0, 2, "111111111110"}, {2, 0, "111011000110"}, {1, 4, "100000000011"},
+        {4, 6, "110000000000"}, {7, 5, "001001000010"},
     };
     for (const Row& row : rows) {
         Dialog d;

@@ -1,5 +1,7 @@
 // The settings file: the 62 lines written for a dialog, the round trip through the rules, the
 // loading of damaged and hand-edited files, and a save that cannot be written.
+#include "dialog/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "dialog/model.h"
-#include "dialog/settings.h"
 #include "support/test_support.h"
 
 namespace orv {
@@ -31,8 +32,8 @@ std::vector<std::string> Start_lines() {
     for (int i = 0; i < 20; ++i) lines.push_back(" 0 ");
     lines.insert(lines.end(), {"-1 ", "-1 ", "", "", "", "", "", "", "", " 16777215 "});
     lines.insert(lines.end(), {" 0 ", " 0 ", " 0 "});
-    lines.insert(lines.end(), {"False", "False", "False", "False", "True", "False", "False",
-                               "False", "False"});
+    lines.insert(lines.end(),
+                 {"False", "False", "False", "False", "True", "False", "False", "False", "False"});
     return lines;
 }
 
@@ -77,29 +78,29 @@ TEST(SettingsText, RichStateLinesAndRoundTrip) {
     std::vector<std::string> lines = Lines(text);
     ASSERT_EQ(lines.size(), 62u);
     std::vector<std::string> expected = Start_lines();
-    expected[1] = " 1 ";  // Check10(0)
-    expected[2] = " 1 ";  // Check11(0)
-    expected[8] = " 1 ";  // Check11(3)
-    expected[11] = " 1 ";  // Check10(5)
-    expected[12] = " 1 ";  // Check11(5)
-    expected[13] = " 3 ";  // Combo11(0)
-    expected[16] = "2.5";  // Text10(1)
-    expected[17] = "10";  // Text10(2)
+    expected[1] = " 1 ";     // Check10(0)
+    expected[2] = " 1 ";     // Check11(0)
+    expected[8] = " 1 ";     // Check11(3)
+    expected[11] = " 1 ";    // Check10(5)
+    expected[12] = " 1 ";    // Check11(5)
+    expected[13] = " 3 ";    // Combo11(0)
+    expected[16] = "2.5";    // Text10(1)
+    expected[17] = "10";     // Text10(2)
     expected[19] = " 255 ";  // Shape1
-    expected[23] = " 1 ";  // Check12(3)
-    expected[29] = " 1 ";  // Check13(1)
-    expected[31] = " 1 ";  // Check13(3)
-    expected[34] = " 1 ";  // Check13(6), ticked with the start angle
-    expected[35] = " 1 ";  // Check13(7)
-    expected[36] = " 1 ";  // Check13(8)
-    expected[41] = " 8 ";  // Combo12(1)
-    expected[43] = "-30";  // Text11(1)
-    expected[44] = "45";  // Text11(2)
-    expected[46] = "0.5";  // Text11(4)
-    expected[47] = "15";  // Text11(5)
-    expected[50] = " 1 ";  // Check1
-    expected[52] = " 1 ";  // Check18
-    expected[55] = "True";  // Option1(2)
+    expected[23] = " 1 ";    // Check12(3)
+    expected[29] = " 1 ";    // Check13(1)
+    expected[31] = " 1 ";    // Check13(3)
+    expected[34] = " 1 ";    // Check13(6), ticked with the start angle
+    expected[35] = " 1 ";    // Check13(7)
+    expected[36] = " 1 ";    // Check13(8)
+    expected[41] = " 8 ";    // Combo12(1)
+    expected[43] = "-30";    // Text11(1)
+    expected[44] = "45";     // Text11(2)
+    expected[46] = "0.5";    // Text11(4)
+    expected[47] = "15";     // Text11(5)
+    expected[50] = " 1 ";    // Check1
+    expected[52] = " 1 ";    // Check18
+    expected[55] = "True";   // Option1(2)
     expected[57] = "False";  // Option1(4)
     EXPECT_EQ(lines, expected);
 
@@ -199,8 +200,8 @@ TEST(SettingsLoad, RefusedFilesAndValues) {
         {"fractions round half to even", Edited({{2, "0.5"}, {21, "1.4"}, {29, "2.5"}}),
          Edited({{21, " 1 "}, {29, " 2 "}})},
         {"short file", Edited({{51, " 1 "}}, 51), Edited({{51, " 1 "}})},
-        {"option words in any case",
-         Edited({{54, "true"}, {58, "FALSE"}}), Edited({{54, "True"}, {58, "False"}})},
+        {"option words in any case", Edited({{54, "true"}, {58, "FALSE"}}),
+         Edited({{54, "True"}, {58, "False"}})},
         {"option numbers", Edited({{54, " 1 "}, {58, " 0 "}}),
          Edited({{54, "True"}, {58, "False"}})},
         {"option word misspelt", Edited({{54, "Yes"}, {58, "False"}}), start},

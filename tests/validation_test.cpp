@@ -1,5 +1,7 @@
 // Input_Check: each step in its order with its message and focus, the combinations of output
 // and selection kind with their corrections, and the message table.
+#include "dialog/validation.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +11,6 @@
 
 #include "core/run_state.h"
 #include "dialog/model.h"
-#include "dialog/validation.h"
 #include "support/test_support.h"
 
 namespace orv {
@@ -25,9 +26,7 @@ struct Dialog {
 
     void tick(Ctl box, int index) { model.set_check(box, index, 1); }
     void untick(Ctl box, int index) { model.set_check(box, index, 0); }
-    void type(Ctl field, int index, const std::string& text) {
-        model.set_text(field, index, text);
-    }
+    void type(Ctl field, int index, const std::string& text) { model.set_text(field, index, text); }
     // Runs the check; returns the message index and the focus, or {-1, ""} when accepted.
     std::pair<int, std::string> check() {
         view.clear();
@@ -52,7 +51,9 @@ struct StepRow {
 };
 
 // Circles selected; the row adds the rest.
-void Circles(Dialog& d) { d.tick(Ctl::Check10, 0); }
+void Circles(Dialog& d) {
+    d.tick(Ctl::Check10, 0);
+}
 // Arcs selected and arcs as output: every output condition is usable and no combination test
 // applies, so each row meets only the step it is about.
 void ArcsToArcs(Dialog& d) {
@@ -62,8 +63,7 @@ void ArcsToArcs(Dialog& d) {
 
 TEST(InputCheck, StepsRefuseInOrderWithTheirMessageAndFocus) {
     const StepRow rows[] = {
-        {"no selection kind", [](Dialog& d) { d.tick(Ctl::Check12, 0); }, 11,
-         "focus Check10(0)"},
+        {"no selection kind", [](Dialog& d) { d.tick(Ctl::Check12, 0); }, 11, "focus Check10(0)"},
         {"no kind, whatever else",
          [](Dialog& d) {
              d.tick(Ctl::Check12, 1);
