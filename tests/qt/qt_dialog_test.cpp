@@ -1,0 +1,452 @@
+// GUI tests of the Qt dialog on the offscreen platform: real widgets driven by clicks, picks and
+// typing, the run's files, refused presses and the ways of ending without a result.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialog/captions.h"
+#include "dialog/qt/qt_dialog.h"
+#include "support/test_support.h"
+
+using orv::qt::MainWindow;
+using orv::test::Crlf;
+using orv::test::Lines;
+using orv::test::WorkingFolder;
+
+namespace {
+
+// A small interface file: one circle and one line segment in the body.
+const std::string kDrawing = Crlf({"hq", "hk 0", "lg0", "ly1", "lc2", "lt1", "#", "lg0", "ly1",
+                                   "lc2", "lt1", "ci 10 20 5", " 0 0 100 0"});
+
+template <typename T>
+T* Find(QWidget& window, const char* name) {
+    T* widget = window.findChild<T*>(QString::fromLatin1(name));
+    if (widget == nullptr) qFatal("no widget %s", name);
+    return widget;
+}
+
+// A user's click on a check box: on its indicator, which a stretched box does not have at its
+// centre.
+void Click_box(QWidget& window, const char* name) {
+    auto* box = Find<QCheckBox>(window, name);
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
+}
+
+void Click(QWidget& window, const char* name) {
+    QTest::mouseClick(Find<QAbstractButton>(window, name), Qt::LeftButton);
+}
+
+// Opens the list and clicks the item.
+void Pick(QWidget& window, const char* name, int index) {
+    auto* combo = Find<QComboBox>(window, name);
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    const QRect item = list->visualRect(list->model()->index(index, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+}
+
+void Type(QWidget& window, const char* name, const QString& text) {
+    auto* edit = Find<QLineEdit>(window, name);
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+}
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// Answers every modal message box or colour dialog that opens while it lives, and keeps what the
+// message boxes said. It looks for them on a timer, since they open inside the call under test.
+class ModalAnswerer {
+public:
+    explicit ModalAnswerer(std::function<void(QColorDialog&)> colour = {})
+        : colour_(std::move(colour)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+        timer_.start(10);
+    }
+    struct Box {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+    };
+    std::vector<Box> boxes;
+    int colour_dialogs = 0;
+
+private:
+    void answer() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes.push_back({box->windowTitle(), box->text(), box->icon()});
+            box->button(QMessageBox::Ok)->click();
+        } else if (auto* dialog = qobject_cast<QColorDialog*>(modal)) {
+            ++colour_dialogs;
+            if (colour_) {
+                colour_(*dialog);
+            } else {
+                dialog->reject();
+            }
+        }
+    }
+
+    std::function<void(QColorDialog&)> colour_;
+    QTimer timer_;
+};
+
+// A fresh working folder holding the drawing, and the dialog started in it.
+struct Session {
+    explicit Session(const std::string& drawing = kDrawing) {
+        folder.write("jwc_temp.txt", drawing);
+        window = std::make_unique<MainWindow>();
+        ended = std::make_unique<QSignalSpy>(window.get(), &MainWindow::ended);
+        window->start();
+        if (!QTest::qWaitForWindowExposed(window.get())) qFatal("the dialog was not shown");
+    }
+    WorkingFolder folder;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<QSignalSpy> ended;
+};
+
+}  // namespace
+
+class DialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startStateAndNames();
+    void savedConditionsAreShown();
+    void userRunWritesResultAndSettings();
+    void refusedPressKeepsDialogOpen();
+    void endingWithoutRunWritesNothing_data();
+    void endingWithoutRunWritesNothing();
+    void colourChoice();
+    void multipleCircleModeConfirms();
+    void unexpectedDataShowsTheLine();
+};
+
+void DialogTest::startStateAndNames() {
+    Session s;
+    MainWindow& w = *s.window;
+    QCOMPARE(w.windowTitle(), Utf8(orv::kWindowCaption));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+
+    // Design names, accessible names and the start state of a sample of every kind of control.
+    struct Row {
+        const char* name;
+        const char* accessible;
+        bool enabled;
+    };
+    const Row rows[] = {
+        {"Check10_0", "円", true},           {"Check10_5", "ソリッド円", true},
+        {"Check11_3", "半径範囲指定", false}, {"Check12_7", "×線", true},
+        {"Check13_2", "半径指定", false},     {"Check13_11", "寸法属性", false},
+        {"Check1", "基点固定(円→円のみ)", true}, {"Check17", "多重円を単円に変換", true},
+        {"Check18", "元図形を残す", true},    {"Combo11_0", "線色", false},
+        {"Combo12_1", "線種", false},         {"Text10_1", "半径範囲指定 下限", false},
+        {"Text10_2", "半径範囲指定 上限", false}, {"Text11_0", "半径指定", false},
+        {"Text11_2", "終角", false},          {"Text11_7", "倍率", false},
+        {"Command1", "実行", true},           {"Command2", "中止", true},
+        {"Command3", "色選択", false},        {"Command4", "色選択", false},
+        {"Frame3", "図形選択条件", true},     {"Frame6", "条件２", true},
+        {"Frame7", "基点固定(円→円のみ)", false},
+    };
+    for (const Row& r : rows) {
+        auto* widget = Find<QWidget>(w, r.name);
+        QCOMPARE(widget->accessibleName(), Utf8(r.accessible));
+        QVERIFY2(widget->isEnabled() == r.enabled, r.name);
+    }
+    QCOMPARE(Find<QCheckBox>(w, "Check13_5")->toolTip(), Utf8("ソリッド図形は、弓形固定です。"));
+    QCOMPARE(Find<QCheckBox>(w, "Check17")->toolTip(),
+             Utf8("多重円の最大半径の単円にします。単独での実行です。"));
+    QVERIFY(Find<QRadioButton>(w, "Option1_4")->isChecked());
+    QVERIFY(!Find<QRadioButton>(w, "Option1_0")->isChecked());
+    QVERIFY(!Find<QWidget>(w, "Shape1")->isVisible());
+    QVERIFY(!Find<QProgressBar>(w, "ProgressBar1")->isVisible());
+    auto* text1 = Find<QLineEdit>(w, "Text1");
+    QVERIFY(text1->isReadOnly() && !text1->isEnabled());
+    QCOMPARE(Find<QLineEdit>(w, "Text11_4")->alignment(), Qt::AlignCenter);
+
+    auto* colours = Find<QComboBox>(w, "Combo12_0");
+    auto* types = Find<QComboBox>(w, "Combo11_1");
+    QCOMPARE(colours->currentIndex(), -1);
+    QCOMPARE(colours->count(), 9);
+    for (int i = 0; i < 9; ++i) {
+        QCOMPARE(colours->itemText(i), Utf8(orv::kColourItems[static_cast<std::size_t>(i)]));
+        QCOMPARE(types->itemText(i), Utf8(orv::kTypeItems[static_cast<std::size_t>(i)]));
+    }
+
+    // Tab goes top to bottom: the selection frame, the output frame, the base point with the two
+    // modes, then the buttons.
+    std::vector<QWidget*> blocks{Find<QWidget>(w, "Frame3"), Find<QWidget>(w, "Frame4"),
+                                 Find<QWidget>(w, "Check1"), Find<QWidget>(w, "Command1")};
+    auto block_of = [&](QWidget* widget) {
+        int block = 0;
+        for (int b = 0; b < 4; ++b) {
+            const QWidget* top = blocks[static_cast<std::size_t>(b)];
+            if (widget == top || top->isAncestorOf(widget) ||
+                widget->mapTo(&w, QPoint()).y() >= top->mapTo(&w, QPoint()).y()) {
+                block = b;
+            }
+        }
+        return block;
+    };
+    QWidget* first = Find<QWidget>(w, "Check10_0");
+    int previous = 0;
+    int tab_stops = 0;
+    for (QWidget* at = first->nextInFocusChain(); at != first; at = at->nextInFocusChain()) {
+        if (!(at->focusPolicy() & Qt::TabFocus) || at->window() != &w) continue;
+        const int block = block_of(at);
+        QVERIFY2(block >= previous, qPrintable(at->objectName()));
+        previous = block;
+        ++tab_stops;
+    }
+    QCOMPARE(previous, 3);
+    QVERIFY(tab_stops > 50);
+}
+
+void DialogTest::savedConditionsAreShown() {
+    // Elliptical arcs as the output kind, the base point fixed at the top left.
+    std::vector<std::string> lines{"orvalinder"};
+    for (int i = 0; i < 12; ++i) lines.push_back(i == 0 ? " 1 " : " 0 ");
+    lines.insert(lines.end(), {"-1 ", "-1 ", "", "", "", "", " 16777215 "});
+    for (int i = 0; i < 8; ++i) lines.push_back(i == 3 ? " 1 " : " 0 ");
+    for (int i = 0; i < 12; ++i) lines.push_back(i == 3 || i == 6 ? " 1 " : " 0 ");
+    lines.insert(lines.end(), {"-1 ", "-1 ", "", "-45", "90", "", "", "", "", " 255 "});
+    lines.insert(lines.end(), {" 1 ", " 0 ", " 0 "});
+    for (int i = 0; i < 9; ++i) lines.push_back(i == 6 ? "True" : "False");
+    QCOMPARE(lines.size(), std::size_t{62});
+
+    WorkingFolder folder;
+    folder.write("orvalinder.dat", Crlf(lines));
+    MainWindow w;
+    w.start();
+    QVERIFY(Find<QCheckBox>(w, "Check10_0")->isChecked());
+    QVERIFY(Find<QCheckBox>(w, "Check11_0")->isEnabled());
+    QVERIFY(Find<QCheckBox>(w, "Check12_3")->isChecked());
+    QVERIFY(Find<QCheckBox>(w, "Check13_7")->isEnabled());
+    QVERIFY(!Find<QCheckBox>(w, "Check13_11")->isEnabled());
+    QVERIFY(Find<QCheckBox>(w, "Check13_3")->isChecked());
+    QCOMPARE(Find<QLineEdit>(w, "Text11_1")->text(), QStringLiteral("-45"));
+    QCOMPARE(Find<QLineEdit>(w, "Text11_2")->text(), QStringLiteral("90"));
+    QVERIFY(Find<QLineEdit>(w, "Text11_2")->isEnabled());
+    QVERIFY(Find<QGroupBox>(w, "Frame7")->isEnabled());
+    QVERIFY(Find<QRadioButton>(w, "Option1_6")->isChecked());
+    QVERIFY(!Find<QRadioButton>(w, "Option1_4")->isChecked());
+    QCOMPARE(Find<QWidget>(w, "Shape2")->property("colour").value<QColor>(), QColor(255, 0, 0));
+}
+
+void DialogTest::userRunWritesResultAndSettings() {
+    Session s;
+    MainWindow& w = *s.window;
+    Click_box(w, "Check10_0");
+    QVERIFY(Find<QCheckBox>(w, "Check11_0")->isEnabled());
+    Click_box(w, "Check12_0");
+    Click_box(w, "Check13_0");
+    QVERIFY(Find<QComboBox>(w, "Combo12_0")->isEnabled());
+    Pick(w, "Combo12_0", 4);
+    QCOMPARE(Find<QComboBox>(w, "Combo12_0")->currentText(), Utf8("線　色　５"));
+
+    // The letter is removed by the field's filter; the caret stays at the end.
+    Click_box(w, "Check13_2");
+    auto* radius = Find<QLineEdit>(w, "Text11_0");
+    QVERIFY(radius->isEnabled());
+    Type(w, "Text11_0", QStringLiteral("7a"));
+    QCOMPARE(radius->text(), QStringLiteral("7"));
+    QCOMPARE(radius->cursorPosition(), 1);
+    QVERIFY(radius->hasFocus());
+    Type(w, "Text11_0", QStringLiteral(".5"));
+    QCOMPARE(radius->text(), QStringLiteral("7.5"));
+
+    // The base point: the option buttons become usable with Check1, and exclude each other.
+    QVERIFY(!Find<QGroupBox>(w, "Frame7")->isEnabled());
+    Click_box(w, "Check1");
+    QVERIFY(Find<QGroupBox>(w, "Frame7")->isEnabled());
+    Click(w, "Option1_0");
+    QVERIFY(Find<QRadioButton>(w, "Option1_0")->isChecked());
+    QVERIFY(!Find<QRadioButton>(w, "Option1_4")->isChecked());
+
+    // Enter in a value field presses "実行".
+    ModalAnswerer answerer;
+    radius->setFocus();
+    QTest::keyClick(radius, Qt::Key_Return);
+    QVERIFY(answerer.boxes.empty());
+    QCOMPARE(s.ended->count(), 1);
+    QCOMPARE(s.ended->at(0).at(0).toInt(), 0);
+    QCOMPARE(w.outcome(), std::optional{orv::RunOutcome::Completed});
+    QVERIFY(!w.isVisible());
+
+    // The circle of radius 5 at (10, 20) becomes one of radius 7.5 in colour 5, its bottom left
+    // corner kept; the line segment is given back.
+    const std::vector<std::string> result = Lines(s.folder.read("temp.txt"));
+    QVERIFY(!result.empty());
+    QCOMPARE(result.front(), std::string("hd"));
+    auto has = [&](const std::string& line) {
+        return std::find(result.begin(), result.end(), line) != result.end();
+    };
+    QVERIFY(has("lc5"));
+    QVERIFY(has("ci 12.5 22.5 7.5"));
+    QVERIFY(!has("ci 10 20 5"));
+    QVERIFY(has(" 0 0 100 0"));
+
+    const std::vector<std::string> saved = Lines(s.folder.read("orvalinder.dat"));
+    QCOMPARE(saved.size(), std::size_t{62});
+    struct Line {
+        std::size_t number;
+        const char* text;
+    };
+    for (const Line& l : {Line{1, "orvalinder"}, Line{2, " 1 "}, Line{4, " 0 "}, Line{21, " 1 "},
+                          Line{29, " 1 "}, Line{31, " 1 "}, Line{41, " 4 "}, Line{43, "7.5"},
+                          Line{51, " 1 "}, Line{54, "True"}, Line{58, "False"}}) {
+        QCOMPARE(saved[l.number - 1], std::string(l.text));
+    }
+
+    // The run's display: the bar went to the conversion's maximum, Text1 counted the body.
+    auto* bar = Find<QProgressBar>(w, "ProgressBar1");
+    QVERIFY(bar->isVisibleTo(&w));
+    QCOMPARE(bar->maximum(), 5);
+    QCOMPARE(Find<QLineEdit>(w, "Text1")->text(), QStringLiteral("6"));
+}
+
+void DialogTest::refusedPressKeepsDialogOpen() {
+    Session s;
+    MainWindow& w = *s.window;
+    {
+        ModalAnswerer answerer;
+        Click(w, "Command1");
+        QCOMPARE(answerer.boxes.size(), std::size_t{1});
+        QCOMPARE(answerer.boxes[0].title, Utf8(orv::kWindowCaption));
+        QCOMPARE(answerer.boxes[0].text, Utf8("条件が選択されていません。"));
+        QCOMPARE(answerer.boxes[0].icon, QMessageBox::Warning);
+    }
+    QVERIFY(w.isVisible());
+    QCOMPARE(s.ended->count(), 0);
+    // The focus waits on the box at fault for the window to be active again.
+    QCOMPARE(w.focusWidget(), Find<QWidget>(w, "Check10_0"));
+    QVERIFY(!s.folder.exists("temp.txt"));
+    QVERIFY(!s.folder.exists("orvalinder.dat"));
+
+    // Corrected, the next press runs.
+    Click_box(w, "Check10_0");
+    ModalAnswerer answerer;
+    Click(w, "Command1");
+    QVERIFY(answerer.boxes.empty());
+    QCOMPARE(s.ended->count(), 1);
+    QCOMPARE(s.ended->at(0).at(0).toInt(), 0);
+    QVERIFY(s.folder.exists("temp.txt"));
+    QVERIFY(s.folder.exists("orvalinder.dat"));
+}
+
+void DialogTest::endingWithoutRunWritesNothing_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("中止") << 0;
+    QTest::newRow("Esc") << 1;
+    QTest::newRow("window closed") << 2;
+}
+
+void DialogTest::endingWithoutRunWritesNothing() {
+    QFETCH(int, way);
+    Session s;
+    MainWindow& w = *s.window;
+    s.folder.write("temp.txt", "left by an earlier run\r\n");
+    Click_box(w, "Check10_0");
+    Click_box(w, "Check12_0");
+    switch (way) {
+        case 0: Click(w, "Command2"); break;
+        case 1: QTest::keyClick(Find<QWidget>(w, "Check12_0"), Qt::Key_Escape); break;
+        default: QVERIFY(w.close()); break;
+    }
+    QCOMPARE(s.ended->count(), 1);
+    QCOMPARE(w.outcome(), std::optional{orv::RunOutcome::Aborted});
+    QVERIFY(!w.isVisible());
+    QCOMPARE(s.folder.read("temp.txt"), std::string("left by an earlier run\r\n"));
+    QVERIFY(!s.folder.exists("orvalinder.dat"));
+}
+
+void DialogTest::colourChoice() {
+    Session s;
+    MainWindow& w = *s.window;
+    auto* swatch = Find<QWidget>(w, "Shape1");
+    Click_box(w, "Check10_5");
+    Click_box(w, "Check11_5");
+    QVERIFY(Find<QPushButton>(w, "Command3")->isEnabled());
+    QVERIFY(swatch->isVisible());
+    QCOMPARE(swatch->property("colour").value<QColor>(), QColor(Qt::white));
+    {
+        ModalAnswerer answerer([](QColorDialog& dialog) {
+            dialog.setCurrentColor(QColor(10, 20, 30));
+            dialog.accept();
+        });
+        Click(w, "Command3");
+        QCOMPARE(answerer.colour_dialogs, 1);
+    }
+    QCOMPARE(swatch->property("colour").value<QColor>(), QColor(10, 20, 30));
+    QCOMPARE(w.model().state().Shape1.colour, 10 + 20 * 256 + 30 * 65536);
+    {
+        ModalAnswerer answerer;  // cancels
+        Click(w, "Command3");
+        QCOMPARE(answerer.colour_dialogs, 1);
+    }
+    QCOMPARE(swatch->property("colour").value<QColor>(), QColor(10, 20, 30));
+}
+
+void DialogTest::multipleCircleModeConfirms() {
+    Session s;
+    MainWindow& w = *s.window;
+    Click_box(w, "Check18");
+    {
+        ModalAnswerer answerer;
+        Click_box(w, "Check17");
+        QCOMPARE(answerer.boxes.size(), std::size_t{1});
+        QCOMPARE(answerer.boxes[0].text,
+                 Utf8("【多重円を単円に変換】\n\n単独での実行になりますので、各種条件は反映されません。"
+                      "\n\nレイヤ、線色、線種、線幅、中心座標が同じ群の最大径の図形になります。"));
+    }
+    QVERIFY(Find<QCheckBox>(w, "Check17")->isChecked());
+    QVERIFY(!Find<QCheckBox>(w, "Check18")->isChecked());
+    QVERIFY(!Find<QCheckBox>(w, "Check18")->isEnabled());
+    QVERIFY(!Find<QGroupBox>(w, "Frame3")->isEnabled());
+    QVERIFY(!Find<QGroupBox>(w, "Frame4")->isEnabled());
+    QVERIFY(!Find<QCheckBox>(w, "Check10_0")->isEnabled());
+    Click_box(w, "Check17");
+    QVERIFY(Find<QGroupBox>(w, "Frame3")->isEnabled());
+    QVERIFY(Find<QCheckBox>(w, "Check10_0")->isEnabled());
+    QVERIFY(Find<QCheckBox>(w, "Check18")->isEnabled());
+}
+
+void DialogTest::unexpectedDataShowsTheLine() {
+    // A body line of no known key, with Japanese text in Shift_JIS: 平面図.
+    Session s(kDrawing + "zz \x95\xbd\x96\xca\x90\x7d\r\n");
+    MainWindow& w = *s.window;
+    Click_box(w, "Check10_0");
+    ModalAnswerer answerer;
+    Click(w, "Command1");
+    QCOMPARE(answerer.boxes.size(), std::size_t{1});
+    QCOMPARE(answerer.boxes[0].text, Utf8("想定以外のデータが含まれています。\nzz 平面図"));
+    QCOMPARE(s.ended->count(), 1);
+    QCOMPARE(s.ended->at(0).at(0).toInt(), 2);
+    QVERIFY(!w.isVisible());
+    QVERIFY(!s.folder.exists("temp.txt"));
+    QVERIFY(!s.folder.exists("orvalinder.dat"));
+}
+
+QTEST_MAIN(DialogTest)
+#include "qt_dialog_test.moc"
