@@ -3,12 +3,17 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "convert/convert.h"
 #include "core/conversions.h"
 
 namespace orv {
 namespace {
+
+// Whether an output condition is on: its entry holds anything but "no". Made once per entry
+// and element, so the comparison looks at the length before the characters.
+bool on(const std::string& entry) { return std::string_view(entry) != std::string_view(kNo); }
 
 // The scale factor of the scale condition "倍率", or 1 when it is off.
 double scale_factor(const DialogState& dlg) {
@@ -99,22 +104,22 @@ void Trance(RunState& rs, const DialogState& dlg, std::int32_t Target, std::uint
 void Trance_1(RunState& rs, const DialogState& dlg) {
     const auto& o = rs.Output_Cond;
     Cur_Elem_Rec& c = rs.Cur_Elem;
-    if (o[0] != kNo) c.Color = o[0];
-    if (o[1] != kNo) {
+    if (on(o[0])) c.Color = o[0];
+    if (on(o[1])) {
         // The entry is one of "1" to "9", so the conversion cannot fail.
         if (std::optional<std::uint8_t> ty = To_Byte(Val_Text(o[1]))) c.Ty = *ty;
     }
-    if (o[2] != kNo) c.Hankei = Val_Text(o[2]);
-    if (o[3] != kNo) c.S_kaku = Val_Text(o[3]);
-    if (o[4] != kNo) {
+    if (on(o[2])) c.Hankei = Val_Text(o[2]);
+    if (on(o[3])) c.S_kaku = Val_Text(o[3]);
+    if (on(o[4])) {
         // A width beyond the 16-bit range leaves the element's own width in place rather than
         // writing a value the host cannot read.
         if (std::optional<std::int16_t> lw = To_Int(Val_Text(o[4]))) c.lw = *lw;
     }
-    if (o[6] != kNo) c.E_kaku = Val_Text(o[6]);
-    if (o[7] != kNo) c.Henpei = Val_Text(o[7]);
-    if (o[8] != kNo) c.Katamuki = Val_Text(o[8]);
-    c.Bairitu = o[10] != kNo ? Val_Text(dlg.Text11[7].text) : 1.0;
+    if (on(o[6])) c.E_kaku = Val_Text(o[6]);
+    if (on(o[7])) c.Henpei = Val_Text(o[7]);
+    if (on(o[8])) c.Katamuki = Val_Text(o[8]);
+    c.Bairitu = on(o[10]) ? Val_Text(dlg.Text11[7].text) : 1.0;
 }
 
 void Kiten_Kotei(RunState& rs, const DialogState& dlg, double& x, double& y, double r0) {

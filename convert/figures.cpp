@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "convert/convert.h"
 #include "core/conversions.h"
@@ -69,12 +70,16 @@ void line_record(std::string& out, double xs, double ys, double xe, double ye) {
     end_line(out);
 }
 
-bool solid_on(const RunState& rs) { return rs.Output_Cond[5] != kNo; }
+// Whether an output condition is on: its entry holds anything but "no". The length is looked at
+// before the characters.
+bool on(const std::string& entry) { return std::string_view(entry) != std::string_view(kNo); }
+
+bool solid_on(const RunState& rs) { return on(rs.Output_Cond[5]); }
 
 // The multiple count, when the condition is on and the count fits in 16 bits. A count beyond
 // 16 bits gives no rings, as a count below 1 does (the ring writers skip it).
 std::optional<std::int16_t> ring_count(const RunState& rs) {
-    if (rs.Output_Cond[9] == kNo) return std::nullopt;
+    if (!on(rs.Output_Cond[9])) return std::nullopt;
     return To_Int(Val_Text(rs.Output_Cond[9]));
 }
 

@@ -1,0 +1,183 @@
+// The multiple-circle reduction: groups and their largest circles, its progress display, large
+// inputs and a whole run in that mode.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/convert.h"
+#include "core/run.h"
+#include "dialog/model.h"
+#include "support/test_support.h"
+
+namespace orv {
+namespace {
+
+using test::Crlf;
+using test::Lines;
+using test::RecordingView;
+using test::WorkingFolder;
+using Text = std::vector<std::string>;
+
+struct Circle {
+    std::uint8_t lg, ly, ty;
+    const char* colour;
+    double x, y, r;
+    std::int16_t lw;
+};
+
+Text reduce(const std::vector<Circle>& circles) {
+    RunState rs;
+    for (const Circle& c : circles) rs.Get_En(c.lg, c.ly, c.ty, c.colour, c.x, c.y, c.r, c.lw);
+    RecordingView view;
+    DialogModel dialog{view};
+    Tazyu_Del(rs, dialog);
+    return Lines(rs.Out_Text);
+}
+
+Text circle_lines(const char* ly, const char* lw, const char* lt, const char* lc,
+                  const char* ci) {
+    return {ly, lw, lt, lc, ci};
+}
+
+Text join(std::initializer_list<Text> parts) {
+    Text all;
+    for (const Text& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+TEST(Reduction, EachGroupBecomesItsLargestCircle) {
+    const Circle a5{0, 2, 1, "3", 10, 20, 5, 0}, a8{0, 2, 1, "3", 10, 20, 8, 0},
+        b3{0, 2, 1, "3", 0, 0, 3, 0};
+    const Text a8_out = circle_lines("ly2", "lw0", "lt1", "lc3", "ci 10 20 8");
+    const Text b3_out = circle_lines("ly2", "lw0", "lt1", "lc3", "ci 0 0 3");
+    const double x_next = std::nextafter(10.0, 11.0);
+    const struct {
+        const char* name;
+        std::vector<Circle> circles;
+        Text lines;
+    } rows[] = {
+        {"no circle: nothing", {}, {}},
+        {"a single circle, attributes ly lw lt lc",
+         {{1, 12, 2, "05", -2.5, 1e-3, 7, 3}},
+         circle_lines("lyc", "lw3", "lt2", "lc05", "ci -2.5 0.001 7")},
+        {"radii 5 then 8", {a5, a8}, a8_out},
+        {"radii 8 then 5", {a8, a5}, a8_out},
+        {"A5, A8, B3", {a5, a8, b3}, join({a8_out, b3_out})},
+        {"A5, B3, A8: a circle joins its group wherever it stands", {a5, b3, a8},
+         join({a8_out, b3_out})},
+        {"colour texts 1 and 01 differ",
+         {{0, 0, 1, "1", 0, 0, 5, 0}, {0, 0, 1, "01", 0, 0, 6, 0}},
+         join({circle_lines("ly0", "lw0", "lt1", "lc1", "ci 0 0 5"),
+               circle_lines("ly0", "lw0", "lt1", "lc01", "ci 0 0 6")})},
+        {"centres one bit apart differ",
+         {{0, 0, 1, "1", 10, 0, 5, 0}, {0, 0, 1, "1", x_next, 0, 6, 0}},
+         join({circle_lines("ly0", "lw0", "lt1", "lc1", "ci 10 0 5"),
+               circle_lines("ly0", "lw0", "lt1", "lc1", "ci 10 0 6")})},
+        {"layer, line type and width are part of the key",
+         {{0, 0, 1, "1", 0, 0, 5, 0}, {0, 1, 1, "1", 0, 0, 6, 0}, {0, 0, 2, "1", 0, 0, 7, 0},
+          {0, 0, 1, "1", 0, 0, 8, 1}},
+         join({circle_lines("ly0", "lw0", "lt1", "lc1", "ci 0 0 5"),
+               circle_lines("ly1", "lw0", "lt1", "lc1", "ci 0 0 6"),
+               circle_lines("ly0", "lw0", "lt2", "lc1", "ci 0 0 7"),
+               circle_lines("ly0", "lw1", "lt1", "lc1", "ci 0 0 8")})},
+        {"the layer group is not: the first circle's fields stay",
+         {{1, 0, 1, "1", 0, 0, 5, 0}, {2, 0, 1, "1", 0, 0, 9, 0}},
+         circle_lines("ly0", "lw0", "lt1", "lc1", "ci 0 0 9")},
+        {"-0 and 0 are one centre",
+         {{0, 0, 1, "1", -0.0, 0, 5, 0}, {0, 0, 1, "1", 0, -0.0, 9, 0}},
+         circle_lines("ly0", "lw0", "lt1", "lc1", "ci 0 0 9")},
+    };
+    for (const auto& row : rows) EXPECT_EQ(reduce(row.circles), row.lines) << row.name;
+}
+
+TEST(Reduction, OnlyCirclesTakePart) {
+    RunState rs;
+    rs.Get_Enko(0, 0, 1, "1", 0, 0, 5, 0, 90, 1, 0, 0);
+    rs.Get_Ten(0, 0, "1", 0, 0);
+    rs.Get_Sc(0, 0, "1", 0, 0, 5, 1, 0, 0, 6.28318530717959, 100);
+    rs.Get_En(0, 0, 1, "1", 0, 0, 2, 0);
+    RecordingView view;
+    DialogModel dialog{view};
+    Tazyu_Del(rs, dialog);
+    EXPECT_EQ(Lines(rs.Out_Text), circle_lines("ly0", "lw0", "lt1", "lc1", "ci 0 0 2"));
+}
+
+TEST(Reduction, ShowsItsProgressAtABoundedRate) {
+    RunState rs;
+    const std::int32_t count = 100000;
+    for (std::int32_t i = 0; i < count; ++i) rs.Get_En(0, 0, 1, "1", i % 10, 0, i, 0);
+    RecordingView view;
+    DialogModel dialog{view};
+    Tazyu_Del(rs, dialog);
+
+    const DialogState& s = dialog.state();
+    EXPECT_EQ(s.ProgressBar1.max, count);
+    EXPECT_EQ(s.ProgressBar1.value, count);
+    EXPECT_TRUE(s.ProgressBar1.visible);
+    EXPECT_FALSE(s.Mes_Window.visible);
+    EXPECT_EQ(s.Mes_Window.caption, "Orvalinder ver2.1.0.4");
+    EXPECT_EQ(s.Mes_Window.label, "【多重円を調査中】");
+    std::size_t bar_changes = 0;
+    for (const ControlId& c : view.changes) bar_changes += c.ctl == Ctl::ProgressBar1;
+    EXPECT_GT(bar_changes, 3u);
+    EXPECT_LT(bar_changes, 100u);
+    EXPECT_LT(view.paints, 100);
+
+    // Ten groups, each at its largest radius.
+    Text lines = Lines(rs.Out_Text);
+    ASSERT_EQ(lines.size(), 50u);
+    EXPECT_EQ(lines[4], "ci 0 0 99990");
+    EXPECT_EQ(lines[49], "ci 9 0 99999");
+}
+
+// Far beyond the 32767 circles of a 16-bit count, mostly distinct, partly repeated. A search
+// through every group for every circle would not end in any reasonable time here.
+TEST(Reduction, AMillionCircles) {
+    RunState rs;
+    const std::int32_t count = 1000000;
+    rs.En_List.reserve(count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t centre = i % 600000;
+        rs.Get_En(0, static_cast<std::uint8_t>(centre % 7), 1, "1", centre, -centre, i, 0);
+    }
+    RecordingView view;
+    DialogModel dialog{view};
+    Tazyu_Del(rs, dialog);
+
+    // The circle records, without splitting the whole text into lines.
+    std::vector<std::string_view> records;
+    const std::string_view out = rs.Out_Text;
+    for (std::size_t at = out.find("ci "); at != std::string_view::npos;
+         at = out.find("ci ", at + 1))
+        records.push_back(out.substr(at, out.find("\r\n", at) - at));
+    ASSERT_EQ(records.size(), 600000u);
+    EXPECT_EQ(records[0], "ci 0 0 600000");
+    EXPECT_EQ(records[1], "ci 1 -1 600001");
+    EXPECT_EQ(records[399999], "ci 399999 -399999 999999");
+    EXPECT_EQ(records[400000], "ci 400000 -400000 400000");
+    EXPECT_EQ(records[599999], "ci 599999 -599999 599999");
+}
+
+// The other kinds are given back by the result writer, untouched.
+TEST(Reduction, AWholeRunGivesBackThePassedRecordsAndTheReducedCircles) {
+    WorkingFolder folder;
+    folder.write("jwc_temp.txt",
+                 Crlf({"hq", "lg1", "ly2", "lc3", "lt1", "#", " 0 0 10 10", "ci 10 20 5",
+                       "ci 10 20 7", "ci 0 0 5 0 90 1 0", "lc4", "ci 10 20 6"}));
+    RecordingView view;
+    DialogModel dialog{view};
+    orv::Run run{dialog};
+    run.Start_up();
+    dialog.set_check(Ctl::Check17, 0, 1);
+    ASSERT_EQ(run.Execute(), RunOutcome::Completed);
+    EXPECT_EQ(Lines(folder.read("temp.txt")),
+              (Text{"hd", "ly2", "lt1", "lc3", " 0 0 10 10", "ly2", "lw0", "lt1", "lc3",
+                    "ci 10 20 7", "ly2", "lw0", "lt1", "lc4", "ci 10 20 6", "ly2", "lt1", "lc3",
+                    "lw0", "ci 0 0 5 0 90 1 0"}));
+}
+
+}  // namespace
+}  // namespace orv
