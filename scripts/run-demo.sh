@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Builds orvalinder and opens its dialog on a fresh copy of the demo working folder (demo/),
+# then says what the dialog wrote there. Without a display it prepares the folder and shows how
+# to run the headless orvalinder-batch instead. Usage: scripts/run-demo.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build="$root/build/demo"
+
+scripts/install-deps.sh
+
+echo "== build (Release) in build/demo"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_TESTS=OFF >"$build.configure.log" 2>&1 ||
+  { cat "$build.configure.log"; exit 1; }
+cmake --build "$build" --target orvalinder-batch
+if ! cmake --build "$build" --target help | grep -q '^orvalinder:'; then
+  echo "run-demo.sh: Qt 6 was not found, so the dialog is not built (see $build.configure.log)" >&2
+  exit 1
+fi
+cmake --build "$build" --target orvalinder
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/orvalinder-demo.XXXXXX")
+cp -R demo/. "$work/"
+echo "== working folder: $work (a copy of demo/)"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  cat <<EOF
+No display: \$DISPLAY and \$WAYLAND_DISPLAY are empty, so the dialog cannot open here.
+The headless runner does the same run with the conditions saved in orvalinder.dat instead. The
+demo folder holds example conditions (circles turned into circles of radius 250 in line
+colour 5); to run with them:
+
+  cd $work
+  cp example-conditions.dat orvalinder.dat
+  $build/bin/orvalinder-batch
+
+It writes temp.txt (the result the host reads back) and saves orvalinder.dat again.
+EOF
+  exit 0
+fi
+
+# Without the Wayland plugin Qt needs X; a pure Wayland session needs the plugin.
+if [ -z "${DISPLAY:-}" ] &&
+  ! dpkg-query -W -f='${Status}' qt6-wayland 2>/dev/null | grep -q "install ok installed"; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: qt6-wayland"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends qt6-wayland
+fi
+
+echo "== the dialog is open; press 実行 to convert, 中止 or close the window to end"
+status=0
+(cd "$work" && "$build/bin/orvalinder") || status=$?
+
+lines() { if [ -f "$1" ]; then awk 'END { print NR }' "$1"; fi; }
+echo
+case $status in
+  0) echo "The run completed." ;;
+  1) echo "Ended without a run (中止 or the window closed)." ;;
+  2) echo "The run stopped: jwc_temp.txt holds a line the tool does not know." ;;
+  3) echo "The run stopped: a file could not be read or written." ;;
+  *) echo "orvalinder ended with status $status." ;;
+esac
+written=0
+if [ -f "$work/temp.txt" ]; then
+  echo "  $work/temp.txt: $(lines "$work/temp.txt") lines, the result the host would read back"
+  written=1
+fi
+if [ -f "$work/orvalinder.dat" ]; then
+  echo "  $work/orvalinder.dat: $(lines "$work/orvalinder.dat") lines, the conditions for the next start"
+  written=1
+fi
+[ "$written" = 1 ] || echo "  Nothing was written in $work."
+echo "To open the dialog again on this folder: (cd $work && $build/bin/orvalinder)"
+exit "$status"
