@@ -13,7 +13,9 @@ namespace {
 
 // Whether an output condition is on: its entry holds anything but "no". Made once per entry
 // and element, so the comparison looks at the length before the characters.
-bool on(const std::string& entry) { return std::string_view(entry) != std::string_view(kNo); }
+bool on(const std::string& entry) {
+    return std::string_view(entry) != std::string_view(kNo);
+}
 
 // The scale factor of the scale condition "倍率", or 1 when it is off.
 double scale_factor(const DialogState& dlg) {
@@ -48,7 +50,9 @@ void load(Cur_Elem_Rec& c, const Enko_Rec& e) {
 }
 
 // A point has no line type, line width or radius.
-void load(Cur_Elem_Rec& c, const Ten_Rec& e) { load_common(c, e); }
+void load(Cur_Elem_Rec& c, const Ten_Rec& e) {
+    load_common(c, e);
+}
 
 // A solid circle's own flatness, tilt and angles are radians of a solid record, not the degrees
 // of a figure: the figure made from it takes them from the conditions or from Cur_Elem.
@@ -87,13 +91,26 @@ void Trance(RunState& rs, const DialogState& dlg, std::int32_t Target, std::uint
     Cur_Elem_Rec& c = rs.Cur_Elem;
     bool loaded = false;
     switch (Youso) {
-        case 0: loaded = load_from(c, rs.En_List, Target); break;
-        case 1: loaded = load_from(c, rs.Enko_List, Target); break;
-        case 2: loaded = load_from(c, rs.Daen_List, Target); break;
-        case 3: loaded = load_from(c, rs.Daenko_List, Target); break;
-        case 4: loaded = load_from(c, rs.Ten_List, Target); break;
-        case 5: loaded = load_from(c, rs.Sc_List, Target); break;
-        default: break;  // no list holds the other kinds
+        case 0:
+            loaded = load_from(c, rs.En_List, Target);
+            break;
+        case 1:
+            loaded = load_from(c, rs.Enko_List, Target);
+            break;
+        case 2:
+            loaded = load_from(c, rs.Daen_List, Target);
+            break;
+        case 3:
+            loaded = load_from(c, rs.Daenko_List, Target);
+            break;
+        case 4:
+            loaded = load_from(c, rs.Ten_List, Target);
+            break;
+        case 5:
+            loaded = load_from(c, rs.Sc_List, Target);
+            break;
+        default:
+            break;  // no list holds the other kinds
     }
     if (!loaded) return;
     Trance_1(rs, dlg);
@@ -130,16 +147,38 @@ void Kiten_Kotei(RunState& rs, const DialogState& dlg, double& x, double& y, dou
     if (!dlg.Check13[2].ticked() && !dlg.Check13[10].ticked()) return;
     // Option1 stands in a 3 x 3 grid, bottom row 0..2, left to right; y grows upwards.
     switch (rs.Base_Point) {
-        case 0: x -= d; y -= d; break;
-        case 1: y -= d; break;
-        case 2: x += d; y -= d; break;
-        case 3: x -= d; break;
-        case 4: break;
-        case 5: x += d; break;
-        case 6: x -= d; y += d; break;
-        case 7: y += d; break;
-        case 8: x += d; y += d; break;
-        default: break;
+        case 0:
+            x -= d;
+            y -= d;
+            break;
+        case 1:
+            y -= d;
+            break;
+        case 2:
+            x += d;
+            y -= d;
+            break;
+        case 3:
+            x -= d;
+            break;
+        case 4:
+            break;
+        case 5:
+            x += d;
+            break;
+        case 6:
+            x -= d;
+            y += d;
+            break;
+        case 7:
+            y += d;
+            break;
+        case 8:
+            x += d;
+            y += d;
+            break;
+        default:
+            break;
     }
 }
 

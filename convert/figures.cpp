@@ -15,7 +15,9 @@ namespace {
 // Two pi as every full solid carries it, 15 significant digits.
 constexpr const char* kFullTurn = "6.28318530717959";
 
-void end_line(std::string& out) { out.append("\r\n"); }
+void end_line(std::string& out) {
+    out.append("\r\n");
+}
 
 // One field of a record: a blank, then the number.
 void field(std::string& out, double value) {
@@ -51,8 +53,7 @@ void circle_record(std::string& out, double x, double y, double radius) {
 }
 
 // "lc10 " with the solid colour, then "sc " with the centre and radius of the solid.
-void solid_start(std::string& out, const std::string& colour, double x, double y,
-                 double radius) {
+void solid_start(std::string& out, const std::string& colour, double x, double y, double radius) {
     out.append("lc10 ").append(colour);
     end_line(out);
     out.append("sc ");
@@ -72,9 +73,13 @@ void line_record(std::string& out, double xs, double ys, double xe, double ye) {
 
 // Whether an output condition is on: its entry holds anything but "no". The length is looked at
 // before the characters.
-bool on(const std::string& entry) { return std::string_view(entry) != std::string_view(kNo); }
+bool on(const std::string& entry) {
+    return std::string_view(entry) != std::string_view(kNo);
+}
 
-bool solid_on(const RunState& rs) { return on(rs.Output_Cond[5]); }
+bool solid_on(const RunState& rs) {
+    return on(rs.Output_Cond[5]);
+}
 
 // The multiple count, when the condition is on and the count fits in 16 bits. A count beyond
 // 16 bits gives no rings, as a count below 1 does (the ring writers skip it).
@@ -226,8 +231,7 @@ void Daen_ko_Save(RunState& rs) {
         end_line(out);
     }
     if (std::optional<std::int16_t> kaisu = ring_count(rs))
-        Tazyu_Enko_Draw(rs, c.x1, c.y1, c.Hankei, *kaisu, c.S_kaku, c.E_kaku, c.Henpei,
-                        c.Katamuki);
+        Tazyu_Enko_Draw(rs, c.x1, c.y1, c.Hankei, *kaisu, c.S_kaku, c.E_kaku, c.Henpei, c.Katamuki);
 }
 
 void Point_Save(RunState& rs) {

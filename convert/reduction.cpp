@@ -21,7 +21,9 @@ constexpr const char* kSearchingLabel = "【多重円を調査中】";
 constexpr std::int32_t kProgressStride = 4096;
 
 // Centres are equal as doubles are: -0 and 0 are one centre. Adding 0 turns -0 into 0.
-std::uint64_t coordinate_bits(double v) { return std::bit_cast<std::uint64_t>(v + 0.0); }
+std::uint64_t coordinate_bits(double v) {
+    return std::bit_cast<std::uint64_t>(v + 0.0);
+}
 
 // The finaliser of MurmurHash3: every input bit reaches every output bit. Coordinates that are
 // small whole numbers differ in their high bits only, and the table takes its slot from the low.
@@ -53,10 +55,11 @@ bool same_key(const En_Rec& a, const En_Rec& b) {
 // numbers finds a circle's group in constant time. The table is sized once for the case of one
 // group per circle, so that it never fills beyond half and never has to be rebuilt.
 class Groups {
-public:
+  public:
     explicit Groups(const ElementList<En_Rec>& circles)
-        : circles_(circles), slots_(std::bit_ceil(std::size_t{2} * static_cast<std::size_t>(
-                                                      std::max(circles.n(), 8)))) {
+        : circles_(circles),
+          slots_(
+              std::bit_ceil(std::size_t{2} * static_cast<std::size_t>(std::max(circles.n(), 8)))) {
         groups_.reserve(static_cast<std::size_t>(circles.n()) + 1);
         groups_.push_back({});  // slot 0 is never used, as in the element lists
     }
@@ -97,13 +100,13 @@ public:
 
     std::size_t size() const { return groups_.size() - 1; }
 
-private:
+  private:
     struct Group {
         std::int32_t first = 0;  // index of the group's first circle in En_List
         double Hankei = 0;       // the largest radius of the group so far
     };
     struct Slot {
-        std::uint32_t tag = 0;    // high bits of the key's hash, to skip most comparisons
+        std::uint32_t tag = 0;   // high bits of the key's hash, to skip most comparisons
         std::int32_t group = 0;  // index in groups_; 0 for an empty slot
     };
 

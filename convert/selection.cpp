@@ -54,7 +54,9 @@ Conditions read_conditions(const RunState& rs) {
     return k;
 }
 
-bool equals(const Condition& c, double v) { return !c.on || c.value == v; }
+bool equals(const Condition& c, double v) {
+    return !c.on || c.value == v;
+}
 
 // A colour text is compared by its value; one that does not read as a number matches no
 // condition that is on (it is simply not selected, and the run goes on).
@@ -154,13 +156,26 @@ void Solid_works_1(RunState& rs, const DialogState& dlg) {
 
 void Selection_pass(RunState& rs, const DialogState& dlg, std::uint8_t kind) {
     switch (kind) {
-        case 0: En_works_1(rs, dlg); break;
-        case 1: En_ko_works_1(rs, dlg); break;
-        case 2: Daen_works_1(rs, dlg); break;
-        case 3: Daen_ko_works_1(rs, dlg); break;
-        case 4: Point_works_1(rs, dlg); break;
-        case 5: Solid_works_1(rs, dlg); break;
-        default: break;  // cross and X lines are output kinds only: nothing to select
+        case 0:
+            En_works_1(rs, dlg);
+            break;
+        case 1:
+            En_ko_works_1(rs, dlg);
+            break;
+        case 2:
+            Daen_works_1(rs, dlg);
+            break;
+        case 3:
+            Daen_ko_works_1(rs, dlg);
+            break;
+        case 4:
+            Point_works_1(rs, dlg);
+            break;
+        case 5:
+            Solid_works_1(rs, dlg);
+            break;
+        default:
+            break;  // cross and X lines are output kinds only: nothing to select
     }
 }
 

@@ -73,7 +73,7 @@ TEST(Trance, AnEllipseWithoutConditionsIsCopiedWithScaleOne) {
     EXPECT_EQ(e.Henpei, 0.25);
     EXPECT_EQ(e.Katamuki, 33);
     EXPECT_EQ(e.Bairitu, 1);
-    EXPECT_EQ(c.rs.Out_Text, "");  // no output kind ticked: no figure
+    EXPECT_EQ(c.rs.Out_Text, "");               // no output kind ticked: no figure
     EXPECT_EQ(c.rs.Daen_List[1].Conv_Mark, 0);  // Trance itself does not mark
 }
 
@@ -109,7 +109,10 @@ TEST(Trance, LineWidthIsRoundedHalfToEven) {
     const struct {
         const char* text;
         std::int16_t lw;
-    } rows[] = {{"2.5", 2}, {"3.5", 4}, {"0.5", 0}, {"7", 7},
+    } rows[] = {{"2.5", 2},
+                {"3.5", 4},
+                {"0.5", 0},
+                {"7", 7},
                 {"40000", 9}};  // beyond 16 bits: the element's own width stays
     for (const auto& row : rows) {
         Conversion c;
@@ -134,7 +137,7 @@ TEST(Trance, FieldsAKindDoesNotCarryKeepThePreviousElementsValues) {
     c.start();
     Trance(c.rs, c.dlg, 1, 1);
     Trance(c.rs, c.dlg, 1, 4);
-    EXPECT_EQ(Lines(c.rs.Out_Text), (Text{"ly1", "lc6", "lt3", "lw2", "ci 10 10 2",  // the arc
+    EXPECT_EQ(Lines(c.rs.Out_Text), (Text{"ly1", "lc6", "lt3", "lw2", "ci 10 10 2",   // the arc
                                           "ly2", "lc1", "lt3", "lw2", "ci 5 6 2"}));  // the point
 
     // A solid circle made into an ellipse: its angles are the arc's, flatness and tilt the
@@ -227,7 +230,7 @@ TEST(BasePoint, OnlyCirclesMoveAndEveryFigureOfTheCircleUsesTheMovedCentre) {
     Trance(c.rs, c.dlg, 1, 1);
     EXPECT_EQ(Lines(c.rs.Out_Text),
               (Text{"ly0", "lc1", "lt1", "lw0", "ci -5 -5 5", "ly0", "pn1", "pt -5 -5",  // circle
-                    "ly0", "lc1", "lt1", "lw0", "ci 0 0 5", "ly0", "pn1", "pt 0 0"}));  // arc
+                    "ly0", "lc1", "lt1", "lw0", "ci 0 0 5", "ly0", "pn1", "pt 0 0"}));   // arc
 }
 
 // ---- whole runs -----------------------------------------------------------------------------
@@ -235,8 +238,8 @@ TEST(BasePoint, OnlyCirclesMoveAndEveryFigureOfTheCircleUsesTheMovedCentre) {
 // One element of each selected kind, a passed line segment, and the attributes in force.
 const std::string kInterface =
     Crlf({"hq", "lg1", "ly2", "lc3", "lt2", "lw1", "#", " 0 0 10 10", "ci 10 20 5",
-          "ci 0 0 8 30 120 1 0", "ci 5 5 6 0 0 0.5 45", "ci -5 -5 4 90 180 0.5 0", "pn7",
-          "pt 3 4", "lc10 255", "sc 1 2 5 1 0 0 6.28318530717959 100"});
+          "ci 0 0 8 30 120 1 0", "ci 5 5 6 0 0 0.5 45", "ci -5 -5 4 90 180 0.5 0", "pn7", "pt 3 4",
+          "lc10 255", "sc 1 2 5 1 0 0 6.28318530717959 100"});
 
 // What the result file gives back of each stored element when it stays.
 const Text kCircleBack = {"ly2", "lt2", "lc3", "lw1", "ci 10 20 5"};
@@ -275,7 +278,10 @@ TEST(HeadlessRun, EverySelectionKindIntoEveryOutputKind) {
                // the solid circle: line type and width are the circle's
                {"ly2", "lc10 255", "lt2", "lw1", "ci 1 2 5", "lc10 65280",
                 "sc 1 2 5 1 0 0 6.28318530717959 100", "lc10 255", "ci 1 2 2.5"},
-               kArcBack, kEllipseBack, kEllipticalArcBack, kPointBack})},
+               kArcBack,
+               kEllipseBack,
+               kEllipticalArcBack,
+               kPointBack})},
         {"arc to arc of line type 3, sources kept",
          [](DialogModel& d) {
              d.set_check(Ctl::Check10, 1, 1);
@@ -284,8 +290,13 @@ TEST(HeadlessRun, EverySelectionKindIntoEveryOutputKind) {
              d.set_combo(Ctl::Combo12, 1, 2);
              d.set_check(Ctl::Check18, 0, 1);
          },
-         join({{"ly2", "lc3", "lt3", "lw1", "ci 0 0 8 30 120 1 0"}, kCircleBack, kArcBack,
-               kEllipseBack, kEllipticalArcBack, kPointBack, kSolidBack})},
+         join({{"ly2", "lc3", "lt3", "lw1", "ci 0 0 8 30 120 1 0"},
+               kCircleBack,
+               kArcBack,
+               kEllipseBack,
+               kEllipticalArcBack,
+               kPointBack,
+               kSolidBack})},
         {"ellipse to ellipse tilted by 30",
          [](DialogModel& d) {
              d.set_check(Ctl::Check10, 2, 1);
@@ -293,8 +304,12 @@ TEST(HeadlessRun, EverySelectionKindIntoEveryOutputKind) {
              d.set_check(Ctl::Check13, 8, 1);
              d.set_text(Ctl::Text11, 5, "30");
          },
-         join({{"ly2", "lc3", "lt2", "lw1", "ci 5 5 6 0 0 0.5 30"}, kCircleBack, kArcBack,
-               kEllipticalArcBack, kPointBack, kSolidBack})},
+         join({{"ly2", "lc3", "lt2", "lw1", "ci 5 5 6 0 0 0.5 30"},
+               kCircleBack,
+               kArcBack,
+               kEllipticalArcBack,
+               kPointBack,
+               kSolidBack})},
         {"elliptical arc to elliptical arc at scale 2",
          [](DialogModel& d) {
              d.set_check(Ctl::Check10, 3, 1);
@@ -302,16 +317,24 @@ TEST(HeadlessRun, EverySelectionKindIntoEveryOutputKind) {
              d.set_check(Ctl::Check13, 10, 1);
              d.set_text(Ctl::Text11, 7, "2");
          },
-         join({{"ly2", "lc3", "lt2", "lw1", "ci -5 -5 8 90 180 0.5 0"}, kCircleBack, kArcBack,
-               kEllipseBack, kPointBack, kSolidBack})},
+         join({{"ly2", "lc3", "lt2", "lw1", "ci -5 -5 8 90 180 0.5 0"},
+               kCircleBack,
+               kArcBack,
+               kEllipseBack,
+               kPointBack,
+               kSolidBack})},
         {"point to point with the dimension attribute",
          [](DialogModel& d) {
              d.set_check(Ctl::Check10, 4, 1);
              d.set_check(Ctl::Check12, 4, 1);
              d.set_check(Ctl::Check13, 11, 1);
          },
-         join({{"ly2", "pn7", "z3", "pt 3 4"}, kCircleBack, kArcBack, kEllipseBack,
-               kEllipticalArcBack, kSolidBack})},
+         join({{"ly2", "pn7", "z3", "pt 3 4"},
+               kCircleBack,
+               kArcBack,
+               kEllipseBack,
+               kEllipticalArcBack,
+               kSolidBack})},
         {"solid circle found by its solid colour to a solid circle",
          [](DialogModel& d) {
              d.set_check(Ctl::Check10, 5, 1);
@@ -321,15 +344,23 @@ TEST(HeadlessRun, EverySelectionKindIntoEveryOutputKind) {
              d.set_check(Ctl::Check13, 5, 1);
              d.set_swatch(Ctl::Shape2, 16711680);
          },
-         join({{"ly2", "lc10 16711680", "sc 1 2 5 1 0 0 6.28318530717959 100"}, kCircleBack,
-               kArcBack, kEllipseBack, kEllipticalArcBack, kPointBack})},
+         join({{"ly2", "lc10 16711680", "sc 1 2 5 1 0 0 6.28318530717959 100"},
+               kCircleBack,
+               kArcBack,
+               kEllipseBack,
+               kEllipticalArcBack,
+               kPointBack})},
         {"circle to cross lines",
          [](DialogModel& d) {
              d.set_check(Ctl::Check10, 0, 1);
              d.set_check(Ctl::Check12, 6, 1);
          },
-         join({{"ly2", "lc3", "lt2", "lw1", "5 20 15 20", "10 15 10 25"}, kArcBack,
-               kEllipseBack, kEllipticalArcBack, kPointBack, kSolidBack})},
+         join({{"ly2", "lc3", "lt2", "lw1", "5 20 15 20", "10 15 10 25"},
+               kArcBack,
+               kEllipseBack,
+               kEllipticalArcBack,
+               kPointBack,
+               kSolidBack})},
         {"circle to X lines of colour 8",
          [](DialogModel& d) {
              d.set_check(Ctl::Check10, 0, 1);
@@ -340,7 +371,11 @@ TEST(HeadlessRun, EverySelectionKindIntoEveryOutputKind) {
          join({{"ly2", "lc8", "lt2", "lw1",
                 "6.46446609406726 16.4644660940673 13.5355339059327 23.5355339059327",
                 "6.46446609406726 23.5355339059327 13.5355339059327 16.4644660940673"},
-               kArcBack, kEllipseBack, kEllipticalArcBack, kPointBack, kSolidBack})},
+               kArcBack,
+               kEllipseBack,
+               kEllipticalArcBack,
+               kPointBack,
+               kSolidBack})},
     };
     for (const RunCase& c : cases) {
         WorkingFolder folder;

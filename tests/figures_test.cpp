@@ -43,8 +43,8 @@ Text write(const WriterCase& c, const std::string& dim_suffix = "") {
     return Lines(rs.Out_Text);
 }
 
-const Cur_Elem_Rec kCircle{.Ly = 0, .Ty = 1, .lw = 0, .Color = "1", .x1 = 100, .y1 = 50,
-                           .Hankei = 10, .Bairitu = 1};
+const Cur_Elem_Rec kCircle{
+    .Ly = 0, .Ty = 1, .lw = 0, .Color = "1", .x1 = 100, .y1 = 50, .Hankei = 10, .Bairitu = 1};
 
 Cur_Elem_Rec scaled(Cur_Elem_Rec c, double bairitu) {
     c.Bairitu = bairitu;
@@ -52,36 +52,90 @@ Cur_Elem_Rec scaled(Cur_Elem_Rec c, double bairitu) {
 }
 
 TEST(CurveWriters, WriteTheirRecordsSolidsAndRings) {
-    const Cur_Elem_Rec arc{.Ly = 0, .Ty = 1, .lw = 0, .Color = "1", .x1 = 0, .y1 = 0,
-                           .Hankei = 5, .Henpei = 0.5, .S_kaku = 350, .E_kaku = 20,
-                           .Katamuki = 0, .Bairitu = 1};
-    const Cur_Elem_Rec from_arc{.Ly = 3, .Ty = 2, .lw = 1, .Color = "4", .x1 = 1, .y1 = 2,
-                                .Hankei = 10, .Henpei = 0.5, .S_kaku = 30, .E_kaku = 60,
-                                .Katamuki = 30, .Bairitu = 1};
-    const Cur_Elem_Rec elliptical{.Ly = 0, .Ty = 1, .lw = 0, .Color = "1", .x1 = 0, .y1 = 0,
-                                  .Hankei = 4, .Henpei = 0.5, .S_kaku = 200, .E_kaku = 100,
-                                  .Katamuki = 90, .Bairitu = 2};
+    const Cur_Elem_Rec arc{.Ly = 0,
+                           .Ty = 1,
+                           .lw = 0,
+                           .Color = "1",
+                           .x1 = 0,
+                           .y1 = 0,
+                           .Hankei = 5,
+                           .Henpei = 0.5,
+                           .S_kaku = 350,
+                           .E_kaku = 20,
+                           .Katamuki = 0,
+                           .Bairitu = 1};
+    const Cur_Elem_Rec from_arc{.Ly = 3,
+                                .Ty = 2,
+                                .lw = 1,
+                                .Color = "4",
+                                .x1 = 1,
+                                .y1 = 2,
+                                .Hankei = 10,
+                                .Henpei = 0.5,
+                                .S_kaku = 30,
+                                .E_kaku = 60,
+                                .Katamuki = 30,
+                                .Bairitu = 1};
+    const Cur_Elem_Rec elliptical{.Ly = 0,
+                                  .Ty = 1,
+                                  .lw = 0,
+                                  .Color = "1",
+                                  .x1 = 0,
+                                  .y1 = 0,
+                                  .Hankei = 4,
+                                  .Henpei = 0.5,
+                                  .S_kaku = 200,
+                                  .E_kaku = 100,
+                                  .Katamuki = 90,
+                                  .Bairitu = 2};
     const WriterCase cases[] = {
-        {"circle with a solid and rings", En_Save, kCircle, "255", "3",
+        {"circle with a solid and rings",
+         En_Save,
+         kCircle,
+         "255",
+         "3",
          {"ly0", "lc1", "lt1", "lw0", "ci 100 50 10", "lc10 255",
           "sc 100 50 10 1 0 0 6.28318530717959 100", "lc1", "ci 100 50 3.33333333333333",
           "ci 100 50 6.66666666666667"}},
-        {"scaled circle: rings of the unscaled radius", En_Save, scaled(kCircle, 2), kNo, "4",
+        {"scaled circle: rings of the unscaled radius",
+         En_Save,
+         scaled(kCircle, 2),
+         kNo,
+         "4",
          {"ly0", "lc1", "lt1", "lw0", "ci 100 50 20", "lc1", "ci 100 50 2.5", "ci 100 50 5",
           "ci 100 50 7.5"}},
-        {"scaled circle: solid of the unscaled radius", En_Save, scaled(kCircle, 2), "255", kNo,
+        {"scaled circle: solid of the unscaled radius",
+         En_Save,
+         scaled(kCircle, 2),
+         "255",
+         kNo,
          {"ly0", "lc1", "lt1", "lw0", "ci 100 50 20", "lc10 255",
           "sc 100 50 10 1 0 0 6.28318530717959 100"}},
-        {"arc: flatness 1, solid over its own sweep", Enko_Save, arc, "255", kNo,
+        {"arc: flatness 1, solid over its own sweep",
+         Enko_Save,
+         arc,
+         "255",
+         kNo,
          {"ly0", "lc1", "lt1", "lw0", "ci 0 0 5 350 20 1 0", "lc10 255",
           "sc 0 0 5 1 0 -0.174532925199433 0.523598775598299 5"}},
-        {"arc rings: flatness 1 as the arc", Enko_Save, arc, kNo, "2",
+        {"arc rings: flatness 1 as the arc",
+         Enko_Save,
+         arc,
+         kNo,
+         "2",
          {"ly0", "lc1", "lt1", "lw0", "ci 0 0 5 350 20 1 0", "lc1", "ci 0 0 2.5 350 20 1 0"}},
-        {"ellipse: angles 0 0 in the record and the rings", Daen_Save, from_arc, "255", "2",
+        {"ellipse: angles 0 0 in the record and the rings",
+         Daen_Save,
+         from_arc,
+         "255",
+         "2",
          {"ly3", "lc4", "lt2", "lw1", "ci 1 2 10 0 0 0.5 30", "lc10 255",
-          "sc 1 2 10 0.5 0.523598775598299 0 6.28318530717959 5", "lc4",
-          "ci 1 2 5 0 0 0.5 30"}},
-        {"elliptical arc: everything from Cur_Elem", Daen_ko_Save, elliptical, "255", "2",
+          "sc 1 2 10 0.5 0.523598775598299 0 6.28318530717959 5", "lc4", "ci 1 2 5 0 0 0.5 30"}},
+        {"elliptical arc: everything from Cur_Elem",
+         Daen_ko_Save,
+         elliptical,
+         "255",
+         "2",
          {"ly0", "lc1", "lt1", "lw0", "ci 0 0 8 200 100 0.5 90", "lc10 255",
           "sc 0 0 4 0.5 1.5707963267949 -2.79252680319093 4.53785605518526 5", "lc1",
           "ci 0 0 2 200 100 0.5 90"}},
@@ -113,7 +167,7 @@ TEST(Rings, SpacingCountAndTheLineColourLine) {
         const char* count;
         Text after_main;  // what follows the main record
     } rows[] = {
-        {0.4, "5", {}},  // spacing 0.08
+        {0.4, "5", {}},                                                 // spacing 0.08
         {0.4, "4", {"lc1", "ci 0 0 0.1", "ci 0 0 0.2", "ci 0 0 0.3"}},  // spacing exactly 0.1
         {0.3, "3", {}},  // 0.3 / 3 lies just below 0.1 in double precision
         {10, "1", {"lc1"}},
@@ -149,10 +203,9 @@ TEST(SolidAngles, StartAngleAndTheSweepFromStartToEnd) {
     const struct {
         double skaku, ekaku, start, sweep;
     } rows[] = {
-        {350, 20, -10, 30},   {200, 100, -160, 260}, {90, 300, 90, 210},
-        {180, 270, 180, 90},  {300, 60, -60, 120},   {0, 360, 0, 360},
-        {45, 45, 45, 360},    {30, 780, 30, 30},     {-30, -60, -30, 330},
-        {0, -720, 0, 360},
+        {350, 20, -10, 30},   {200, 100, -160, 260}, {90, 300, 90, 210}, {180, 270, 180, 90},
+        {300, 60, -60, 120},  {0, 360, 0, 360},      {45, 45, 45, 360},  {30, 780, 30, 30},
+        {-30, -60, -30, 330}, {0, -720, 0, 360},
     };
     RunState rs;
     for (const auto& row : rows) {
@@ -179,24 +232,40 @@ TEST(SolidAngles, DegreesToRadians) {
 TEST(OtherWriters, PointSolidCrossAndXLines) {
     const Cur_Elem_Rec point{.Ly = 2, .Color = "5", .x1 = 3, .y1 = 4, .Bairitu = 1};
     const Cur_Elem_Rec solid{.Ly = 0, .Color = "", .x1 = 0, .y1 = 0, .Hankei = 5, .Bairitu = 1.5};
-    const Cur_Elem_Rec cross{.Ly = 10, .Ty = 2, .lw = 1, .Color = "3", .x1 = 100, .y1 = 50,
-                             .Hankei = 10, .Bairitu = 2};
-    const Cur_Elem_Rec x{.Ly = 0, .Ty = 1, .lw = 0, .Color = "1", .x1 = 100, .y1 = 100,
-                         .Hankei = 7, .Bairitu = 2};
-    const Cur_Elem_Rec unit{.Ly = 0, .Ty = 1, .lw = 0, .Color = "1", .x1 = 0, .y1 = 0,
-                            .Hankei = 1, .Bairitu = 1};
+    const Cur_Elem_Rec cross{
+        .Ly = 10, .Ty = 2, .lw = 1, .Color = "3", .x1 = 100, .y1 = 50, .Hankei = 10, .Bairitu = 2};
+    const Cur_Elem_Rec x{
+        .Ly = 0, .Ty = 1, .lw = 0, .Color = "1", .x1 = 100, .y1 = 100, .Hankei = 7, .Bairitu = 2};
+    const Cur_Elem_Rec unit{
+        .Ly = 0, .Ty = 1, .lw = 0, .Color = "1", .x1 = 0, .y1 = 0, .Hankei = 1, .Bairitu = 1};
     const WriterCase cases[] = {
         {"point", Point_Save, point, "255", "3", {"ly2", "pn5", "pt 3 4"}},
         {"solid without colour", Solid_Save, solid, kNo, kNo, {"ly0"}},
-        {"scaled solid", Solid_Save, solid, "255", "3",
+        {"scaled solid",
+         Solid_Save,
+         solid,
+         "255",
+         "3",
          {"ly0", "lc10 255", "sc 0 0 7.5 1 0 0 6.28318530717959 100"}},
-        {"cross lines, scale ignored", Zyuzi_Save, cross, "255", "3",
+        {"cross lines, scale ignored",
+         Zyuzi_Save,
+         cross,
+         "255",
+         "3",
          {"lya", "lc3", "lt2", "lw1", "90 50 110 50", "100 40 100 60"}},
-        {"X lines, scale ignored", Cross_Save, x, "255", "3",
+        {"X lines, scale ignored",
+         Cross_Save,
+         x,
+         "255",
+         "3",
          {"ly0", "lc1", "lt1", "lw0",
           "95.0502525316942 95.0502525316942 104.949747468306 104.949747468306",
           "95.0502525316942 104.949747468306 104.949747468306 95.0502525316942"}},
-        {"cross lines begin with the minus sign", Zyuzi_Save, unit, kNo, kNo,
+        {"cross lines begin with the minus sign",
+         Zyuzi_Save,
+         unit,
+         kNo,
+         kNo,
          {"ly0", "lc1", "lt1", "lw0", "-1 0 1 0", "0 -1 0 1"}},
     };
     for (const WriterCase& c : cases) EXPECT_EQ(write(c), c.lines) << c.name;

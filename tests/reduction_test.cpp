@@ -37,8 +37,7 @@ Text reduce(const std::vector<Circle>& circles) {
     return Lines(rs.Out_Text);
 }
 
-Text circle_lines(const char* ly, const char* lw, const char* lt, const char* lc,
-                  const char* ci) {
+Text circle_lines(const char* ly, const char* lw, const char* lt, const char* lc, const char* ci) {
     return {ly, lw, lt, lc, ci};
 }
 
@@ -66,7 +65,8 @@ TEST(Reduction, EachGroupBecomesItsLargestCircle) {
         {"radii 5 then 8", {a5, a8}, a8_out},
         {"radii 8 then 5", {a8, a5}, a8_out},
         {"A5, A8, B3", {a5, a8, b3}, join({a8_out, b3_out})},
-        {"A5, B3, A8: a circle joins its group wherever it stands", {a5, b3, a8},
+        {"A5, B3, A8: a circle joins its group wherever it stands",
+         {a5, b3, a8},
          join({a8_out, b3_out})},
         {"colour texts 1 and 01 differ",
          {{0, 0, 1, "1", 0, 0, 5, 0}, {0, 0, 1, "01", 0, 0, 6, 0}},
@@ -77,7 +77,9 @@ TEST(Reduction, EachGroupBecomesItsLargestCircle) {
          join({circle_lines("ly0", "lw0", "lt1", "lc1", "ci 10 0 5"),
                circle_lines("ly0", "lw0", "lt1", "lc1", "ci 10 0 6")})},
         {"layer, line type and width are part of the key",
-         {{0, 0, 1, "1", 0, 0, 5, 0}, {0, 1, 1, "1", 0, 0, 6, 0}, {0, 0, 2, "1", 0, 0, 7, 0},
+         {{0, 0, 1, "1", 0, 0, 5, 0},
+          {0, 1, 1, "1", 0, 0, 6, 0},
+          {0, 0, 2, "1", 0, 0, 7, 0},
           {0, 0, 1, "1", 0, 0, 8, 1}},
          join({circle_lines("ly0", "lw0", "lt1", "lc1", "ci 0 0 5"),
                circle_lines("ly1", "lw0", "lt1", "lc1", "ci 0 0 6"),
@@ -174,9 +176,10 @@ TEST(Reduction, AWholeRunGivesBackThePassedRecordsAndTheReducedCircles) {
     dialog.set_check(Ctl::Check17, 0, 1);
     ASSERT_EQ(run.Execute(), RunOutcome::Completed);
     EXPECT_EQ(Lines(folder.read("temp.txt")),
-              (Text{"hd", "ly2", "lt1", "lc3", " 0 0 10 10", "ly2", "lw0", "lt1", "lc3",
-                    "ci 10 20 7", "ly2", "lw0", "lt1", "lc4", "ci 10 20 6", "ly2", "lt1", "lc3",
-                    "lw0", "ci 0 0 5 0 90 1 0"}));
+              (Text{"hd",  "ly2", "lt1", "lc3", " 0 0 10 10",
+                    "ly2", "lw0", "lt1", "lc3", "ci 10 20 7",
+                    "ly2", "lw0", "lt1", "lc4", "ci 10 20 6",
+                    "ly2", "lt1", "lc3", "lw0", "ci 0 0 5 0 90 1 0"}));
 }
 
 }  // namespace

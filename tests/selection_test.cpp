@@ -87,16 +87,23 @@ TEST(Matching, EveryTestOfEveryKind) {
         {"line type 2 width 1, arc 2 1", arc(2, 1), 1, {{1, "2"}, {5, "1"}}, true},
         {"line type 2 width 2, arc 2 1", arc(2, 1), 1, {{1, "2"}, {5, "2"}}, false},
         {"line type 2, arc 3", arc(3, 1), 1, {{1, "2"}}, false},
-        {"ellipse kind, line width", [](RunState& rs) {
-             rs.Get_Daen(0, 0, 1, "1", 0, 0, 5, 0, 0, 0.5, 0, 4);
-         }, 2, {{5, "4"}}, true},
-        {"elliptical arc kind, radius", [](RunState& rs) {
-             rs.Get_Daenko(0, 0, 1, "1", 0, 0, 5, 0, 90, 0.5, 0, 4);
-         }, 3, {{2, "6"}}, false},
+        {"ellipse kind, line width",
+         [](RunState& rs) { rs.Get_Daen(0, 0, 1, "1", 0, 0, 5, 0, 0, 0.5, 0, 4); },
+         2,
+         {{5, "4"}},
+         true},
+        {"elliptical arc kind, radius",
+         [](RunState& rs) { rs.Get_Daenko(0, 0, 1, "1", 0, 0, 5, 0, 90, 0.5, 0, 4); },
+         3,
+         {{2, "6"}},
+         false},
         {"point kind 3, colour 3", point("3"), 4, {{0, "3"}}, true},
         {"point kind 4, colour 3", point("4"), 4, {{0, "3"}}, false},
         {"points pass the radius range", point("1"), 4, {{3, "5"}, {4, "10"}}, true},
-        {"points pass what they do not carry", point("1"), 4, {{1, "2"}, {2, "10"}, {5, "1"}},
+        {"points pass what they do not carry",
+         point("1"),
+         4,
+         {{1, "2"}, {2, "10"}, {5, "1"}},
          true},
         {"solid colour 255, colour 255", solid("255"), 5, {{6, "255"}}, true},
         {"solid colour 255, colour 10 255", solid("10 255"), 5, {{6, "255"}}, true},
@@ -105,8 +112,11 @@ TEST(Matching, EveryTestOfEveryKind) {
         {"unreadable solid colour", solid("10 abc"), 5, {{6, "255"}}, false},
         {"solid radius", solid("1", 450), 5, {{2, "450"}}, true},
         {"solid outside the range", solid("1", 450), 5, {{3, "5"}, {4, "10"}}, false},
-        {"solids pass what they do not carry", solid("10 255"), 5,
-         {{0, "3"}, {1, "2"}, {5, "1"}}, true},
+        {"solids pass what they do not carry",
+         solid("10 255"),
+         5,
+         {{0, "3"}, {1, "2"}, {5, "1"}},
+         true},
     };
     for (const MatchCase& c : cases) {
         RunState rs;
@@ -121,13 +131,26 @@ TEST(Matching, EveryTestOfEveryKind) {
         Selection_pass(rs, dlg, c.kind);
         std::uint8_t mark = 0;
         switch (c.kind) {
-            case 0: mark = rs.En_List[1].Conv_Mark; break;
-            case 1: mark = rs.Enko_List[1].Conv_Mark; break;
-            case 2: mark = rs.Daen_List[1].Conv_Mark; break;
-            case 3: mark = rs.Daenko_List[1].Conv_Mark; break;
-            case 4: mark = rs.Ten_List[1].Conv_Mark; break;
-            case 5: mark = rs.Sc_List[1].Conv_Mark; break;
-            default: break;
+            case 0:
+                mark = rs.En_List[1].Conv_Mark;
+                break;
+            case 1:
+                mark = rs.Enko_List[1].Conv_Mark;
+                break;
+            case 2:
+                mark = rs.Daen_List[1].Conv_Mark;
+                break;
+            case 3:
+                mark = rs.Daenko_List[1].Conv_Mark;
+                break;
+            case 4:
+                mark = rs.Ten_List[1].Conv_Mark;
+                break;
+            case 5:
+                mark = rs.Sc_List[1].Conv_Mark;
+                break;
+            default:
+                break;
         }
         EXPECT_EQ(mark, c.selected ? 255 : 0) << c.name;
         EXPECT_EQ(rs.Out_Text.empty(), !c.selected) << c.name;
