@@ -1,5 +1,7 @@
 // orvalinder-startup-probe: starts the dialog as orvalinder does, prints the milliseconds from
 // process start to the first painted window, and quits without reading or writing anything more.
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <chrono>
@@ -10,7 +12,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "dialog/qt/qt_dialog.h"
 

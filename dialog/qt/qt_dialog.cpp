@@ -200,13 +200,20 @@ int Bar_number(double value) {
 const CheckBox& Check_of(const DialogState& s, Ctl box, int index) {
     const auto i = static_cast<std::size_t>(index);
     switch (box) {
-        case Ctl::Check10: return s.Check10.at(i);
-        case Ctl::Check11: return s.Check11.at(i);
-        case Ctl::Check12: return s.Check12.at(i);
-        case Ctl::Check13: return s.Check13.at(i);
-        case Ctl::Check17: return s.Check17;
-        case Ctl::Check18: return s.Check18;
-        default: return s.Check1;
+        case Ctl::Check10:
+            return s.Check10.at(i);
+        case Ctl::Check11:
+            return s.Check11.at(i);
+        case Ctl::Check12:
+            return s.Check12.at(i);
+        case Ctl::Check13:
+            return s.Check13.at(i);
+        case Ctl::Check17:
+            return s.Check17;
+        case Ctl::Check18:
+            return s.Check18;
+        default:
+            return s.Check1;
     }
 }
 
@@ -215,9 +222,9 @@ QString Indexed_name(const char* name, int index) {
 }
 
 // The base-point buttons have no caption; their accessible names say where they stand.
-constexpr std::array<const char*, 9> kOptionPlaces{
-    "基点 左下", "基点 下", "基点 右下", "基点 左", "基点 中心",
-    "基点 右",   "基点 左上", "基点 上", "基点 右上"};
+constexpr std::array<const char*, 9> kOptionPlaces{"基点 左下", "基点 下",   "基点 右下",
+                                                   "基点 左",   "基点 中心", "基点 右",
+                                                   "基点 左上", "基点 上",   "基点 右上"};
 
 }  // namespace
 
@@ -234,12 +241,18 @@ QFont Dialog_font(double points) {
 
 int Exit_code(RunOutcome outcome) {
     switch (outcome) {
-        case RunOutcome::Completed: return 0;
-        case RunOutcome::Refused: return 1;
-        case RunOutcome::Aborted: return 1;
-        case RunOutcome::UnexpectedData: return 2;
-        case RunOutcome::FileError: return 3;
-        case RunOutcome::SettingsNotSaved: return 3;
+        case RunOutcome::Completed:
+            return 0;
+        case RunOutcome::Refused:
+            return 1;
+        case RunOutcome::Aborted:
+            return 1;
+        case RunOutcome::UnexpectedData:
+            return 2;
+        case RunOutcome::FileError:
+            return 3;
+        case RunOutcome::SettingsNotSaved:
+            return 3;
     }
     return 3;
 }
@@ -305,18 +318,21 @@ void MainWindow::build_widgets() {
         return combo;
     };
     auto make_frame = [this](int number) {
-        auto* frame = new QGroupBox(From_utf8(kFrameCaptions[static_cast<std::size_t>(number - 1)]));
+        auto* frame =
+            new QGroupBox(From_utf8(kFrameCaptions[static_cast<std::size_t>(number - 1)]));
         frame->setObjectName(QStringLiteral("Frame") + QString::number(number));
         frame->setAccessibleName(frame->title());
         frame_[static_cast<std::size_t>(number - 1)] = frame;
         return frame;
     };
     auto make_colour_button = [this](int command) {
-        auto* button = new QPushButton(From_utf8(kCommandCaptions[static_cast<std::size_t>(command - 1)]));
+        auto* button =
+            new QPushButton(From_utf8(kCommandCaptions[static_cast<std::size_t>(command - 1)]));
         button->setObjectName(QStringLiteral("Command") + QString::number(command));
         button->setAccessibleName(button->text());
         const Ctl ctl = command == 3 ? Ctl::Command3 : Ctl::Command4;
-        connect(button, &QPushButton::clicked, this, [this, ctl] { model_.click_colour_button(ctl); });
+        connect(button, &QPushButton::clicked, this,
+                [this, ctl] { model_.click_colour_button(ctl); });
         command_[static_cast<std::size_t>(command - 1)] = button;
         return button;
     };
@@ -386,9 +402,8 @@ void MainWindow::build_widgets() {
         shape1_->setAccessibleName(From_utf8(kCheck11Captions[5]));
         QPushButton* command3 = make_colour_button(3);
 
-        selection_left = column({{check11_[0], combo11_[0]},
-                                 {check11_[1], combo11_[1]},
-                                 {check11_[2], text10_[0]}});
+        selection_left = column(
+            {{check11_[0], combo11_[0]}, {check11_[1], combo11_[1]}, {check11_[2], text10_[0]}});
         selection_right = column({{check11_[3], row_of({text10_[1], label1, text10_[2]})},
                                   {check11_[4], text10_[3]},
                                   {check11_[5], row_of({command3, shape1_})}});
@@ -431,7 +446,8 @@ void MainWindow::build_widgets() {
         for (int k = 0; k < 8; ++k) {
             text11_[static_cast<std::size_t>(k)] = make_field(
                 Ctl::Text11, k,
-                From_utf8(kCheck13Captions[static_cast<std::size_t>(kBox[static_cast<std::size_t>(k)])]),
+                From_utf8(
+                    kCheck13Captions[static_cast<std::size_t>(kBox[static_cast<std::size_t>(k)])]),
                 field_width);
         }
         shape2_ = new SwatchWidget;
@@ -476,7 +492,8 @@ void MainWindow::build_widgets() {
     frame5->setFixedWidth(kinds_width);
     // So do the columns of the condition frames, so that the white lines stand one above the
     // other.
-    for (auto [a, b] : {std::pair{selection_left, output_left}, std::pair{selection_right, output_right}}) {
+    for (auto [a, b] :
+         {std::pair{selection_left, output_left}, std::pair{selection_right, output_right}}) {
         const int width = std::max(a->sizeHint().width(), b->sizeHint().width());
         a->setFixedWidth(width);
         b->setFixedWidth(width);
@@ -521,7 +538,8 @@ void MainWindow::build_widgets() {
     // "実行", "中止" and Text1.
     const QFont button_font = Dialog_font(kButtonFontPoints);
     for (int c = 1; c <= 2; ++c) {
-        auto* button = new QPushButton(From_utf8(kCommandCaptions[static_cast<std::size_t>(c - 1)]));
+        auto* button =
+            new QPushButton(From_utf8(kCommandCaptions[static_cast<std::size_t>(c - 1)]));
         button->setObjectName(QStringLiteral("Command") + QString::number(c));
         button->setAccessibleName(button->text());
         button->setFont(button_font);
@@ -590,11 +608,12 @@ void MainWindow::set_tab_order() {
                                text10_[3], check11_[5], command_[2]});
     for (auto* box : check12_) order.push_back(box);
     order.insert(order.end(),
-                 {check13_[0], combo12_[0], check13_[1], combo12_[1], check13_[2], text11_[0],
-                  check13_[3], text11_[1], check13_[6], text11_[2], check13_[4], text11_[3],
-                  check13_[7], text11_[4], check13_[8], text11_[5], check13_[9], text11_[6],
-                  check13_[10], text11_[7], check13_[5], command_[3], check13_[11], check1_});
-    for (int i : {6, 7, 8, 3, 4, 5, 0, 1, 2}) order.push_back(option1_[static_cast<std::size_t>(i)]);
+                 {check13_[0],  combo12_[0], check13_[1], combo12_[1], check13_[2],  text11_[0],
+                  check13_[3],  text11_[1],  check13_[6], text11_[2],  check13_[4],  text11_[3],
+                  check13_[7],  text11_[4],  check13_[8], text11_[5],  check13_[9],  text11_[6],
+                  check13_[10], text11_[7],  check13_[5], command_[3], check13_[11], check1_});
+    for (int i : {6, 7, 8, 3, 4, 5, 0, 1, 2})
+        order.push_back(option1_[static_cast<std::size_t>(i)]);
     order.insert(order.end(), {check17_, check18_, command_[0], command_[1]});
     for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
@@ -661,7 +680,9 @@ void MainWindow::end_tool(RunOutcome outcome) {
     emit ended(Exit_code(outcome));
 }
 
-void MainWindow::reject() { press_abort(); }
+void MainWindow::reject() {
+    press_abort();
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // During a run the window manager's close request waits; the run ends the tool itself.
@@ -704,7 +725,9 @@ std::optional<std::int32_t> MainWindow::choose_colour(std::int32_t current) {
     return Value_of(chosen);
 }
 
-void MainWindow::beep() { QApplication::beep(); }
+void MainWindow::beep() {
+    QApplication::beep();
+}
 
 void MainWindow::set_focus(ControlId control) {
     if (QWidget* widget = widget_of(control)) widget->setFocus(Qt::OtherFocusReason);
@@ -784,8 +807,8 @@ void MainWindow::changed(ControlId c) {
         case Ctl::Command2:
         case Ctl::Command3:
         case Ctl::Command4: {
-            const auto k = static_cast<std::size_t>(static_cast<int>(c.ctl) -
-                                                    static_cast<int>(Ctl::Command1));
+            const auto k =
+                static_cast<std::size_t>(static_cast<int>(c.ctl) - static_cast<int>(Ctl::Command1));
             command_[k]->setEnabled(s.Command[k].enabled);
             return;
         }
@@ -851,14 +874,22 @@ ModelCheckBox* MainWindow::check_widget(Ctl box, int index) const {
         return array[static_cast<std::size_t>(index)];
     };
     switch (box) {
-        case Ctl::Check1: return check1_;
-        case Ctl::Check10: return at(check10_);
-        case Ctl::Check11: return at(check11_);
-        case Ctl::Check12: return at(check12_);
-        case Ctl::Check13: return at(check13_);
-        case Ctl::Check17: return check17_;
-        case Ctl::Check18: return check18_;
-        default: return nullptr;
+        case Ctl::Check1:
+            return check1_;
+        case Ctl::Check10:
+            return at(check10_);
+        case Ctl::Check11:
+            return at(check11_);
+        case Ctl::Check12:
+            return at(check12_);
+        case Ctl::Check13:
+            return at(check13_);
+        case Ctl::Check17:
+            return check17_;
+        case Ctl::Check18:
+            return check18_;
+        default:
+            return nullptr;
     }
 }
 
@@ -873,16 +904,25 @@ QLineEdit* MainWindow::field_widget(Ctl field, int index) const {
 QWidget* MainWindow::widget_of(ControlId c) const {
     const auto i = static_cast<std::size_t>(c.index);
     switch (c.ctl) {
-        case Ctl::Combo11: return c.index >= 0 && i < 2 ? combo11_[i] : nullptr;
-        case Ctl::Combo12: return c.index >= 0 && i < 2 ? combo12_[i] : nullptr;
+        case Ctl::Combo11:
+            return c.index >= 0 && i < 2 ? combo11_[i] : nullptr;
+        case Ctl::Combo12:
+            return c.index >= 0 && i < 2 ? combo12_[i] : nullptr;
         case Ctl::Text10:
-        case Ctl::Text11: return field_widget(c.ctl, c.index);
-        case Ctl::Option1: return c.index >= 0 && i < 9 ? option1_[i] : nullptr;
-        case Ctl::Command1: return command_[0];
-        case Ctl::Command2: return command_[1];
-        case Ctl::Command3: return command_[2];
-        case Ctl::Command4: return command_[3];
-        default: return check_widget(c.ctl, c.index);
+        case Ctl::Text11:
+            return field_widget(c.ctl, c.index);
+        case Ctl::Option1:
+            return c.index >= 0 && i < 9 ? option1_[i] : nullptr;
+        case Ctl::Command1:
+            return command_[0];
+        case Ctl::Command2:
+            return command_[1];
+        case Ctl::Command3:
+            return command_[2];
+        case Ctl::Command4:
+            return command_[3];
+        default:
+            return check_widget(c.ctl, c.index);
     }
 }
 

@@ -1,5 +1,7 @@
 // GUI tests of the Qt dialog on the offscreen platform: real widgets driven by clicks, picks and
 // typing, the run's files, refused presses and the ways of ending without a result.
+#include "dialog/qt/qt_dialog.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -22,7 +24,6 @@
 #include <vector>
 
 #include "dialog/captions.h"
-#include "dialog/qt/qt_dialog.h"
 #include "support/test_support.h"
 
 using orv::qt::MainWindow;
@@ -49,7 +50,8 @@ void Click_box(QWidget& window, const char* name) {
     auto* box = Find<QCheckBox>(window, name);
     QStyleOptionButton option;
     option.initFrom(box);
-    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    const QRect indicator =
+        box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
     QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
 }
 
@@ -72,7 +74,9 @@ void Type(QWidget& window, const char* name, const QString& text) {
     QTest::keyClicks(edit, text);
 }
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
+QString Utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 // Answers every modal message box or colour dialog that opens while it lives, and keeps what the
 // message boxes said. It looks for them on a timer, since they open inside the call under test.
@@ -87,6 +91,7 @@ public:
         QString title;
         QString text;
         QMessageBox::Icon icon;
+        bool dialog_shown;  // whether the main window was on screen at the time
     };
     std::vector<Box> boxes;
     int colour_dialogs = 0;
@@ -95,7 +100,11 @@ private:
     void answer() {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes.push_back({box->windowTitle(), box->text(), box->icon()});
+            bool dialog_shown = false;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                dialog_shown = dialog_shown || (qobject_cast<MainWindow*>(top) && top->isVisible());
+            }
+            boxes.push_back({box->windowTitle(), box->text(), box->icon(), dialog_shown});
             box->button(QMessageBox::Ok)->click();
         } else if (auto* dialog = qobject_cast<QColorDialog*>(modal)) {
             ++colour_dialogs;
@@ -133,6 +142,7 @@ class DialogTest : public QObject {
 private slots:
     void startStateAndNames();
     void savedConditionsAreShown();
+    void savedMultipleCircleModeAsksFirst();
     void userRunWritesResultAndSettings();
     void refusedPressKeepsDialogOpen();
     void endingWithoutRunWritesNothing_data();
@@ -156,17 +166,28 @@ void DialogTest::startStateAndNames() {
         bool enabled;
     };
     const Row rows[] = {
-        {"Check10_0", "円", true},           {"Check10_5", "ソリッド円", true},
-        {"Check11_3", "半径範囲指定", false}, {"Check12_7", "×線", true},
-        {"Check13_2", "半径指定", false},     {"Check13_11", "寸法属性", false},
-        {"Check1", "基点固定(円→円のみ)", true}, {"Check17", "多重円を単円に変換", true},
-        {"Check18", "元図形を残す", true},    {"Combo11_0", "線色", false},
-        {"Combo12_1", "線種", false},         {"Text10_1", "半径範囲指定 下限", false},
-        {"Text10_2", "半径範囲指定 上限", false}, {"Text11_0", "半径指定", false},
-        {"Text11_2", "終角", false},          {"Text11_7", "倍率", false},
-        {"Command1", "実行", true},           {"Command2", "中止", true},
-        {"Command3", "色選択", false},        {"Command4", "色選択", false},
-        {"Frame3", "図形選択条件", true},     {"Frame6", "条件２", true},
+        {"Check10_0", "円", true},
+        {"Check10_5", "ソリッド円", true},
+        {"Check11_3", "半径範囲指定", false},
+        {"Check12_7", "×線", true},
+        {"Check13_2", "半径指定", false},
+        {"Check13_11", "寸法属性", false},
+        {"Check1", "基点固定(円→円のみ)", true},
+        {"Check17", "多重円を単円に変換", true},
+        {"Check18", "元図形を残す", true},
+        {"Combo11_0", "線色", false},
+        {"Combo12_1", "線種", false},
+        {"Text10_1", "半径範囲指定 下限", false},
+        {"Text10_2", "半径範囲指定 上限", false},
+        {"Text11_0", "半径指定", false},
+        {"Text11_2", "終角", false},
+        {"Text11_7", "倍率", false},
+        {"Command1", "実行", true},
+        {"Command2", "中止", true},
+        {"Command3", "色選択", false},
+        {"Command4", "色選択", false},
+        {"Frame3", "図形選択条件", true},
+        {"Frame6", "条件２", true},
         {"Frame7", "基点固定(円→円のみ)", false},
     };
     for (const Row& r : rows) {
@@ -252,6 +273,24 @@ void DialogTest::savedConditionsAreShown() {
     QVERIFY(Find<QRadioButton>(w, "Option1_6")->isChecked());
     QVERIFY(!Find<QRadioButton>(w, "Option1_4")->isChecked());
     QCOMPARE(Find<QWidget>(w, "Shape2")->property("colour").value<QColor>(), QColor(255, 0, 0));
+}
+
+void DialogTest::savedMultipleCircleModeAsksFirst() {
+    std::vector<std::string> lines{"orvalinder"};
+    lines.insert(lines.end(), 50, " 0 ");
+    lines.push_back(" 1 ");  // line 52, Check17
+    WorkingFolder folder;
+    folder.write("orvalinder.dat", Crlf(lines));
+    MainWindow w;
+    ModalAnswerer answerer;
+    w.start();
+    QCOMPARE(answerer.boxes.size(), std::size_t{1});
+    QVERIFY(answerer.boxes[0].text.startsWith(Utf8("【多重円を単円に変換】")));
+    QVERIFY(!answerer.boxes[0].dialog_shown);
+    QVERIFY(w.isVisible());
+    QVERIFY(Find<QCheckBox>(w, "Check17")->isChecked());
+    QVERIFY(!Find<QGroupBox>(w, "Frame3")->isEnabled());
+    QVERIFY(!Find<QGroupBox>(w, "Frame4")->isEnabled());
 }
 
 void DialogTest::userRunWritesResultAndSettings() {
@@ -370,9 +409,15 @@ void DialogTest::endingWithoutRunWritesNothing() {
     Click_box(w, "Check10_0");
     Click_box(w, "Check12_0");
     switch (way) {
-        case 0: Click(w, "Command2"); break;
-        case 1: QTest::keyClick(Find<QWidget>(w, "Check12_0"), Qt::Key_Escape); break;
-        default: QVERIFY(w.close()); break;
+        case 0:
+            Click(w, "Command2");
+            break;
+        case 1:
+            QTest::keyClick(Find<QWidget>(w, "Check12_0"), Qt::Key_Escape);
+            break;
+        default:
+            QVERIFY(w.close());
+            break;
     }
     QCOMPARE(s.ended->count(), 1);
     QCOMPARE(w.outcome(), std::optional{orv::RunOutcome::Aborted});
@@ -416,9 +461,10 @@ void DialogTest::multipleCircleModeConfirms() {
         ModalAnswerer answerer;
         Click_box(w, "Check17");
         QCOMPARE(answerer.boxes.size(), std::size_t{1});
-        QCOMPARE(answerer.boxes[0].text,
-                 Utf8("【多重円を単円に変換】\n\n単独での実行になりますので、各種条件は反映されません。"
-                      "\n\nレイヤ、線色、線種、線幅、中心座標が同じ群の最大径の図形になります。"));
+        QCOMPARE(
+            answerer.boxes[0].text,
+            Utf8("【多重円を単円に変換】\n\n単独での実行になりますので、各種条件は反映されません。"
+                 "\n\nレイヤ、線色、線種、線幅、中心座標が同じ群の最大径の図形になります。"));
     }
     QVERIFY(Find<QCheckBox>(w, "Check17")->isChecked());
     QVERIFY(!Find<QCheckBox>(w, "Check18")->isChecked());

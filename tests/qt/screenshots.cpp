@@ -21,7 +21,8 @@ void Click_box(QWidget& window, const char* name) {
     auto* box = window.findChild<QCheckBox*>(QString::fromLatin1(name));
     QStyleOptionButton option;
     option.initFrom(box);
-    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    const QRect indicator =
+        box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
     QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
 }
 
