@@ -1,6 +1,7 @@
 // Text and number conversions: locale-free, through std::from_chars and std::to_chars.
 #include "core/conversions.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -228,25 +229,135 @@ void split_scientific(const char* first, const char* last, Decimal& d) {
     d.exponent = exponent;
 }
 
+// Rounds the digits of d to 15 significant digits, half away from zero. Only valid where the
+// digits are those of the shortest text of a double and no tie can occur (see to_decimal).
+void round_to_15_digits(Decimal& d) {
+    bool up = d.digits[15] >= '5';
+    d.count = 15;
+    if (up) {
+        int i = 14;
+        while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+        if (i < 0) {
+            d.digits[0] = '1';
+            d.count = 1;
+            ++d.exponent;
+        } else {
+            ++d.digits[i];
+        }
+    }
+    while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+}
+
+__extension__ typedef unsigned __int128 Uint128;
+
+// The 15-digit rounding in exact integer arithmetic, for magnitudes from 1E-5 up to 1E15 (the
+// plain form), much faster than the general conversion. The double is M × 2^E with a 53-bit M;
+// |value| × 10^k, with k chosen to leave 15 digits before the point, is M × 10^k shifted right
+// by -E, and the bits shifted out decide the rounding exactly (half to even, as the general
+// conversion rounds). False where it does not apply.
+bool fast_decimal(double value, Decimal& d) {
+    static constexpr std::uint64_t kPow10[] = {1ULL,
+                                               10ULL,
+                                               100ULL,
+                                               1000ULL,
+                                               10000ULL,
+                                               100000ULL,
+                                               1000000ULL,
+                                               10000000ULL,
+                                               100000000ULL,
+                                               1000000000ULL,
+                                               10000000000ULL,
+                                               100000000000ULL,
+                                               1000000000000ULL,
+                                               10000000000000ULL,
+                                               100000000000000ULL,
+                                               1000000000000000ULL,
+                                               10000000000000000ULL,
+                                               100000000000000000ULL,
+                                               1000000000000000000ULL,
+                                               10000000000000000000ULL};
+    const double a = std::fabs(value);
+    if (!(a >= 1e-5 && a < 1e15)) return false;
+    const auto bits = std::bit_cast<std::uint64_t>(a);
+    const int biased = static_cast<int>(bits >> 52);  // the sign bit is clear
+    const std::uint64_t mantissa = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
+    const int shift = 1075 - biased;  // -E: 1 to 69 in this range
+    // With a in [2^b, 2^(b+1)), the decimal exponent is floor(b log10 2) or one more: try the
+    // higher one first, since it is right whenever it leaves at least 15 digits.
+    // floor(b × log10 2) in fixed point: 78913 / 2^18 is log10 2 to within 1E-6.
+    const int low_guess = ((biased - 1023) * 78913) >> 18;
+    int exponent = low_guess + 1;
+    std::uint64_t m = 0;
+    for (;; --exponent) {
+        if (exponent < low_guess) return false;
+        const int k = 14 - exponent;
+        if (k < 0 || k > 19) continue;
+        const Uint128 product = static_cast<Uint128>(mantissa) * kPow10[k];
+        const Uint128 whole = product >> shift;
+        if (whole >= kPow10[15]) return false;  // cannot happen for the higher guess first
+        if (whole < kPow10[14]) continue;       // fewer than 15 digits: a decade lower
+        const Uint128 rest = product & ((static_cast<Uint128>(1) << shift) - 1);
+        const Uint128 half = static_cast<Uint128>(1) << (shift - 1);
+        m = static_cast<std::uint64_t>(whole);
+        if (rest > half || (rest == half && (m & 1) != 0)) ++m;
+        break;
+    }
+    if (m == kPow10[15]) {  // rounded up into the next decade
+        m = kPow10[14];
+        ++exponent;
+    }
+    // Fifteen digits as 7 + 8, two at a time in 32-bit arithmetic.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    // Puts n as `pairs` pairs of digits, the last pair ending at digits[last].
+    auto put_pairs = [&d](int last, std::uint32_t n, int pairs) {
+        for (; pairs > 0; --pairs, last -= 2, n /= 100) {
+            const char* pair = kPairs + 2 * (n % 100);
+            d.digits[last - 1] = pair[0];
+            d.digits[last] = pair[1];
+        }
+    };
+    const auto high = static_cast<std::uint32_t>(m / 100000000);  // 7 digits
+    const auto low = static_cast<std::uint32_t>(m % 100000000);   // 8 digits
+    d.digits[0] = static_cast<char>('0' + high / 1000000);
+    put_pairs(6, high % 1000000, 3);
+    put_pairs(14, low, 4);
+    d.count = 15;
+    while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+    d.exponent = exponent;
+    d.negative = value < 0;
+    return true;
+}
+
 Decimal to_decimal(double value) {
     Decimal d{};
+    if (fast_decimal(value, d)) return d;
     char buf[40];
     // The shortest text that reads back as the same double is exact when it has at most 15
-    // significant digits: any decimal of 15 digits survives the way to a double and back. Only
-    // values that need 16 or 17 digits take the slower fixed-precision rounding.
+    // significant digits: any decimal of 15 digits survives the way to a double and back.
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     split_scientific(buf, r.ptr, d);
-    if (d.count > 15) {
+    if (d.count <= 15) return d;
+    // With 16 or 17 digits, rounding that text at the 15th digit gives what rounding the exact
+    // value gives: a 15-digit rounding boundary lying between the value and its shortest text
+    // would itself be a text at least as short and closer to the value. The one exception is a
+    // 16-digit text that ends in 5, which is such a boundary; only that takes the exact, slower
+    // fixed-precision rounding.
+    if (d.count == 17 || d.digits[15] != '5') {
+        round_to_15_digits(d);
+    } else {
         r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
         split_scientific(buf, r.ptr, d);
-        // Near the top of the double range, rounding up would write a number that no longer
-        // reads back as a double; the largest 15-digit text below the limit is written instead.
-        static constexpr char kLargest[] = "179769313486231";
-        if (d.exponent == 308 && std::string_view(d.digits, static_cast<std::size_t>(d.count)) >
-                                     std::string_view(kLargest)) {
-            std::memcpy(d.digits, kLargest, 15);
-            d.count = 15;
-        }
+    }
+    // Near the top of the double range, rounding up would write a number that no longer reads
+    // back as a double; the largest 15-digit text below the limit is written instead.
+    static constexpr char kLargest[] = "179769313486231";
+    if (d.exponent == 308 &&
+        std::string_view(d.digits, static_cast<std::size_t>(d.count)) > std::string_view(kLargest)) {
+        std::memcpy(d.digits, kLargest, 15);
+        d.count = 15;
     }
     return d;
 }
@@ -277,6 +388,11 @@ void Append_Num(std::string& out, double value) {
         // No value the host can read; it can only come from a number typed beyond the range of
         // a double. Written as the C library spells it rather than as a made-up number.
         out.append(std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf");
+        return;
+    }
+    // Whole numbers, the most common values of a drawing, need no decimal digits at all.
+    if (value > -1e15 && value < 1e15 && value == static_cast<double>(static_cast<long long>(value))) {
+        Append_Num(out, static_cast<long long>(value));
         return;
     }
     Decimal d = to_decimal(value);

@@ -1,8 +1,10 @@
 // Number and text conversions, as tables of cases.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "core/conversions.h"
 
@@ -99,6 +101,14 @@ TEST(NumStr, FifteenSignificantDigitsInPlainForm) {
         {0.99999999999999999, "1"},
         {0.1, "0.1"},
         {123.456, "123.456"},
+        {0.30000000000000004, "0.3"},
+        {9.9999999999999995, "10"},
+        {99999.999999999985, "100000"},
+        {1234567890123.125, "1234567890123.12"},  // an exact tie goes to the even digit
+        {1234567890123.375, "1234567890123.38"},
+        {0.0000123, "1.23E-05"},
+        {0.000099999999999999995, "0.0001"},
+        {999999999999999.9, "1E+15"},
     };
     for (const auto& c : cases) EXPECT_EQ(Num_Str(c.value), c.expected) << c.expected;
 }
@@ -119,6 +129,42 @@ TEST(NumStr, IntegersAndHexAndSettingsNumbers) {
     EXPECT_EQ(Print_Num(std::numeric_limits<long long>::min()), "-9223372036854775808 ");
     EXPECT_EQ(Print_Bool(true), "True");
     EXPECT_EQ(Print_Bool(false), "False");
+}
+
+// The digits of the exact value rounded to 15 significant digits, half to even, as the C++
+// library's fixed-precision conversion gives them.
+std::string Reference_digits(double v, int& exponent) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+    std::string text(buf, r.ptr);
+    std::size_t e = text.find('e');
+    exponent = std::stoi(text.substr(e + 1));
+    std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    return digits;
+}
+
+TEST(NumStr, AgreesWithExactRoundingAcrossMagnitudes) {
+    std::mt19937_64 random(20261220);
+    std::uniform_real_distribution<double> decade(-6, 16);
+    for (int i = 0; i < 200000; ++i) {
+        double v = std::pow(10.0, decade(random)) * (random() % 2 ? 1 : -1);
+        if (i % 4 == 1) v = std::round(v * 1000) / 1000;  // few decimals, as drawings have
+        if (v == 0) continue;
+        int exponent = 0;
+        std::string digits = Reference_digits(v, exponent);
+        std::string s = Num_Str(v);
+        // Compare digits and magnitude rather than layout: strip sign, point and exponent.
+        std::string got;
+        for (char c : s.substr(0, s.find('E')))
+            if (c >= '0' && c <= '9') got.push_back(c);
+        got.erase(0, got.find_first_not_of('0'));
+        while (got.size() > 1 && got.back() == '0') got.pop_back();
+        ASSERT_EQ(got, digits) << s;
+        ASSERT_EQ(To_Double(s).has_value(), true) << s;
+        ASSERT_NEAR(*To_Double(s), v, std::fabs(v) * 1e-14) << s;
+        ASSERT_EQ(s[0] == '-', v < 0) << s;
+    }
 }
 
 TEST(NumStr, ReadsBackToTheSameFifteenDigits) {
