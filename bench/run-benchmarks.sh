@@ -178,9 +178,9 @@ if [ -x "$bin/orvalinder-startup-probe" ]; then
   for ((r = 0; r < runs + 1; r++)); do
     out=$(QT_QPA_PLATFORM=offscreen "$bin/orvalinder-startup-probe" 2>/dev/null | tail -n 1) || {
       echo "!! orvalinder-startup-probe failed" >&2; failures=$((failures + 1)); break; }
-    # The probe prints the seconds from process start to the first shown window; the first
-    # run only warms the caches.
-    [ "$r" -gt 0 ] && shots+=("$(awk '{ print $NF }' <<<"$out")")
+    # The probe prints the milliseconds from process start to the first painted window; the
+    # first run only warms the caches.
+    [ "$r" -gt 0 ] && shots+=("$(awk '{ printf "%.4f", $NF / 1000 }' <<<"$out")")
   done
   [ ${#shots[@]} -gt 0 ] && startup=$(median "${shots[@]}")
   cd "$work"
