@@ -39,6 +39,9 @@ TEST(ToDouble, AcceptsWholeNumbersOnly) {
         {".5", 0.5},      {"5.", 5},              {".", std::nullopt}, {"-", std::nullopt},
         {"1e999", std::nullopt}, {"1e-999", 0},   {"1 2", std::nullopt}, {"0x10", std::nullopt},
         {"nan", std::nullopt}, {"inf", std::nullopt}, {"100.0", 100}, {"--1", std::nullopt},
+        {"00012.5000", 12.5}, {"1e22", 1e22}, {"1e23", 1e23}, {"0.1e-22", 1e-23},
+        {"12345678901234567890", 12345678901234567890.0}, {"9007199254740993", 9007199254740992.0},
+        {"1234567.8901234567", 1234567.8901234567}, {"-.5", -0.5}, {"1e-400", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(To_Double(c.text), c.expected) << '"' << c.text << '"';
     EXPECT_TRUE(std::signbit(*To_Double("-0")));
