@@ -26,6 +26,9 @@ public:
     void line_count(std::int32_t lines) override {
         // A bar needs a maximum above its minimum of 0, even for an empty file.
         dialog_.set_progress_max(lines > 0 ? lines : 1);
+        // Reading is the longest step on a large drawing: the bar shows from its start, not
+        // only from the conversion on.
+        dialog_.set_progress_visible(true);
     }
     void at_line(std::int32_t line_number, double body_count) override {
         dialog_.set_progress_value(line_number);
