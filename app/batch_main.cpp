@@ -1,5 +1,6 @@
 // orvalinder-batch: one run in the current folder with the dialog as saved, without a window.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -107,6 +108,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvalinder-batch: unknown argument '%s'\n\n%s", argv[1], kUsage);
         return 64;
     }
+#ifdef SIGXFSZ
+    // A file size limit (ulimit -f) must fail the write that meets it, which the run reports
+    // and cleans up after, rather than kill the process with a half-written "*.tmp" behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     BatchView view;
     orv::DialogModel dialog(view);
     orv::Run run(dialog);

@@ -1,6 +1,7 @@
 // Reading whole files and replacing files safely.
 #include "core/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,10 @@ std::string Describe_error(int err) {
         case ENOSPC: return "ディスクの空き容量が足りません。";
         case EROFS: return "書き込みが禁止されています。";
         case EIO: return "入出力エラーが発生しました。";
+        case EFBIG: return "ファイルが大きすぎます。";
+#ifdef EDQUOT
+        case EDQUOT: return "ディスクの使用量が上限に達しました。";
+#endif
         default: return std::generic_category().message(err);
     }
 }
@@ -34,7 +39,8 @@ std::string file_message(const std::string& path, const char* what, int err) {
 }
 }  // namespace
 
-bool Read_whole_file(const std::string& path, std::string& bytes, std::string& error) {
+bool Read_whole_file(const std::string& path, std::string& bytes, std::string& error,
+                     std::size_t max_bytes) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
         error = file_message(path, "読み込め", EISDIR);
@@ -48,14 +54,15 @@ bool Read_whole_file(const std::string& path, std::string& bytes, std::string& e
     bytes.clear();
     if (std::fseek(f, 0, SEEK_END) == 0) {
         long size = std::ftell(f);
-        if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+        if (size > 0) bytes.reserve(std::min(static_cast<std::size_t>(size), max_bytes));
         std::fseek(f, 0, SEEK_SET);
     }
     char buf[1 << 16];
-    for (;;) {
-        std::size_t n = std::fread(buf, 1, sizeof buf, f);
+    while (bytes.size() < max_bytes) {
+        const std::size_t wanted = std::min(sizeof buf, max_bytes - bytes.size());
+        std::size_t n = std::fread(buf, 1, wanted, f);
         bytes.append(buf, n);
-        if (n < sizeof buf) break;
+        if (n < wanted) break;
     }
     bool failed = std::ferror(f) != 0;
     int err = errno;
