@@ -2,15 +2,18 @@
 // is complete, so that a reader never finds a half-written file.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 namespace orv {
 
-// Reads a whole file as bytes. On failure returns false and sets error to a message in Japanese
-// (UTF-8) that names the file and the reason.
-bool Read_whole_file(const std::string& path, std::string& bytes, std::string& error);
+// Reads a whole file as bytes, or its first max_bytes bytes when it is longer. On failure
+// returns false and sets error to a message in Japanese (UTF-8) that names the file and the
+// reason.
+bool Read_whole_file(const std::string& path, std::string& bytes, std::string& error,
+                     std::size_t max_bytes = static_cast<std::size_t>(-1));
 
 // Writes path through a new file beside it ("<path>.tmp") that replaces path on commit().
 // Until commit() succeeds path is untouched; a failed or abandoned write removes the new file.

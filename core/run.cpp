@@ -1,6 +1,7 @@
 // The run sequence: start-up, the steps behind "実行", and the ways of ending without a result.
 #include "core/run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -15,7 +16,11 @@
 namespace orv {
 namespace {
 
-constexpr const char* kUnexpectedData = "想定以外のデータが含まれています。\r\n";
+constexpr const char* kUnexpectedData = "想定以外のデータが含まれています。";
+// How much of an offending line a message shows. A line can be megabytes long (a binary file
+// under the interface file's name is often one line); a message box of all of it could not be
+// read, or even shown.
+constexpr std::size_t kShownLineBytes = 256;
 constexpr const char* kSettingsNotSaved =
     "\r\n変換結果は書き込みましたが、条件の設定は保存されていません。";
 
@@ -40,6 +45,39 @@ public:
 private:
     DialogModel& dialog_;
 };
+
+// Lead bytes of the two-byte characters of Shift_JIS, so that a cut line keeps whole
+// characters.
+bool Is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// The message of unexpected data: the reader's reason where the line alone does not show it,
+// then the line as read, cut after kShownLineBytes with a note that says so. Control bytes
+// (a NUL would end the text of many message boxes) are shown as "?"; none of them is part of a
+// two-byte character.
+Message Unexpected_data_message(const ReadResult& read) {
+    Message m{kUnexpectedData, {}};
+    if (!read.error.empty()) m.text += "\r\n" + read.error;
+    if (read.error.empty() || !read.bad_line.empty()) m.text += "\r\n";
+    const std::string& line = read.bad_line;
+    std::size_t shown = 0;
+    while (shown < line.size()) {
+        const std::size_t length = Is_lead_byte(static_cast<unsigned char>(line[shown])) ? 2 : 1;
+        if (shown + length > kShownLineBytes) break;
+        shown += length;
+    }
+    shown = std::min(shown, line.size());
+    if (shown < line.size()) {
+        m.text += "（" + Num_Str(static_cast<long long>(line.size())) +
+                  " バイトの長い行のため、先頭の部分だけを示します。）\r\n";
+    }
+    m.file_line.reserve(shown + 3);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        m.file_line.push_back(c < 0x20 || c == 0x7F ? '?' : line[i]);
+    }
+    if (shown < line.size()) m.file_line += "...";
+    return m;
+}
 
 }  // namespace
 
@@ -79,7 +117,7 @@ RunOutcome Run::Execute() {
     DialogReadProgress progress(dialog_);
     ReadResult read = Jwc_temp_read(rs_, progress);
     if (read.status == ReadStatus::UnexpectedData) {
-        view.message_box({kUnexpectedData, read.bad_line});
+        view.message_box(Unexpected_data_message(read));
         view.close_window();
         return RunOutcome::UnexpectedData;
     }

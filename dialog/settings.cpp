@@ -15,6 +15,12 @@ namespace {
 
 constexpr const char* kSettingsFile = "orvalinder.dat";
 constexpr std::string_view kWord = "orvalinder";
+// No value of the file is longer than a few dozen characters: a longer line is a damaged one.
+// So a wrong or broken file under this name (megabytes in one line) is neither read whole nor
+// run character by character through a field's filter, one beep each. The 62 lines of a file
+// that is not damaged fit in the bytes that are read.
+constexpr std::size_t kLongestValue = 1024;
+constexpr std::size_t kLongestFile = 62 * (kLongestValue + 2);
 
 // Lines of a text: a line ends at CR LF or at a lone CR. A lone LF stays in the line, since a
 // field may hold one (every character below 32 passes the field's filter) and the file must
@@ -73,30 +79,37 @@ class Loader {
   public:
     Loader(DialogModel& dialog, LineReader& lines) : dialog_(dialog), lines_(lines) {}
 
+    // The next value line; nothing when the file has ended or the line is too long for a value.
+    std::optional<std::string_view> next() {
+        std::optional<std::string_view> line = lines_.next();
+        if (line && line->size() > kLongestValue) return std::nullopt;
+        return line;
+    }
+
     bool check(Ctl box, int index) {
-        auto line = lines_.next();
+        auto line = next();
         if (!line) return false;
         std::optional<int> value = line_int(*line);
         return value && dialog_.set_check(box, index, *value);
     }
     bool combo(Ctl list, int index) {
-        auto line = lines_.next();
+        auto line = next();
         if (!line) return false;
         std::optional<int> selected = line_int(*line);
         return selected && dialog_.set_combo(list, index, *selected);
     }
     bool text(Ctl field, int index) {
-        auto line = lines_.next();
+        auto line = next();
         return line && dialog_.set_text(field, index, std::string(*line));
     }
     bool swatch(Ctl shape) {
-        auto line = lines_.next();
+        auto line = next();
         if (!line) return false;
         std::optional<std::int32_t> colour = To_Long(*line);
         return colour && dialog_.set_swatch(shape, *colour);
     }
     bool option(int index) {
-        auto line = lines_.next();
+        auto line = next();
         if (!line) return false;
         std::optional<bool> selected = line_bool(*line);
         return selected && dialog_.set_option(index, *selected);
@@ -154,7 +167,7 @@ void Settings_Load(DialogModel& dialog, const std::string& Work_Path) {
     std::string bytes;
     std::string error;
     // A missing or unreadable file leaves the start state, silently.
-    if (!Read_whole_file(Work_Path + kSettingsFile, bytes, error)) return;
+    if (!Read_whole_file(Work_Path + kSettingsFile, bytes, error, kLongestFile)) return;
     Settings_Load_bytes(dialog, bytes);
 }
 
