@@ -16,7 +16,7 @@ namespace orv {
 namespace {
 
 using syntax::BodyLine;
-using syntax::Tokens;
+using syntax::TokenReader;
 
 constexpr const char* kInterfaceName = "jwc_temp.txt";
 // Large enough that the file costs a few hundred reads even for millions of lines, small
@@ -35,7 +35,7 @@ std::string read_error_message(int err) {
 // line. A lone LF ends nothing: it is an ordinary byte of its line, passed on with it, and in a
 // record that must hold numbers it is unknown text like any other.
 class LineSource {
-public:
+  public:
     explicit LineSource(std::string_view bytes)
         : data_(bytes.data()), length_(bytes.size()), at_end_(true) {}
 
@@ -48,7 +48,8 @@ public:
             const std::size_t left = length_ - pos_;
             const void* hit = left ? std::memchr(start, '\r', left) : nullptr;
             if (hit) {
-                const std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(hit) - data_);
+                const std::size_t cr =
+                    static_cast<std::size_t>(static_cast<const char*>(hit) - data_);
                 // A CR at the end of a block may be the first half of a CR LF: the next block
                 // tells.
                 if (cr + 1 < length_ || at_end_) {
@@ -86,7 +87,7 @@ public:
 
     int error() const { return error_; }
 
-private:
+  private:
     // Keeps the unfinished line, moved to the front of the block, and reads behind it.
     bool refill() {
         if (error_) return false;
@@ -142,63 +143,46 @@ ArcKind Arc_kind(double flatness, std::string_view start_angle, std::string_view
     return same_angles ? ArcKind::Ellipse : ArcKind::EllipticalArc;
 }
 
-// The first pass: the line count that the progress needs before reading, and how many records
-// of each kind follow, so that the lists and Other_Text are reserved once instead of growing
-// (growing a list copies it and for a moment needs it twice over).
+// The first pass: the line count that the progress needs before reading, and an upper bound of
+// the records of the common kinds, so that the circle, point and solid lists and Other_Text are
+// reserved once instead of growing (growing copies a list and for a moment needs it twice
+// over). Only the keys are looked at: a "ci" record may turn out an arc and an "sc" record a
+// passed solid, and the room kept for them is never touched, so it costs no memory.
 struct Tally {
     std::int64_t lines = 0;
-    std::size_t circles = 0;
-    std::size_t arcs = 0;
-    std::size_t ellipses = 0;
-    std::size_t elliptical_arcs = 0;
+    std::size_t circle_records = 0;
     std::size_t points = 0;
-    std::size_t solids = 0;
-    std::size_t passed_bytes = 0;  // an upper bound of what the lines add to Other_Text
+    std::size_t solid_records = 0;
+    std::size_t passed_bytes = 0;
     std::size_t colour_length = 0;
-    Tokens tokens;
 
     void add(std::string_view line) {
         ++lines;
         switch (syntax::Classify_body_line(line)) {
-            case BodyLine::LineColour: colour_length = syntax::Line_rest(line).size(); return;
+            case BodyLine::LineColour:
+                colour_length = syntax::Line_rest(line).size();
+                return;
             case BodyLine::LayerGroup:
             case BodyLine::Layer:
             case BodyLine::LineType:
             case BodyLine::LineWidth:
-            case BodyLine::PointKind: return;
+            case BodyLine::PointKind:
+                return;
             case BodyLine::Circle:
-                syntax::Split_tokens(line, tokens);
-                if (tokens.count == 4) {
-                    ++circles;
-                    return;
-                }
-                if (tokens.count == 8) {
-                    if (auto f = To_Double(tokens.item[6])) {
-                        switch (Arc_kind(*f, tokens.item[4], tokens.item[5])) {
-                            case ArcKind::Arc: ++arcs; return;
-                            case ArcKind::Ellipse: ++ellipses; return;
-                            case ArcKind::EllipticalArc: ++elliptical_arcs; return;
-                            case ArcKind::FullTurnArc: break;
-                        }
-                    }
-                }
-                break;
-            case BodyLine::Point: ++points; return;
+                ++circle_records;
+                return;
+            case BodyLine::Point:
+                ++points;
+                return;
             case BodyLine::Solid:
-                syntax::Split_tokens(line, tokens);
-                if (tokens.count >= 9) {
-                    auto flag = To_Double(tokens.item[8]);
-                    if (flag && *flag == 100) {
-                        ++solids;
-                        return;
-                    }
-                }
+                ++solid_records;
                 break;
             case BodyLine::PassWithGroup:
             case BodyLine::PassWithColour:
             case BodyLine::PassAlone:
             case BodyLine::LineSegment:
-            case BodyLine::Unknown: break;
+            case BodyLine::Unknown:
+                break;
         }
         // The line, its CR LF, and at most lg, ly, lt, lc and lw lines before it.
         passed_bytes += line.size() + 2 + 6 + 6 + 7 + (4 + colour_length) + 10;
@@ -207,7 +191,7 @@ struct Tally {
 
 // The second pass: every line does what its key says.
 class Interpreter {
-public:
+  public:
     explicit Interpreter(RunState& rs) : rs_(rs), now_(rs.reader) {
         pn_text_ = Num_Str(static_cast<int>(now_.Now_Pn));
     }
@@ -225,29 +209,38 @@ public:
             case BodyLine::LineColour:
             case BodyLine::LineType:
             case BodyLine::LineWidth:
-            case BodyLine::PointKind: return set_attribute(kind, syntax::Line_rest(line));
+            case BodyLine::PointKind:
+                return set_attribute(kind, syntax::Line_rest(line));
             case BodyLine::PassWithGroup:
                 syntax::Append_layer_group_line(out(), now_.Now_Lg);
                 syntax::Append_layer_line(out(), now_.Now_Ly);
                 syntax::Append_line(out(), line);
                 return true;
-            case BodyLine::Circle: return circle(line);
-            case BodyLine::Point: return point(line);
-            case BodyLine::Solid: return solid(line);
-            case BodyLine::PassWithColour: pass_with_colour(line); return true;
-            case BodyLine::PassAlone: syntax::Append_line(out(), line); return true;
+            case BodyLine::Circle:
+                return circle(line);
+            case BodyLine::Point:
+                return point(line);
+            case BodyLine::Solid:
+                return solid(line);
+            case BodyLine::PassWithColour:
+                pass_with_colour(line);
+                return true;
+            case BodyLine::PassAlone:
+                syntax::Append_line(out(), line);
+                return true;
             case BodyLine::LineSegment:
                 syntax::Append_layer_line(out(), now_.Now_Ly);
                 syntax::Append_line_type_line(out(), now_.Now_Lt);
                 syntax::Append_colour_line(out(), now_.Now_Lc);
                 syntax::Append_line(out(), line);
                 return true;
-            case BodyLine::Unknown: return false;
+            case BodyLine::Unknown:
+                return false;
         }
         return false;
     }
 
-private:
+  private:
     std::string& out() { return rs_.Other_Text; }
 
     // Only attribute lines and "cn" lines mean anything in the header; the rest is dropped.
@@ -265,7 +258,8 @@ private:
             case BodyLine::PassWithGroup:
                 if (syntax::Line_key(line) == "cn") syntax::Append_line(out(), line);
                 break;
-            default: break;
+            default:
+                break;
         }
         if (!line.empty() && line[0] == '#') now_.Body_Flag = true;
         return true;
@@ -275,10 +269,15 @@ private:
     // unexpected data rather than a value made up by wrapping it.
     bool set_attribute(BodyLine kind, std::string_view rest) {
         switch (kind) {
-            case BodyLine::LayerGroup: return set_byte(hex_value(rest), now_.Now_Lg);
-            case BodyLine::Layer: return set_byte(hex_value(rest), now_.Now_Ly);
-            case BodyLine::LineColour: now_.Now_Lc.assign(rest); return true;
-            case BodyLine::LineType: return set_byte(Val_Text(rest), now_.Now_Lt);
+            case BodyLine::LayerGroup:
+                return set_byte(hex_value(rest), now_.Now_Lg);
+            case BodyLine::Layer:
+                return set_byte(hex_value(rest), now_.Now_Ly);
+            case BodyLine::LineColour:
+                now_.Now_Lc.assign(rest);
+                return true;
+            case BodyLine::LineType:
+                return set_byte(Val_Text(rest), now_.Now_Lt);
             case BodyLine::LineWidth: {
                 auto v = To_Int(Val_Text(rest));
                 if (!v) return false;
@@ -289,7 +288,8 @@ private:
                 if (!set_byte(Val_Text(rest), now_.Now_Pn)) return false;
                 pn_text_ = Num_Str(static_cast<int>(now_.Now_Pn));
                 return true;
-            default: return false;
+            default:
+                return false;
         }
     }
 
@@ -306,28 +306,29 @@ private:
         return true;
     }
 
-    // Tokens first..last of the record as numbers; false when one is not a number.
-    bool numbers(std::size_t first, std::size_t last, double* values) const {
-        for (std::size_t i = first; i <= last; ++i) {
-            auto v = To_Double(tokens_.item[i]);
-            if (!v) return false;
-            values[i - first] = *v;
-        }
+    // The next n tokens as numbers; false when one is not a number.
+    static bool numbers(TokenReader& tokens, std::size_t n, double* values) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (!tokens.number(values[i])) return false;
         return true;
     }
 
+    // Three numbers make a circle, seven an arc or an ellipse; any other count is unexpected.
     bool circle(std::string_view line) {
-        syntax::Split_tokens(line, tokens_);
+        TokenReader tokens(line);
+        tokens.skip(1);
         double v[7];
-        if (tokens_.count == 4) {
-            if (!numbers(1, 3, v)) return false;
+        if (!numbers(tokens, 3, v)) return false;
+        if (tokens.at_end()) {
             rs_.Get_En(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
                        now_.Now_Lw);
             return true;
         }
-        if (tokens_.count != 8) return false;
-        if (!numbers(1, 7, v)) return false;
-        switch (Arc_kind(v[5], tokens_.item[4], tokens_.item[5])) {
+        std::string_view s, e;
+        if (!tokens.number(v[3], s) || !tokens.number(v[4], e) || !numbers(tokens, 2, v + 5) ||
+            !tokens.at_end())
+            return false;
+        switch (Arc_kind(v[5], s, e)) {
             case ArcKind::Arc:
                 rs_.Get_Enko(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
                              v[3], v[4], v[5], v[6], now_.Now_Lw);
@@ -337,8 +338,8 @@ private:
                              v[3], v[4], v[5], v[6], now_.Now_Lw);
                 return true;
             case ArcKind::EllipticalArc:
-                rs_.Get_Daenko(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1],
-                               v[2], v[3], v[4], v[5], v[6], now_.Now_Lw);
+                rs_.Get_Daenko(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
+                               v[3], v[4], v[5], v[6], now_.Now_Lw);
                 return true;
             case ArcKind::FullTurnArc:
                 // No list takes it, and the host deletes every selected figure that the result
@@ -353,27 +354,37 @@ private:
         return false;
     }
 
+    // Tokens after the second are ignored.
     bool point(std::string_view line) {
-        syntax::Split_tokens(line, tokens_);
+        TokenReader tokens(line);
+        tokens.skip(1);
         double v[2];
-        if (tokens_.count < 3 || !numbers(1, 2, v)) return false;
+        if (!numbers(tokens, 2, v)) return false;
         rs_.Get_Ten(now_.Now_Lg, now_.Now_Ly, pn_text_, v[0], v[1]);
         return true;
     }
 
+    // Only the flag decides; the other numbers are converted only for a solid circle, and
+    // tokens after the eighth are ignored.
     bool solid(std::string_view line) {
-        syntax::Split_tokens(line, tokens_);
-        if (tokens_.count < 9) return false;
-        auto flag = To_Double(tokens_.item[8]);
-        if (!flag) return false;
-        if (*flag != 100) {
+        TokenReader tokens(line);
+        tokens.skip(1);
+        double v[7];
+        const bool converted = numbers(tokens, 7, v);
+        if (!converted) {
+            // The flag stands behind the token that was not a number.
+            tokens = TokenReader(line);
+            tokens.skip(8);
+        }
+        double flag = 0;
+        if (!tokens.number(flag)) return false;
+        if (flag != 100) {
             pass_with_colour(line);
             return true;
         }
-        double v[7];
-        if (!numbers(1, 7, v)) return false;
-        rs_.Get_Sc(now_.Now_Lg, now_.Now_Ly, now_.Now_Lc, v[0], v[1], v[2], v[3], v[4], v[5],
-                   v[6], 100);
+        if (!converted) return false;
+        rs_.Get_Sc(now_.Now_Lg, now_.Now_Ly, now_.Now_Lc, v[0], v[1], v[2], v[3], v[4], v[5], v[6],
+                   100);
         return true;
     }
 
@@ -386,7 +397,6 @@ private:
     RunState& rs_;
     ReaderState& now_;
     double body_count_ = 0;
-    Tokens tokens_;
     std::string pn_text_;  // Num_Str(Now_Pn), the Color of every point read under it
     std::string scratch_;
 };
@@ -397,12 +407,9 @@ std::int32_t clamp_count(std::int64_t n) {
 }
 
 void reserve(RunState& rs, const Tally& t) {
-    rs.En_List.reserve(static_cast<std::size_t>(rs.En_List.n()) + t.circles);
-    rs.Enko_List.reserve(static_cast<std::size_t>(rs.Enko_List.n()) + t.arcs);
-    rs.Daen_List.reserve(static_cast<std::size_t>(rs.Daen_List.n()) + t.ellipses);
-    rs.Daenko_List.reserve(static_cast<std::size_t>(rs.Daenko_List.n()) + t.elliptical_arcs);
+    rs.En_List.reserve(static_cast<std::size_t>(rs.En_List.n()) + t.circle_records);
     rs.Ten_List.reserve(static_cast<std::size_t>(rs.Ten_List.n()) + t.points);
-    rs.Sc_List.reserve(static_cast<std::size_t>(rs.Sc_List.n()) + t.solids);
+    rs.Sc_List.reserve(static_cast<std::size_t>(rs.Sc_List.n()) + t.solid_records);
     rs.Other_Text.reserve(rs.Other_Text.size() + t.passed_bytes);
 }
 

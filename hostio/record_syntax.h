@@ -1,7 +1,6 @@
 // The record syntax of "jwc_temp.txt" and "temp.txt": keys, tokens, attribute lines and records.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,7 +12,9 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 
 // A line's key: its first two bytes, or the whole line when it is shorter. Keys are compared
 // byte for byte, so "LY" is not a layer line.
-inline std::string_view Line_key(std::string_view line) { return line.substr(0, 2); }
+inline std::string_view Line_key(std::string_view line) {
+    return line.substr(0, 2);
+}
 // The line from its third byte on; may be empty.
 inline std::string_view Line_rest(std::string_view line) {
     return line.size() > 2 ? line.substr(2) : std::string_view{};
@@ -39,23 +40,60 @@ enum class BodyLine : std::uint8_t {
 
 BodyLine Classify_body_line(std::string_view line);
 
-// The blank-separated tokens of an element record. Every single blank separates, so two blanks
-// in a row give an empty token and a blank at the end an empty last token. Token 0 is the key.
-// Only the first kMaxTokens are kept; count is the number of all of them.
-struct Tokens {
-    static constexpr std::size_t kMaxTokens = 9;  // the key and the eight numbers of "sc"
-    std::array<std::string_view, kMaxTokens> item{};
-    std::size_t count = 0;
+// Reads the blank-separated tokens of a record one after another, token 0 being the key,
+// without copying them. Every single blank separates, so two blanks in a row give an empty
+// token and a blank at the end an empty last token. Reading past the last token gives empty
+// tokens, which are no numbers.
+class TokenReader {
+  public:
+    explicit TokenReader(std::string_view line)
+        : p_(line.data()), end_(line.data() + line.size()) {}
+
+    // Whether the last token has been read.
+    bool at_end() const { return done_; }
+
+    std::string_view text();
+    void skip(int tokens) {
+        for (int i = 0; i < tokens; ++i) text();
+    }
+    // The next token read as a number, as To_Double reads it; false when it is not one. The
+    // spellings the host writes for nearly every number, a sign and digits with or without a
+    // point, are converted here while the token is scanned: when the digits form an integer
+    // below 2^53, the integer and the power of ten (at most 10^19) are exact doubles, so their one
+    // division is correctly rounded, which is the value To_Double gives too. Any other spelling (an
+    // exponent, more digits, a group separator,
+    // "&H") goes to To_Double.
+    bool number(double& value);
+    // The same, and the token's text.
+    bool number(double& value, std::string_view& token);
+
+  private:
+    void end_token(const char* at) {
+        if (at < end_) {
+            p_ = at + 1;  // past the blank
+        } else {
+            p_ = end_;
+            done_ = true;
+        }
+    }
+
+    const char* p_;
+    const char* end_;
+    bool done_ = false;
 };
-void Split_tokens(std::string_view line, Tokens& tokens);
 
 // Attribute lines as the tool writes them, each followed by CR LF.
-void Append_layer_group_line(std::string& out, std::uint8_t lg);  // "lg" + Hex_Lower
-void Append_layer_line(std::string& out, std::uint8_t ly);        // "ly" + Hex_Lower
-void Append_line_type_line(std::string& out, std::uint8_t lt);    // "lt" + Num_Str
-void Append_colour_line(std::string& out, std::string_view lc);   // "lc" + the text as read
-void Append_width_line(std::string& out, std::int16_t lw);        // "lw" + Num_Str
+void Append_layer_group_line(std::string& out, std::uint8_t lg);        // "lg" + Hex_Lower
+void Append_layer_line(std::string& out, std::uint8_t ly);              // "ly" + Hex_Lower
+void Append_line_type_line(std::string& out, std::uint8_t lt);          // "lt" + Num_Str
+void Append_colour_line(std::string& out, std::string_view lc);         // "lc" + the text as read
+void Append_width_line(std::string& out, std::int16_t lw);              // "lw" + Num_Str
 void Append_point_kind_line(std::string& out, std::string_view color);  // "pn" + the text
+
+// A number of a record: the text of Num_Str. Most numbers of a drawing are decimals of a few
+// digits, which are found here by scaling with powers of ten, far faster than the general
+// conversion that Num_Str needs for the rest.
+void Append_number(std::string& out, double value);
 
 // Element records, each number by Num_Str and one blank before it, then CR LF.
 void Append_circle_record(std::string& out, double x1, double y1, double Hankei);

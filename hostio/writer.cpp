@@ -16,7 +16,7 @@ constexpr std::size_t kChunk = std::size_t{4} << 20;
 // Where the list writers' lines go: a buffer that is handed to the file whenever it is full,
 // or, without a file, the whole text.
 class Output {
-public:
+  public:
     explicit Output(ReplacingFile* file) : file_(file) {
         if (file_) text_.reserve(kChunk + 4096);
     }
@@ -35,7 +35,7 @@ public:
     }
     bool ok() const { return ok_; }
 
-private:
+  private:
     ReplacingFile* file_;
     std::string text_;
     bool ok_ = true;
@@ -67,8 +67,7 @@ void En_write(const RunState& rs, Output& o, int check18) {
 }
 
 // Arcs, ellipses and elliptical arcs are written alike.
-void arc_list_write(const ElementList<Enko_Rec>& list, std::int32_t count, Output& o,
-                    int check18) {
+void arc_list_write(const ElementList<Enko_Rec>& list, std::int32_t count, Output& o, int check18) {
     for (std::int32_t i = 1; i <= count && i <= list.n(); ++i) {
         const Enko_Rec& e = list[i];
         if (!stays(e, check18)) continue;
@@ -133,8 +132,8 @@ WriteResult Temp_text_Write(const RunState& rs, int check17, int check18) {
     ReplacingFile file(rs.Work_Path + kResultName);
     WriteResult result;
     Output lists(&file);
-    bool ok = file.open() && file.write(kHeader) && file.write(rs.Other_Text) &&
-              file.write(rs.Out_Text);
+    bool ok =
+        file.open() && file.write(kHeader) && file.write(rs.Other_Text) && file.write(rs.Out_Text);
     if (ok) {
         write_lists(rs, lists, check17, check18);
         ok = lists.flush() && file.commit();

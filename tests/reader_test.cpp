@@ -1,13 +1,19 @@
 // Tests of the interface file reader: attributes, stored elements, passed records, line ends,
 // unexpected data, progress, and reading from the working folder.
+#include "hostio/reader.h"
+
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/conversions.h"
 #include "core/run_state.h"
-#include "hostio/reader.h"
+#include "hostio/record_syntax.h"
 #include "hostio/writer.h"
 #include "support/test_support.h"
 
@@ -21,7 +27,7 @@ using test::WorkingFolder;
 
 // Every progress call as one line of text.
 class RecordingProgress : public ReadProgress {
-public:
+  public:
     void line_count(std::int32_t lines) override {
         calls.push_back("count " + std::to_string(lines));
     }
@@ -52,9 +58,10 @@ Read read_body(const std::vector<std::string>& lines) {
 }
 
 std::string attributes(const ReaderState& s) {
-    return "lg" + Num_Str(static_cast<int>(s.Now_Lg)) + " ly" + Num_Str(static_cast<int>(s.Now_Ly)) +
-           " lt" + Num_Str(static_cast<int>(s.Now_Lt)) + " lc[" + s.Now_Lc + "] lw" +
-           Num_Str(static_cast<int>(s.Now_Lw)) + " pn" + Num_Str(static_cast<int>(s.Now_Pn));
+    return "lg" + Num_Str(static_cast<int>(s.Now_Lg)) + " ly" +
+           Num_Str(static_cast<int>(s.Now_Ly)) + " lt" + Num_Str(static_cast<int>(s.Now_Lt)) +
+           " lc[" + s.Now_Lc + "] lw" + Num_Str(static_cast<int>(s.Now_Lw)) + " pn" +
+           Num_Str(static_cast<int>(s.Now_Pn));
 }
 
 std::string nums(std::initializer_list<double> values) {
@@ -64,8 +71,8 @@ std::string nums(std::initializer_list<double> values) {
 }
 
 std::string common(std::uint8_t Lg, std::uint8_t Ly, const std::string& Color) {
-    return " lg" + Num_Str(static_cast<int>(Lg)) + " ly" + Num_Str(static_cast<int>(Ly)) +
-           " c[" + Color + "]";
+    return " lg" + Num_Str(static_cast<int>(Lg)) + " ly" + Num_Str(static_cast<int>(Ly)) + " c[" +
+           Color + "]";
 }
 
 // Every stored element, list by list, as "kind lg ly c[Color] ... numbers".
@@ -74,8 +81,7 @@ std::vector<std::string> stored(const RunState& rs) {
     for (std::int32_t i = 1; i <= rs.En_Count; ++i) {
         const En_Rec& e = rs.En_List[i];
         out.push_back("En" + common(e.Lg, e.Ly, e.Color) + " lt" + Num_Str(static_cast<int>(e.Ty)) +
-                      " lw" + Num_Str(static_cast<int>(e.lw)) + ":" +
-                      nums({e.x1, e.y1, e.Hankei}));
+                      " lw" + Num_Str(static_cast<int>(e.lw)) + ":" + nums({e.x1, e.y1, e.Hankei}));
     }
     struct ArcList {
         const char* name;
@@ -104,6 +110,100 @@ std::vector<std::string> stored(const RunState& rs) {
                       " flag" + Num_Str(static_cast<int>(e.Flag)));
     }
     return out;
+}
+
+TEST(Reader, RecordsSplitAtEverySingleBlank) {
+    struct Row {
+        const char* line;
+        const char* tokens;  // joined by "|"
+    };
+    const Row rows[] = {
+        {"ci 1 2 3", "ci|1|2|3"},
+        {"ci 1  2", "ci|1||2"},
+        {"ci 1 2 ", "ci|1|2|"},
+        {"ci", "ci"},
+        {" a", "|a"},
+        {"", ""},
+    };
+    for (const Row& row : rows) {
+        syntax::TokenReader tokens(row.line);
+        std::string joined(tokens.text());
+        while (!tokens.at_end()) joined += "|" + std::string(tokens.text());
+        EXPECT_EQ(joined, row.tokens) << row.line;
+        EXPECT_EQ(tokens.text(), "") << row.line;  // past the end: empty tokens
+    }
+}
+
+// The reader converts the plain spellings itself; every token must come out as To_Double
+// reads it, to the bit (the sign of zero included), and fail where To_Double fails.
+TEST(Reader, NumberTokensReadAsToDoubleReadsThem) {
+    auto same = [](const std::string& token) {
+        syntax::TokenReader tokens(token);
+        double got = 0;
+        const bool ok = tokens.number(got);
+        const std::optional<double> expected = To_Double(token);
+        if (ok != expected.has_value()) return false;
+        return !ok || std::bit_cast<std::uint64_t>(got) == std::bit_cast<std::uint64_t>(*expected);
+    };
+    const char* rows[] = {
+        "0",
+        "-0",
+        "1",
+        "1.0",
+        "1E0",
+        "1e-005",
+        "-2.5",
+        "007",
+        "0.5",
+        "12345.678901234",
+        "0.123456789012345",
+        "-0.000000000001",
+        "3640.00000000001",
+        "6.28318530717959",
+        "9007199254740992",
+        "9007199254740993",
+        "12345678901234567890123",
+        "1,000",
+        "&H10",
+        "&hff",
+        "\t5",
+        "5.",
+        ".5",
+        "-.5",
+        "+5",
+        "5e",
+        "--5",
+        "-",
+        "",
+        "1e400",
+        "1e-400",
+        "0x10",
+        "1.2.3",
+        "5-",
+        "1 ",
+        "\x95\x5c",
+    };
+    for (const char* token : rows) EXPECT_TRUE(same(token)) << "[" << token << "]";
+
+    // Random decimals of 1 to 20 digits with the point anywhere, and random doubles written
+    // in full.
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 50000; ++i) {
+        std::string token = random() % 2 ? "-" : "";
+        const int digits = 1 + static_cast<int>(random() % 20);
+        const int point = static_cast<int>(random() % static_cast<std::uint64_t>(digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0) token += '.';
+            token += static_cast<char>('0' + random() % 10);
+        }
+        ASSERT_TRUE(same(token)) << token;
+        char buf[400];
+        const double v = std::bit_cast<double>(random());
+        const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+        ASSERT_EQ(written.ec, std::errc());
+        token.assign(buf, written.ptr);
+        ASSERT_TRUE(same(token)) << token;
+    }
 }
 
 TEST(Reader, HeaderKeepsOnlyAttributesAndFontLines) {
@@ -189,8 +289,9 @@ TEST(Reader, ElementRecordsAreStoredWithTheCurrentAttributes) {
 TEST(Reader, PointsTakeTheCurrentPointKindAsTheirColour) {
     Read r = read_body({"pt 0 0", "pn1", "pt 3 4", "lc9", "pt 5 6"});
     ASSERT_EQ(r.result.status, ReadStatus::Ok);
-    EXPECT_EQ(stored(r.rs), (std::vector<std::string>{"Ten lg1 ly3 c[6]: 0 0", "Ten lg1 ly3 c[1]: 3 4",
-                                                      "Ten lg1 ly3 c[1]: 5 6"}));
+    EXPECT_EQ(stored(r.rs),
+              (std::vector<std::string>{"Ten lg1 ly3 c[6]: 0 0", "Ten lg1 ly3 c[1]: 3 4",
+                                        "Ten lg1 ly3 c[1]: 5 6"}));
 }
 
 TEST(Reader, PassedRecordsGetTheAttributeLinesOfTheirRow) {
@@ -361,8 +462,7 @@ TEST(Reader, ProgressIsShownEveryFewThousandLinesAndAtTheLast) {
     small.empty_lists();
     ASSERT_EQ(Read_interface_bytes(small, Crlf({"#", "ci 0 0 1", "msg"}), &progress).status,
               ReadStatus::Ok);
-    EXPECT_EQ(progress.calls,
-              (std::vector<std::string>{"count 3", "at 3 body 2", "finished"}));
+    EXPECT_EQ(progress.calls, (std::vector<std::string>{"count 3", "at 3 body 2", "finished"}));
 
     progress.calls.clear();
     RunState empty;
@@ -457,30 +557,34 @@ TEST(Reader, MissingOrUnreadableInterfaceFileIsAFileError) {
 // at the end of a block, and a line longer than a block read the same as from memory.
 TEST(Reader, LargeFilesReadAsTheyDoFromMemory) {
     constexpr std::size_t kBlock = std::size_t{2} << 20;
+    auto check = [](const std::string& bytes, int lines, const std::string& name) {
+        WorkingFolder folder;
+        folder.write("jwc_temp.txt", bytes);
+        RunState rs;
+        rs.empty_lists();
+        RecordingProgress progress;
+        ASSERT_EQ(Jwc_temp_read(rs, progress).status, ReadStatus::Ok) << name;
+        Read expected = read_bytes(bytes);
+        ASSERT_EQ(expected.result.status, ReadStatus::Ok) << name;
+        EXPECT_TRUE(rs.Other_Text == expected.rs.Other_Text) << name;
+        EXPECT_EQ(stored(rs), (std::vector<std::string>{"En lg0 ly0 c[] lt0 lw0: 1 2 3"})) << name;
+        EXPECT_EQ(progress.calls.front(), "count " + std::to_string(lines)) << name;
+    };
     for (std::size_t cr_at : {kBlock - 2, kBlock - 1, kBlock, kBlock + 1}) {
-        for (bool lf : {true, false}) {
-            std::string bytes = "#\r\n";
-            bytes += "msg";
+        for (const char* line_end : {"\r\n", "\r"}) {
+            std::string bytes = "#\r\nmsg";
             bytes.append(cr_at - bytes.size(), 'x');
-            bytes += lf ? "\r\n" : "\r";
-            bytes += "msg2\r\n";
-            bytes += "msg" + std::string(kBlock + 100, 'y') + "\r\n";
-            bytes += "ci 1 2 3";
-            WorkingFolder folder;
-            folder.write("jwc_temp.txt", bytes);
-            RunState rs;
-            rs.empty_lists();
-            RecordingProgress progress;
-            ASSERT_EQ(Jwc_temp_read(rs, progress).status, ReadStatus::Ok);
-            Read expected = read_bytes(bytes);
-            ASSERT_EQ(expected.result.status, ReadStatus::Ok);
-            EXPECT_TRUE(rs.Other_Text == expected.rs.Other_Text) << cr_at << " " << lf;
-            EXPECT_EQ(Lines(rs.Other_Text).size(), 3u) << cr_at << " " << lf;
-            EXPECT_EQ(stored(rs), stored(expected.rs));
-            EXPECT_EQ(rs.En_Count, 1);
-            EXPECT_EQ(progress.calls.front(), "count 5");
+            bytes += line_end;
+            bytes += "msg2\r\nci 1 2 3";
+            check(bytes, 4, "CR at " + std::to_string(cr_at) + (line_end[1] ? " LF" : ""));
         }
     }
+    // A line longer than a block, then a CR LF across the end of the grown block.
+    std::string bytes = "#\r\nmsg" + std::string(kBlock + 100, 'y') + "\r\n";
+    bytes += "msg";
+    bytes.append(2 * kBlock - 1 - bytes.size(), 'z');
+    bytes += "\r\nmsg2\r\nci 1 2 3\r\n";
+    check(bytes, 5, "long line");
 }
 
 }  // namespace
