@@ -19,6 +19,7 @@ using syntax::BodyLine;
 using syntax::TokenReader;
 
 constexpr const char* kInterfaceName = "jwc_temp.txt";
+constexpr const char* kNoBodyMessage = "ヘッダの終わりを示す「#」の行がありません。";
 // Large enough that the file costs a few hundred reads even for millions of lines, small
 // enough that the block never weighs in the run's memory beside the element lists.
 constexpr std::size_t kBlockSize = std::size_t{2} << 20;
@@ -443,6 +444,14 @@ ReadResult read_lines(RunState& rs, LineSource& source, ReadProgress* progress) 
             progress->at_line(clamp_count(line_number), reader.body_count());
     }
     if (source.error()) return file_error(source.error());
+    if (line_number > 0 && !rs.reader.Body_Flag) {
+        // Without the line "#" every line was taken for the header and dropped: the result would
+        // give nothing back, and the host would delete every selected figure.
+        ReadResult r;
+        r.status = ReadStatus::UnexpectedData;
+        r.error = kNoBodyMessage;
+        return r;
+    }
     if (progress) {
         if (line_number % kProgressEvery != 0)
             progress->at_line(clamp_count(line_number), reader.body_count());

@@ -25,7 +25,8 @@ enum class ReadStatus { Ok, UnexpectedData, FileError };
 struct ReadResult {
     ReadStatus status = ReadStatus::Ok;
     std::string bad_line;  // UnexpectedData: the offending line as read, bytes
-    std::string error;     // FileError: what went wrong, UTF-8, naming the file
+    std::string error;     // FileError: what went wrong, UTF-8, naming the file; UnexpectedData:
+                           // the reason where the line does not show it (else empty)
 };
 
 // Reads Work_Path + "jwc_temp.txt" into the lists and Other_Text of the run state.

@@ -410,6 +410,21 @@ TEST(Reader, AttributeValuesOutOfRangeInTheHeaderAreUnexpectedToo) {
     EXPECT_EQ(r.result.status, ReadStatus::Ok);
 }
 
+// Without the line "#" nothing would reach the result, and the host would delete every
+// selected figure: such a file is not read. An empty file is read, as nothing.
+TEST(Reader, AFileWithoutTheLineHashIsUnexpectedData) {
+    for (const std::string& bytes :
+         {Crlf({"hq", "lg1", "ly2", "cn\"$<Arial>"}), Crlf({"hq", "ci 1 2 3", " 0 0 1 1"}),
+          std::string("hq lg1 # ci 1 2 3"), std::string("\r\n")}) {
+        Read r = read_bytes(bytes);
+        EXPECT_EQ(r.result.status, ReadStatus::UnexpectedData) << bytes;
+        EXPECT_EQ(r.result.bad_line, "") << bytes;
+        EXPECT_EQ(r.result.error, "ヘッダの終わりを示す「#」の行がありません。") << bytes;
+    }
+    EXPECT_EQ(read_bytes("").result.status, ReadStatus::Ok);
+    EXPECT_EQ(read_bytes(Crlf({"hq", "lg1", "#"})).result.status, ReadStatus::Ok);
+}
+
 TEST(Reader, LinesEndAtCrLfOrALoneCr) {
     struct Row {
         const char* name;
@@ -426,7 +441,6 @@ TEST(Reader, LinesEndAtCrLfOrALoneCr) {
         {"lone LF at the end", "#\r\nmsg1\n", "msg1\n\r\n", 2},
         {"LF CR", "#\n\rmsg1", "msg1\r\n", 2},  // "#" and LF form the header's last line
         {"empty file", "", "", 0},
-        {"header only", "hq\r\nlg1", "", 2},
     };
     for (const Row& row : rows) {
         RunState rs;
