@@ -58,11 +58,10 @@ class TokenReader {
     }
     // The next token read as a number, as To_Double reads it; false when it is not one. The
     // spellings the host writes for nearly every number, a sign and digits with or without a
-    // point, are converted here while the token is scanned: when the digits form an integer
-    // below 2^53, the integer and the power of ten (at most 10^19) are exact doubles, so their one
-    // division is correctly rounded, which is the value To_Double gives too. Any other spelling (an
-    // exponent, more digits, a group separator,
-    // "&H") goes to To_Double.
+    // point, are converted while the token is scanned: when the digits form an integer below
+    // 2^53, that integer and the power of ten (at most 10^19) are exact doubles, so their one
+    // division is correctly rounded, which is the value To_Double gives too. Any other
+    // spelling (an exponent, more digits, a group separator, "&H") goes to To_Double.
     bool number(double& value);
     // The same, and the token's text.
     bool number(double& value, std::string_view& token);
@@ -90,9 +89,9 @@ void Append_colour_line(std::string& out, std::string_view lc);         // "lc" 
 void Append_width_line(std::string& out, std::int16_t lw);              // "lw" + Num_Str
 void Append_point_kind_line(std::string& out, std::string_view color);  // "pn" + the text
 
-// A number of a record: the text of Num_Str. Most numbers of a drawing are decimals of a few
-// digits, which are found here by scaling with powers of ten, far faster than the general
-// conversion that Num_Str needs for the rest.
+// A number of a record: the text of Num_Str. A number that a decimal of at most 15 digits
+// reads back as, nearly every number of a drawing, is written from that decimal, found with
+// powers of ten; the others go through Num_Str.
 void Append_number(std::string& out, double value);
 
 // Element records, each number by Num_Str and one blank before it, then CR LF.
