@@ -20,6 +20,7 @@ using syntax::TokenReader;
 
 constexpr const char* kInterfaceName = "jwc_temp.txt";
 constexpr const char* kNoBodyMessage = "ヘッダの終わりを示す「#」の行がありません。";
+constexpr const char* kNulMessage = "NUL 文字（0x00）を含む行です。";
 // Large enough that the file costs a few hundred reads even for millions of lines, small
 // enough that the block never weighs in the run's memory beside the element lists.
 constexpr std::size_t kBlockSize = std::size_t{2} << 20;
@@ -38,7 +39,9 @@ std::string read_error_message(int err) {
 class LineSource {
   public:
     explicit LineSource(std::string_view bytes)
-        : data_(bytes.data()), length_(bytes.size()), at_end_(true) {}
+        : data_(bytes.data()), length_(bytes.size()), at_end_(true) {
+        note_nul(data_, length_);
+    }
 
     explicit LineSource(std::FILE* file) : file_(file) {}
 
@@ -87,8 +90,15 @@ class LineSource {
     }
 
     int error() const { return error_; }
+    // Whether a NUL byte stood anywhere in what was read so far: one look per block, so that
+    // the lines need looking at only when one did.
+    bool saw_nul() const { return saw_nul_; }
 
   private:
+    void note_nul(const char* bytes, std::size_t n) {
+        if (!saw_nul_ && n && std::memchr(bytes, '\0', n)) saw_nul_ = true;
+    }
+
     // Keeps the unfinished line, moved to the front of the block, and reads behind it.
     bool refill() {
         if (error_) return false;
@@ -110,6 +120,7 @@ class LineSource {
         }
         std::size_t wanted = capacity_ - length_;
         std::size_t got = std::fread(buffer + length_, 1, wanted, file_);
+        note_nul(buffer + length_, got);
         length_ += got;
         data_ = buffer;
         if (got < wanted) {
@@ -131,6 +142,7 @@ class LineSource {
     std::size_t discarded_ = 0;  // bytes of the file already moved out of the block
     bool at_end_ = false;
     int error_ = 0;
+    bool saw_nul_ = false;
 };
 
 // The three kinds of a 7-number "ci" record, and the record that none of the tests takes.
@@ -432,12 +444,19 @@ ReadResult read_lines(RunState& rs, LineSource& source, ReadProgress* progress) 
 
     Interpreter reader(rs);
     std::int64_t line_number = 0;
+    // No character of a text file in the system's code page is a NUL byte: such a file is
+    // binary, or broken (zeros where a crash cut it off, UTF-16), and a passed line with one
+    // would end the host's text there. The first pass has seen every byte.
+    const bool look_for_nul = source.saw_nul();
     while (source.next(line)) {
         ++line_number;
-        if (!reader.take(line)) {
+        const bool nul =
+            look_for_nul && std::memchr(line.data(), '\0', line.size()) != nullptr;
+        if (nul || !reader.take(line)) {
             ReadResult r;
             r.status = ReadStatus::UnexpectedData;
             r.bad_line.assign(line);
+            if (nul) r.error = kNulMessage;
             return r;
         }
         if (progress && line_number % kProgressEvery == 0)
