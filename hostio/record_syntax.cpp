@@ -228,24 +228,87 @@ void append(std::string& out, const char* start, const char* end) {
     out.append(start, static_cast<std::size_t>(end - start));
 }
 
-// A key, numbers each after one blank, and CR LF: formatted on the stack and appended at once.
-template <std::size_t N>
-void append_record(std::string& out, std::string_view key, const double (&values)[N]) {
-    char line[2 + N * (1 + kNumberRoom) + 2];
-    char* p = put(line, key);
-    for (double v : values) {
-        *p++ = ' ';
-        p = put_number(p, v);
-    }
-    append(out, line, put_line_end(p));
-}
-
 // A key and a short value, then CR LF.
 void append_attribute(std::string& out, std::string_view key, std::string_view text) {
     out.reserve(out.size() + key.size() + text.size() + 2);
     out.append(key);
     out.append(text);
     out.append(kLineEnd);
+}
+
+// The room for the attribute lines of an element whose colour text is short, as it nearly
+// always is; a longer one is written line by line.
+constexpr std::size_t kShortColour = 64;
+constexpr std::size_t kAttributeRoom = 4 * 10 + kShortColour;
+
+char* put_attribute(char* p, char a, char b, std::string_view text) {
+    *p++ = a;
+    *p++ = b;
+    return put_line_end(put(p, text));
+}
+
+template <std::size_t N>
+char* put_record(char* p, std::string_view key, const double (&values)[N]) {
+    p = put(p, key);
+    for (double v : values) {
+        *p++ = ' ';
+        p = put_number(p, v);
+    }
+    return put_line_end(p);
+}
+
+// A key, numbers each after one blank, and CR LF: formatted on the stack and appended at once.
+template <std::size_t N>
+void append_record(std::string& out, std::string_view key, const double (&values)[N]) {
+    char line[4 + N * (1 + kNumberRoom)];
+    append(out, line, put_record(line, key, values));
+}
+
+// An element with line attributes: "ly", "lt", "lc", "lw", then its record, appended at once.
+template <std::size_t N>
+void append_line_element(std::string& out, std::uint8_t Ly, std::uint8_t Ty, std::string_view Color,
+                         std::int16_t lw, const double (&values)[N]) {
+    if (Color.size() > kShortColour) {
+        Append_layer_line(out, Ly);
+        Append_line_type_line(out, Ty);
+        Append_colour_line(out, Color);
+        Append_width_line(out, lw);
+        append_record(out, "ci", values);
+        return;
+    }
+    char text[kAttributeRoom + 4 + N * (1 + kNumberRoom)];
+    char* p = text;
+    *p++ = 'l';
+    *p++ = 'y';
+    p = put_line_end(put_hex(p, Ly));
+    *p++ = 'l';
+    *p++ = 't';
+    p = put_line_end(put_integer(p, Ty));
+    p = put_attribute(p, 'l', 'c', Color);
+    *p++ = 'l';
+    *p++ = 'w';
+    p = put_line_end(put_integer(p, lw));
+    append(out, text, put_record(p, "ci", values));
+}
+
+// An element with a layer and one more attribute ("pn" or "lc"), then its record.
+template <std::size_t N>
+void append_short_element(std::string& out, std::uint8_t Ly, char a, char b,
+                          std::string_view text_of_attribute, std::string_view key,
+                          const double (&values)[N]) {
+    if (text_of_attribute.size() > kShortColour) {
+        Append_layer_line(out, Ly);
+        append_attribute(out, std::string{a, b}, text_of_attribute);
+        append_record(out, key, values);
+        return;
+    }
+    char text[kAttributeRoom + 4 + N * (1 + kNumberRoom)];
+    char* p = text;
+    *p++ = 'l';
+    *p++ = 'y';
+    p = put_line_end(put_hex(p, Ly));
+    p = put_attribute(p, a, b, text_of_attribute);
+    append(out, text, put_record(p, key, values));
 }
 
 }  // namespace
@@ -311,6 +374,31 @@ void Append_solid_record(std::string& out, double x1, double y1, double Hankei, 
     // The flag is an integer; as a double it is written the same.
     append_record(out, "sc",
                   {x1, y1, Hankei, Henpei, Katamuki, S_kaku, EnkoKaku, static_cast<double>(Flag)});
+}
+
+void Append_circle_element(std::string& out, std::uint8_t Ly, std::uint8_t Ty,
+                           std::string_view Color, std::int16_t lw, double x1, double y1,
+                           double Hankei) {
+    append_line_element(out, Ly, Ty, Color, lw, {x1, y1, Hankei});
+}
+
+void Append_arc_element(std::string& out, std::uint8_t Ly, std::uint8_t Ty, std::string_view Color,
+                        std::int16_t lw, double x1, double y1, double Hankei, double S_kaku,
+                        double E_kaku, double Henpei, double Katamuki) {
+    append_line_element(out, Ly, Ty, Color, lw, {x1, y1, Hankei, S_kaku, E_kaku, Henpei, Katamuki});
+}
+
+void Append_point_element(std::string& out, std::uint8_t Ly, std::string_view Color, double x1,
+                          double y1) {
+    append_short_element(out, Ly, 'p', 'n', Color, "pt", {x1, y1});
+}
+
+void Append_solid_element(std::string& out, std::uint8_t Ly, std::string_view Color, double x1,
+                          double y1, double Hankei, double Henpei, double Katamuki, double S_kaku,
+                          double EnkoKaku, std::int16_t Flag) {
+    append_short_element(
+        out, Ly, 'l', 'c', Color, "sc",
+        {x1, y1, Hankei, Henpei, Katamuki, S_kaku, EnkoKaku, static_cast<double>(Flag)});
 }
 
 }  // namespace orv::syntax

@@ -102,6 +102,21 @@ void Append_point_record(std::string& out, double x1, double y1);
 void Append_solid_record(std::string& out, double x1, double y1, double Hankei, double Henpei,
                          double Katamuki, double S_kaku, double EnkoKaku, std::int16_t Flag);
 
+// A stored element as the result file gives it back: all the attribute lines of its kind, then
+// its record. Circles and arcs (ellipses and elliptical arcs alike) get "ly", "lt", "lc" and
+// "lw"; points "ly" and "pn" (their Color is the point kind); solid circles "ly" and "lc".
+void Append_circle_element(std::string& out, std::uint8_t Ly, std::uint8_t Ty,
+                           std::string_view Color, std::int16_t lw, double x1, double y1,
+                           double Hankei);
+void Append_arc_element(std::string& out, std::uint8_t Ly, std::uint8_t Ty, std::string_view Color,
+                        std::int16_t lw, double x1, double y1, double Hankei, double S_kaku,
+                        double E_kaku, double Henpei, double Katamuki);
+void Append_point_element(std::string& out, std::uint8_t Ly, std::string_view Color, double x1,
+                          double y1);
+void Append_solid_element(std::string& out, std::uint8_t Ly, std::string_view Color, double x1,
+                          double y1, double Hankei, double Henpei, double Katamuki, double S_kaku,
+                          double EnkoKaku, std::int16_t Flag);
+
 // A line as it was read, then CR LF.
 inline void Append_line(std::string& out, std::string_view line) {
     out.append(line);

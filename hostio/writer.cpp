@@ -47,21 +47,11 @@ bool stays(const Rec& rec, int check18) {
     return !(rec.Conv_Mark == kConverted && check18 == 0);
 }
 
-void line_attributes(std::string& out, std::uint8_t Ly, std::uint8_t Ty, const std::string& Color,
-                     std::int16_t lw) {
-    syntax::Append_layer_line(out, Ly);
-    syntax::Append_line_type_line(out, Ty);
-    syntax::Append_colour_line(out, Color);
-    syntax::Append_width_line(out, lw);
-}
-
 void En_write(const RunState& rs, Output& o, int check18) {
     for (std::int32_t i = 1; i <= rs.En_Count && i <= rs.En_List.n(); ++i) {
         const En_Rec& e = rs.En_List[i];
         if (!stays(e, check18)) continue;
-        std::string& out = o.text();
-        line_attributes(out, e.Ly, e.Ty, e.Color, e.lw);
-        syntax::Append_circle_record(out, e.x1, e.y1, e.Hankei);
+        syntax::Append_circle_element(o.text(), e.Ly, e.Ty, e.Color, e.lw, e.x1, e.y1, e.Hankei);
         o.element_done();
     }
 }
@@ -71,10 +61,8 @@ void arc_list_write(const ElementList<Enko_Rec>& list, std::int32_t count, Outpu
     for (std::int32_t i = 1; i <= count && i <= list.n(); ++i) {
         const Enko_Rec& e = list[i];
         if (!stays(e, check18)) continue;
-        std::string& out = o.text();
-        line_attributes(out, e.Ly, e.Ty, e.Color, e.lw);
-        syntax::Append_arc_record(out, e.x1, e.y1, e.Hankei, e.S_kaku, e.E_kaku, e.Henpei,
-                                  e.Katamuki);
+        syntax::Append_arc_element(o.text(), e.Ly, e.Ty, e.Color, e.lw, e.x1, e.y1, e.Hankei,
+                                   e.S_kaku, e.E_kaku, e.Henpei, e.Katamuki);
         o.element_done();
     }
 }
@@ -93,10 +81,7 @@ void Point_write(const RunState& rs, Output& o, int check18) {
     for (std::int32_t i = 1; i <= rs.Ten_Count && i <= rs.Ten_List.n(); ++i) {
         const Ten_Rec& e = rs.Ten_List[i];
         if (!stays(e, check18)) continue;
-        std::string& out = o.text();
-        syntax::Append_layer_line(out, e.Ly);
-        syntax::Append_point_kind_line(out, e.Color);
-        syntax::Append_point_record(out, e.x1, e.y1);
+        syntax::Append_point_element(o.text(), e.Ly, e.Color, e.x1, e.y1);
         o.element_done();
     }
 }
@@ -105,11 +90,8 @@ void Sc_write(const RunState& rs, Output& o, int check18) {
     for (std::int32_t i = 1; i <= rs.Sc_Count && i <= rs.Sc_List.n(); ++i) {
         const Sc_Rec& e = rs.Sc_List[i];
         if (!stays(e, check18)) continue;
-        std::string& out = o.text();
-        syntax::Append_layer_line(out, e.Ly);
-        syntax::Append_colour_line(out, e.Color);
-        syntax::Append_solid_record(out, e.x1, e.y1, e.Hankei, e.Henpei, e.Katamuki, e.S_kaku,
-                                    e.EnkoKaku, e.Flag);
+        syntax::Append_solid_element(o.text(), e.Ly, e.Color, e.x1, e.y1, e.Hankei, e.Henpei,
+                                     e.Katamuki, e.S_kaku, e.EnkoKaku, e.Flag);
         o.element_done();
     }
 }

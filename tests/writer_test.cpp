@@ -131,6 +131,18 @@ TEST(Writer, EachListWriterWritesItsRow) {
         {"solid circle",
          [](RunState& rs) { rs.Get_Sc(0, 6, "10 255", 0, 0, 5, 1, 0, 0, 6.28318530717959, 100); },
          {"ly6", "lc10 255", "sc 0 0 5 1 0 0 6.28318530717959 100"}},
+        // Colour texts longer than the writer's room on the stack take another way.
+        {"circle with a long colour",
+         [](RunState& rs) { rs.Get_En(0, 1, 2, std::string(100, 'c'), 1, 2, 3, 4); },
+         {"ly1", "lt2", "lc" + std::string(100, 'c'), "lw4", "ci 1 2 3"}},
+        {"point with a long kind",
+         [](RunState& rs) { rs.Get_Ten(0, 1, std::string(70, '7'), 1, 2); },
+         {"ly1", "pn" + std::string(70, '7'), "pt 1 2"}},
+        {"solid with a long colour",
+         [](RunState& rs) {
+             rs.Get_Sc(0, 1, std::string(65, 'c'), 0, 0, 5, 1, 0, 0, 6.28318530717959, 100);
+         },
+         {"ly1", "lc" + std::string(65, 'c'), "sc 0 0 5 1 0 0 6.28318530717959 100"}},
     };
     for (const Row& row : rows) {
         State s;
