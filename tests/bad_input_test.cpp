@@ -190,6 +190,8 @@ TEST(BadInput, FilesThatAreNoInterfaceFile) {
          kNul, "msg ?"},
         {"a NUL in a header line", Crlf({"hq", std::string("hk\0", 3), "#", "ci 1 2 3"}), kNul,
          "hk?"},
+        // Found by fuzz_reader: a dimension text with zero bytes went into the result.
+        {"fuzzer finding", Fixture("reader-nul-in-passed-record.txt"), kNul, "ct???????i 0 0n0"},
         {"random bytes", Garbage(4096, 1), "", ""},
         {"random bytes after a header", Crlf({"hq", "#"}) + Garbage(4096, 2), "", ""},
     };
