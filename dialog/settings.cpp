@@ -2,6 +2,7 @@
 // the dialog's rules so that a loaded state is one that clicks and typing could have made.
 #include "dialog/settings.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -161,6 +162,15 @@ void add_line(std::string& out, std::string_view line) {
     out += "\r\n";
 }
 
+// A field's text as a line that loads back: the part before a CR, which would end the line
+// and shift every later value by one (a number pasted with its line end keeps it, since some
+// fields take every character below 32), and no longer than the loading takes. Val_Text reads
+// the same number from that part, as it stops at a CR and a double holds far fewer digits; the
+// filters leave only ASCII characters to cut between.
+void add_value_line(std::string& out, std::string_view text) {
+    add_line(out, text.substr(0, std::min(text.find('\r'), kLongestValue)));
+}
+
 }  // namespace
 
 void Settings_Load(DialogModel& dialog, const std::string& Work_Path) {
@@ -188,12 +198,12 @@ std::string Settings_text(const DialogState& dlg) {
         add_line(out, Print_Num(dlg.Check11[i].value));
     }
     for (const ComboBox& list : dlg.Combo11) add_line(out, Print_Num(list.selected));
-    for (const TextBox& field : dlg.Text10) add_line(out, field.text);
+    for (const TextBox& field : dlg.Text10) add_value_line(out, field.text);
     add_line(out, Print_Num(dlg.Shape1.colour));
     for (const CheckBox& box : dlg.Check12) add_line(out, Print_Num(box.value));
     for (const CheckBox& box : dlg.Check13) add_line(out, Print_Num(box.value));
     for (const ComboBox& list : dlg.Combo12) add_line(out, Print_Num(list.selected));
-    for (std::size_t i = 0; i < 7; ++i) add_line(out, dlg.Text11[i].text);
+    for (std::size_t i = 0; i < 7; ++i) add_value_line(out, dlg.Text11[i].text);
     add_line(out, Print_Num(dlg.Shape2.colour));
     add_line(out, Print_Num(dlg.Check1.value));
     add_line(out, Print_Num(dlg.Check17.value));

@@ -398,5 +398,37 @@ TEST(DamagedSettings, NonAsciiTextInValueFieldsIsFilteredAndTheRestLoads) {
     EXPECT_EQ(t.view.count("beep"), 8 + 1 + 2);
 }
 
+// A number copied with its line end and pasted into a field keeps the line end: the fields of
+// selection values take every character below 32. The saved file must still hold one value a
+// line, and a value the loading takes, or every later control would load the wrong line.
+TEST(DamagedSettings, PastedLineEndsAndLongValuesAreSavedSoThatTheFileLoadsBack) {
+    RecordingView view;
+    DialogModel m(view);
+    m.set_check(Ctl::Check10, 0, 1);
+    m.set_check(Ctl::Check11, 2, 1);
+    m.set_check(Ctl::Check11, 4, 1);
+    m.set_text(Ctl::Text10, 0, "5\r\n");
+    m.set_text(Ctl::Text10, 3, "2\r3");
+    m.set_check(Ctl::Check12, 0, 1);
+    m.set_check(Ctl::Check13, 9, 1);
+    m.set_text(Ctl::Text11, 6, std::string(3000, '7'));
+    m.set_check(Ctl::Check18, 0, 1);
+    ASSERT_EQ(m.state().Text10[0].text, "5\r\n");  // the filter lets it through
+
+    const std::string saved = Settings_text(m.state());
+    RecordingView loaded_view;
+    DialogModel loaded(loaded_view);
+    Settings_Load_bytes(loaded, saved);
+    const DialogState& s = loaded.state();
+    // What Val_Text reads of each value is kept: up to the first CR, and a thousand digits.
+    EXPECT_EQ(s.Text10[0].text, "5");
+    EXPECT_EQ(s.Text10[3].text, "2");
+    EXPECT_EQ(s.Text11[6].text, std::string(1024, '7'));
+    // The lines after them load as saved.
+    EXPECT_EQ(s.Check13[9].value, 1);
+    EXPECT_EQ(s.Check18.value, 1);
+    EXPECT_EQ(Settings_text(s), saved);
+}
+
 }  // namespace
 }  // namespace orv
