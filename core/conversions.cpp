@@ -368,21 +368,35 @@ bool fast_decimal(double value, Decimal& d) {
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    // Puts n as `pairs` pairs of digits, the last pair ending at digits[last].
-    auto put_pairs = [&d](int last, std::uint32_t n, int pairs) {
-        for (; pairs > 0; --pairs, last -= 2, n /= 100) {
-            const char* pair = kPairs + 2 * (n % 100);
-            d.digits[last - 1] = pair[0];
-            d.digits[last] = pair[1];
-        }
+    auto put_pair = [&d](int at, std::uint32_t n) {
+        d.digits[at] = kPairs[2 * n];
+        d.digits[at + 1] = kPairs[2 * n + 1];
     };
     const auto high = static_cast<std::uint32_t>(m / 100000000);  // 7 digits
     const auto low = static_cast<std::uint32_t>(m % 100000000);   // 8 digits
     d.digits[0] = static_cast<char>('0' + high / 1000000);
-    put_pairs(6, high % 1000000, 3);
-    put_pairs(14, low, 4);
-    d.count = 15;
-    while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+    put_pair(1, high / 10000 % 100);
+    put_pair(3, high / 100 % 100);
+    put_pair(5, high % 100);
+    put_pair(7, low / 1000000);
+    put_pair(9, low / 10000 % 100);
+    put_pair(11, low / 100 % 100);
+    put_pair(13, low % 100);
+    // Zeros at the end are not written; count them on the integer, in halving steps.
+    int zeros = 0;
+    if (low == 0) {
+        zeros = 8;
+        std::uint32_t h = high;
+        if (h % 10000 == 0) zeros += 4, h /= 10000;
+        if (h % 100 == 0) zeros += 2, h /= 100;
+        if (h % 10 == 0) zeros += 1;
+    } else {
+        std::uint32_t l = low;
+        if (l % 10000 == 0) zeros += 4, l /= 10000;
+        if (l % 100 == 0) zeros += 2, l /= 100;
+        if (l % 10 == 0) zeros += 1;
+    }
+    d.count = 15 - zeros;
     d.exponent = exponent;
     d.negative = value < 0;
     return true;
@@ -419,68 +433,74 @@ Decimal to_decimal(double value) {
     return d;
 }
 
-void append_exponent_form(std::string& out, const Decimal& d) {
-    out.push_back(d.digits[0]);
+char* put_chars(char* p, const char* text, std::size_t n) {
+    std::memcpy(p, text, n);
+    return p + n;
+}
+
+char* put_exponent_form(char* p, const Decimal& d) {
+    *p++ = d.digits[0];
     if (d.count > 1) {
-        out.push_back('.');
-        out.append(d.digits + 1, static_cast<std::size_t>(d.count - 1));
+        *p++ = '.';
+        p = put_chars(p, d.digits + 1, static_cast<std::size_t>(d.count - 1));
     }
-    out.push_back('E');
-    out.push_back(d.exponent < 0 ? '-' : '+');
+    *p++ = 'E';
+    *p++ = d.exponent < 0 ? '-' : '+';
     int e = d.exponent < 0 ? -d.exponent : d.exponent;
-    if (e < 10) out.push_back('0');
-    char buf[8];
-    auto r = std::to_chars(buf, buf + sizeof buf, e);
-    out.append(buf, r.ptr);
+    if (e < 10) *p++ = '0';
+    return std::to_chars(p, p + 8, e).ptr;
 }
 
 }  // namespace
 
-void Append_Num(std::string& out, double value) {
+char* Put_Num(char* p, double value) {
     if (value == 0) {  // also -0
-        out.push_back('0');
-        return;
+        *p++ = '0';
+        return p;
     }
     if (!std::isfinite(value)) {
         // No value the host can read; it can only come from a number typed beyond the range of
         // a double. Written as the C library spells it rather than as a made-up number.
-        out.append(std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf");
-        return;
+        const char* text = std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
+        return put_chars(p, text, std::strlen(text));
     }
     // Whole numbers, the most common values of a drawing, need no decimal digits at all.
-    if (value > -1e15 && value < 1e15 && value == static_cast<double>(static_cast<long long>(value))) {
-        Append_Num(out, static_cast<long long>(value));
-        return;
+    if (value > -1e15 && value < 1e15 &&
+        value == static_cast<double>(static_cast<long long>(value))) {
+        return Put_Num(p, static_cast<long long>(value));
     }
     Decimal d = to_decimal(value);
-    if (d.negative) out.push_back('-');
+    if (d.negative) *p++ = '-';
     // Values from 1E15 on, and below 1E-5, are written in exponent form (1E+15, 1E-05), as the
     // host spells such numbers; drawing values lie in between and are written plainly.
-    if (d.exponent >= 15 || d.exponent <= -5) {
-        append_exponent_form(out, d);
-        return;
-    }
+    if (d.exponent >= 15 || d.exponent <= -5) return put_exponent_form(p, d);
     if (d.exponent < 0) {
-        out.append("0.");
-        out.append(static_cast<std::size_t>(-d.exponent - 1), '0');
-        out.append(d.digits, static_cast<std::size_t>(d.count));
-        return;
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = -d.exponent - 1; i > 0; --i) *p++ = '0';
+        return put_chars(p, d.digits, static_cast<std::size_t>(d.count));
     }
-    int int_digits = d.exponent + 1;
+    const int int_digits = d.exponent + 1;
     if (d.count <= int_digits) {
-        out.append(d.digits, static_cast<std::size_t>(d.count));
-        out.append(static_cast<std::size_t>(int_digits - d.count), '0');
-        return;
+        p = put_chars(p, d.digits, static_cast<std::size_t>(d.count));
+        for (int i = int_digits - d.count; i > 0; --i) *p++ = '0';
+        return p;
     }
-    out.append(d.digits, static_cast<std::size_t>(int_digits));
-    out.push_back('.');
-    out.append(d.digits + int_digits, static_cast<std::size_t>(d.count - int_digits));
+    p = put_chars(p, d.digits, static_cast<std::size_t>(int_digits));
+    *p++ = '.';
+    return put_chars(p, d.digits + int_digits, static_cast<std::size_t>(d.count - int_digits));
+}
+
+char* Put_Num(char* p, long long value) { return std::to_chars(p, p + 24, value).ptr; }
+
+void Append_Num(std::string& out, double value) {
+    char buf[kNumRoom];
+    out.append(buf, Put_Num(buf, value));
 }
 
 void Append_Num(std::string& out, long long value) {
     char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, r.ptr);
+    out.append(buf, Put_Num(buf, value));
 }
 
 std::string Num_Str(double value) {

@@ -1,6 +1,7 @@
 // Text and number conversions shared by the reader, the writers, the selection and the dialog.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +33,10 @@ inline std::string Num_Str(int value) { return Num_Str(static_cast<long long>(va
 // Appending forms of Num_Str, for the writers' hot paths.
 void Append_Num(std::string& out, double value);
 void Append_Num(std::string& out, long long value);
+// Num_Str written at p, which must have room for kNumRoom bytes; returns the end.
+inline constexpr std::size_t kNumRoom = 32;
+char* Put_Num(char* p, double value);
+char* Put_Num(char* p, long long value);
 
 // Layer and layer-group values in lower-case hexadecimal without leading zeros.
 std::string Hex_Lower(std::uint8_t value);

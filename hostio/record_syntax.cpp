@@ -1,7 +1,6 @@
 // The record syntax shared by the interface file reader and the result file writers.
 #include "hostio/record_syntax.h"
 
-#include <bit>
 #include <charconv>
 
 #include "core/conversions.h"
@@ -136,7 +135,7 @@ bool TokenReader::number(double& value, std::string_view& token) {
 namespace {
 
 // Room for one number as Num_Str writes it: at most 22 bytes ("-1.79769313486231E+308").
-constexpr std::size_t kNumberRoom = 32;
+constexpr std::size_t kNumberRoom = kNumRoom;
 
 char* put(char* p, std::string_view text) {
     for (char c : text) *p++ = c;
@@ -144,67 +143,7 @@ char* put(char* p, std::string_view text) {
 }
 
 // The text of Num_Str(value) at p; returns its end.
-char* put_number(char* p, double value) {
-    // Powers of ten up to 10^18 are exact doubles; the negative ones are the nearest doubles,
-    // good enough to find a number's first digit.
-    static constexpr double kPowers[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,
-                                         1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-    constexpr int kLowest = -4;
-    const auto power = [](int exponent) { return kPowers[exponent - kLowest]; };
-    constexpr std::uint64_t kFifteenDigits = 1000000000000000;
-
-    if (value == 0) {  // also -0
-        *p++ = '0';
-        return p;
-    }
-    const double magnitude = value < 0 ? -value : value;
-    // Below 1E-04 and from 1E+15 on Num_Str writes the exponent form; NaN fails both tests.
-    if (magnitude >= 1e-4 && magnitude < 1e15) {
-        // The decimal exponent of the first digit, from the binary one: floor(e2 log10 2) or
-        // one more.
-        const int e2 =
-            static_cast<int>((std::bit_cast<std::uint64_t>(magnitude) >> 52) & 0x7ff) - 1023;
-        int first = (e2 * 78913) >> 18;
-        if (first < 14 && magnitude >= power(first + 1)) ++first;
-        if (first < kLowest) first = kLowest;
-        // The value to 15 digits as an integer m with k decimals. If m / 10^k reads back as
-        // the value, it is a decimal of at most 15 digits that does; no two such decimals read
-        // back as the same double, so it is the one that Num_Str writes. Otherwise (a value
-        // that needs more digits, a first digit misjudged) Num_Str itself decides.
-        int k = 14 - first;
-        auto m = static_cast<std::uint64_t>(magnitude * power(k) + 0.5);
-        if (m < kFifteenDigits && static_cast<double>(m) / power(k) == magnitude) {
-            // Zeros at the end of the decimals are not written: at most 14 go, in steps of
-            // 8, 4, 2 and 1.
-            if (k >= 8 && m % 100000000 == 0) m /= 100000000, k -= 8;
-            if (k >= 4 && m % 10000 == 0) m /= 10000, k -= 4;
-            if (k >= 2 && m % 100 == 0) m /= 100, k -= 2;
-            if (k >= 1 && m % 10 == 0) m /= 10, k -= 1;
-            if (value < 0) *p++ = '-';
-            char* const digits = p;
-            char* end = std::to_chars(digits, digits + 20, m).ptr;
-            const int n = static_cast<int>(end - digits);
-            if (k == 0) return end;
-            if (n > k) {
-                // Make room for the point before the last k digits.
-                for (char* q = end; q > end - k; --q) *q = q[-1];
-                end[-k] = '.';
-                return end + 1;
-            }
-            // "0.", zeros, then the digits.
-            const int zeros = k - n;
-            for (int i = n - 1; i >= 0; --i) digits[2 + zeros + i] = digits[i];
-            digits[0] = '0';
-            digits[1] = '.';
-            for (int i = 0; i < zeros; ++i) digits[2 + i] = '0';
-            return digits + 2 + k;
-        }
-    }
-    std::string text;
-    Append_Num(text, value);
-    return put(p, std::string_view(text).substr(0, kNumberRoom));
-}
+inline char* put_number(char* p, double value) { return Put_Num(p, value); }
 
 // An integer of at most 6 characters (a byte or a 16-bit value).
 char* put_integer(char* p, int value) {
@@ -312,11 +251,6 @@ void append_short_element(std::string& out, std::uint8_t Ly, char a, char b,
 }
 
 }  // namespace
-
-void Append_number(std::string& out, double value) {
-    char text[kNumberRoom];
-    append(out, text, put_number(text, value));
-}
 
 void Append_layer_group_line(std::string& out, std::uint8_t lg) {
     char line[16] = {'l', 'g'};

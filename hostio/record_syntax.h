@@ -89,11 +89,6 @@ void Append_colour_line(std::string& out, std::string_view lc);         // "lc" 
 void Append_width_line(std::string& out, std::int16_t lw);              // "lw" + Num_Str
 void Append_point_kind_line(std::string& out, std::string_view color);  // "pn" + the text
 
-// A number of a record: the text of Num_Str. A number that a decimal of at most 15 digits
-// reads back as, nearly every number of a drawing, is written from that decimal, found with
-// powers of ten; the others go through Num_Str.
-void Append_number(std::string& out, double value);
-
 // Element records, each number by Num_Str and one blank before it, then CR LF.
 void Append_circle_record(std::string& out, double x1, double y1, double Hankei);
 void Append_arc_record(std::string& out, double x1, double y1, double Hankei, double S_kaku,

@@ -32,13 +32,15 @@ struct State {
     RunState rs;
 };
 
-// The records' numbers take a faster way than Num_Str for short decimals; the text must be
-// Num_Str's all the same.
+// The records are formatted on the stack, number by number; each number must come out as
+// Num_Str writes it.
 TEST(Writer, RecordNumbersAreWrittenAsNum_StrWritesThem) {
     auto appended = [](double v) {
-        std::string s = "x";
-        syntax::Append_number(s, v);
-        return s.substr(1);
+        std::string s;
+        syntax::Append_point_record(s, v, 0);
+        EXPECT_EQ(s.substr(0, 3), "pt ");
+        EXPECT_EQ(s.substr(s.size() - 4), " 0\r\n");
+        return s.substr(3, s.size() - 7);
     };
     struct Row {
         double value;
