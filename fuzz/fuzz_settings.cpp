@@ -161,7 +161,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // As clicks and typing: whatever they make saves as a file that loads back whole.
     orv::DialogModel clicked(view);
     play(clicked, bytes);
-    round_trip(clicked.state(), view);
     validate(clicked);
     round_trip(clicked.state(), view);
     return 0;
