@@ -235,7 +235,8 @@ verdict() { if awk -v a="$1" -v b="$2" -v op="$3" 'BEGIN {
   exit !((op == "<" && a < b) || (op == "<=" && a <= b)) }'; then echo holds; else echo MISSED; fi; }
 
 echo
-echo "== targets (machine: $(nproc) cores; the tool runs on one)"
+# Other work on the machine slows the runs: the load says how far to trust the times.
+echo "== targets (machine: $(nproc) cores, the tool runs on one; load average $(cut -d' ' -f1-3 /proc/loadavg))"
 if [ -n "${med[a.1000000]:-}" ]; then
   echo "job (a) on 1M records under 0.4 s median: ${med[a.1000000]} s, $(verdict "${med[a.1000000]}" 0.4 '<')"
   x=$(ratio "${med[a.1000000]}" "${floor_med[a.1000000]}")
