@@ -116,35 +116,51 @@ void Enko_Sc_Kakudo(RunState& rs, double Skaku, double Ekaku) {
     rs.Sc_Enkokaku = d;
 }
 
+namespace {
+
+// The rings of one figure share their centre and, for curves, their tail of angles, flatness
+// and tilt: those texts are formatted once and only each ring's radius is formatted anew.
+void append_rings(std::string& out, const std::string& colour, double T_x1, double T_y1,
+                  double step, std::int16_t kaisu, const double* tail, std::size_t tail_count) {
+    // Restores the line colour after the solid's "lc10" line, solid or not.
+    out.append("lc").append(colour);
+    end_line(out);
+    char head[4 + 2 * (1 + kNumRoom)] = {'c', 'i', ' '};
+    char* head_end = Put_Num(head + 3, T_x1);
+    *head_end++ = ' ';
+    head_end = Put_Num(head_end, T_y1);
+    *head_end++ = ' ';
+    char rest[4 * (1 + kNumRoom) + 2];
+    char* rest_end = rest;
+    for (std::size_t i = 0; i < tail_count; ++i) {
+        *rest_end++ = ' ';
+        rest_end = Put_Num(rest_end, tail[i]);
+    }
+    *rest_end++ = '\r';
+    *rest_end++ = '\n';
+    char radius[kNumRoom];
+    // The ring at i = kaisu would be the main figure itself (at scale 1): it is not written.
+    for (std::int16_t i = 1; i < kaisu; ++i) {
+        out.append(head, head_end);
+        out.append(radius, Put_Num(radius, i * step));
+        out.append(rest, rest_end);
+    }
+}
+
+}  // namespace
+
 void Tazyu_En_Draw(RunState& rs, double T_x1, double T_y1, double hankei, std::int16_t kaisu) {
     const std::optional<double> step = ring_step(hankei, kaisu);
     if (!step) return;
-    std::string& out = rs.Out_Text;
-    // Restores the line colour after the solid's "lc10" line, solid or not.
-    out.append("lc").append(rs.Cur_Elem.Color);
-    end_line(out);
-    // The ring at i = kaisu would be the main figure itself (at scale 1): it is not written.
-    for (std::int16_t i = 1; i < kaisu; ++i) {
-        circle_record(out, T_x1, T_y1, i * *step);
-        end_line(out);
-    }
+    append_rings(rs.Out_Text, rs.Cur_Elem.Color, T_x1, T_y1, *step, kaisu, nullptr, 0);
 }
 
 void Tazyu_Enko_Draw(RunState& rs, double T_x1, double T_y1, double hankei, std::int16_t kaisu,
                      double S_kaku, double E_kaku, double Henpei, double Katamuki) {
     const std::optional<double> step = ring_step(hankei, kaisu);
     if (!step) return;
-    std::string& out = rs.Out_Text;
-    out.append("lc").append(rs.Cur_Elem.Color);
-    end_line(out);
-    for (std::int16_t i = 1; i < kaisu; ++i) {
-        circle_record(out, T_x1, T_y1, i * *step);
-        field(out, S_kaku);
-        field(out, E_kaku);
-        field(out, Henpei);
-        field(out, Katamuki);
-        end_line(out);
-    }
+    const double tail[] = {S_kaku, E_kaku, Henpei, Katamuki};
+    append_rings(rs.Out_Text, rs.Cur_Elem.Color, T_x1, T_y1, *step, kaisu, tail, 4);
 }
 
 // The main figure is drawn at Bairitu x Hankei; its solid and its rings at Hankei.

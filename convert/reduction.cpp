@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "convert/convert.h"
@@ -44,23 +46,15 @@ std::uint64_t key_hash(const En_Rec& c) {
     return avalanche(h ^ coordinate_bits(c.y1));
 }
 
-// The group key, tested exactly: the colour texts 1 and 01 differ; the layer group is no part.
-bool same_key(const En_Rec& a, const En_Rec& b) {
-    return a.Ly == b.Ly && a.Ty == b.Ty && a.lw == b.lw && a.x1 == b.x1 && a.y1 == b.y1 &&
-           a.Color == b.Color;
-}
 
-// Tazyu_List: the groups in the order of their first circles. A group is its first circle,
-// whose fields it keeps, and the largest radius met so far; an open-addressing table of group
-// numbers finds a circle's group in constant time. The table is sized once for the case of one
-// group per circle, so that it never fills beyond half and never has to be rebuilt.
+// Tazyu_List: the groups in the order of their first circles. A group keeps the key fields of
+// its first circle beside the largest radius met so far, so that finding a circle's group reads
+// only the group table and the groups, never the list of all circles: with millions of circles
+// that list is far larger than the processor's caches. The open-addressing table of group
+// numbers doubles whenever it is half full, so it stays about twice the number of groups.
 class Groups {
   public:
-    explicit Groups(const ElementList<En_Rec>& circles)
-        : circles_(circles),
-          slots_(
-              std::bit_ceil(std::size_t{2} * static_cast<std::size_t>(std::max(circles.n(), 8)))) {
-        groups_.reserve(static_cast<std::size_t>(circles.n()) + 1);
+    explicit Groups(const ElementList<En_Rec>& circles) : circles_(circles), slots_(1024) {
         groups_.push_back({});  // slot 0 is never used, as in the element lists
     }
 
@@ -68,21 +62,24 @@ class Groups {
         const En_Rec& circle = circles_[i];
         // A centre that is not a number equals no centre, not even its own: its own group.
         if (std::isnan(circle.x1) || std::isnan(circle.y1)) {
-            groups_.push_back({i, circle.Hankei});
+            groups_.push_back(group_of(i, circle, 0));
             return;
         }
         const std::uint64_t h = key_hash(circle);
-        const auto tag = static_cast<std::uint32_t>(h >> 32);
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t s = static_cast<std::size_t>(h) & mask;; s = (s + 1) & mask) {
             Slot& slot = slots_[s];
             if (slot.group == 0) {
-                slot = {tag, static_cast<std::int32_t>(groups_.size())};
-                groups_.push_back({i, circle.Hankei});
+                slot = {h, static_cast<std::int32_t>(groups_.size())};
+                groups_.push_back(group_of(i, circle, h));
+                if (++used_ * 2 > slots_.size()) grow();
                 return;
             }
+            if (slot.hash != h) continue;
             Group& group = groups_[static_cast<std::size_t>(slot.group)];
-            if (slot.tag == tag && same_key(circles_[group.first], circle)) {
+            if (group.Ly == circle.Ly && group.Ty == circle.Ty && group.lw == circle.lw &&
+                group.x1 == circle.x1 && group.y1 == circle.y1 &&
+                group.colour == colour_id(circle.Color)) {
                 // An equal radius replaces too; a smaller one leaves the group as it is.
                 if (circle.Hankei >= group.Hankei) group.Hankei = circle.Hankei;
                 return;
@@ -102,13 +99,46 @@ class Groups {
 
   private:
     struct Group {
-        std::int32_t first = 0;  // index of the group's first circle in En_List
+        double x1 = 0, y1 = 0;
         double Hankei = 0;       // the largest radius of the group so far
+        std::uint64_t hash = 0;
+        std::int32_t first = 0;  // index of the group's first circle in En_List
+        std::uint32_t colour = 0;
+        std::int16_t lw = 0;
+        std::uint8_t Ly = 0, Ty = 0;
     };
     struct Slot {
-        std::uint32_t tag = 0;   // high bits of the key's hash, to skip most comparisons
+        std::uint64_t hash = 0;
         std::int32_t group = 0;  // index in groups_; 0 for an empty slot
     };
+
+    Group group_of(std::int32_t i, const En_Rec& c, std::uint64_t h) {
+        return {c.x1, c.y1, c.Hankei, h, i, colour_id(c.Color), c.lw, c.Ly, c.Ty};
+    }
+
+    // A number for each colour text, so that a group compares colours without reading its first
+    // circle again. Circles mostly come in runs of one colour: the last text is tried first.
+    std::uint32_t colour_id(const std::string& colour) {
+        if (have_last_ && colour == last_colour_) return last_id_;
+        auto [it, fresh] = colours_.try_emplace(colour, static_cast<std::uint32_t>(colours_.size()));
+        (void)fresh;
+        last_colour_ = colour;
+        last_id_ = it->second;
+        have_last_ = true;
+        return last_id_;
+    }
+
+    void grow() {
+        std::vector<Slot> bigger(slots_.size() * 2);
+        const std::size_t mask = bigger.size() - 1;
+        for (const Slot& old : slots_) {
+            if (old.group == 0) continue;
+            std::size_t s = static_cast<std::size_t>(old.hash) & mask;
+            while (bigger[s].group != 0) s = (s + 1) & mask;
+            bigger[s] = old;
+        }
+        slots_ = std::move(bigger);
+    }
 
     static void append_group(std::string& out, const En_Rec& g, double hankei) {
         out.append("ly");
@@ -130,6 +160,11 @@ class Groups {
     const ElementList<En_Rec>& circles_;
     std::vector<Group> groups_;
     std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+    std::unordered_map<std::string, std::uint32_t> colours_;
+    std::string last_colour_;
+    std::uint32_t last_id_ = 0;
+    bool have_last_ = false;
 };
 
 }  // namespace

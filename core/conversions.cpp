@@ -101,11 +101,15 @@ std::size_t decimal_extent(std::string_view s) {
     return i;
 }
 
+bool quick_number(std::string_view s, double& out);
+
 double val_text_compact(std::string_view s) {
     if (s.size() >= 2 && s[0] == '&' && (s[1] == 'h' || s[1] == 'H')) {
         std::size_t n = hex_run(s, 2);
         return n == 0 ? 0.0 : hex_number(s.substr(2, n));
     }
+    // A text that is one number in the usual shape reads the same leniently as strictly.
+    if (double quick = 0; quick_number(s, quick)) return quick;
     // from_chars takes no "+", and "-+5" is not a number, so the sign is handled here.
     bool negative = false;
     if (!s.empty() && (s[0] == '+' || s[0] == '-')) {

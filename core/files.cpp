@@ -7,12 +7,6 @@
 #include <filesystem>
 #include <system_error>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace orv {
 
 std::string Describe_error(int err) {
@@ -113,10 +107,11 @@ bool ReplacingFile::write(std::string_view bytes) {
 bool ReplacingFile::commit() {
     if (!file_) return false;
     if (std::fflush(file_) != 0) return fail(errno);
-#if !defined(_WIN32)
-    // The content must be on disk before the new name points at it.
-    if (::fsync(::fileno(file_)) != 0 && errno != EINVAL) return fail(errno);
-#endif
+    // No fsync: the host reads the file as soon as the tool has ended, from the same running
+    // system, and the rename lets it see either the old content or the whole new one. Forcing
+    // the data to the disk first would only guard against a power cut, at a cost of a good part
+    // of the run on a large drawing; the host's batch file deletes "temp.txt" before each run,
+    // so a result lost that way is never read back.
     std::FILE* f = file_;
     file_ = nullptr;
     if (std::fclose(f) != 0) {
