@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev   # compilers, sanitizers and libFuzzer
   libgtest-dev libgmock-dev libbenchmark-dev       # tests and micro-benchmarks
   qt6-base-dev fonts-ipaexfont-gothic              # the Qt front end and a Japanese font
-  xvfb xauth                                       # a display for the dialog where none is
+  time                                             # peak memory in the benchmarks
 )
 
 missing=()

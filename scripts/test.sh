@@ -23,3 +23,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== fuzzing (clang++, AddressSanitizer and UndefinedBehaviorSanitizer, 15 s per target)"
 scripts/fuzz.sh 15
+
+echo "== benchmarks, once on the smallest size (figures only: no time is a failure)"
+bench/run-benchmarks.sh --ci
