@@ -65,7 +65,7 @@ std::string From_cp932(std::string_view bytes) {
 }
 
 // Message boxes go to standard error; nothing else of a window exists here.
-class BatchView : public orv::DialogView {
+class BatchView : public orv::HeadlessView {
 public:
     void message_box(const orv::Message& m) override {
         std::string text = m.text + From_cp932(m.file_line);
@@ -76,13 +76,6 @@ public:
         }
         std::fprintf(stderr, "%s\n", out.c_str());
     }
-    std::optional<std::int32_t> choose_colour(std::int32_t) override { return std::nullopt; }
-    void beep() override {}
-    void set_focus(orv::ControlId) override {}
-    void caret_to_end(orv::ControlId) override {}
-    void changed(orv::ControlId) override {}
-    void paint_now() override {}
-    void close_window() override {}
 };
 
 int Exit_status(orv::RunOutcome outcome) {

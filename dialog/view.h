@@ -37,4 +37,18 @@ public:
     virtual void close_window() = 0;
 };
 
+// A view without a window: every call does nothing and the colour dialog is always cancelled.
+// The headless runner and the fuzz targets build on it.
+class HeadlessView : public DialogView {
+public:
+    void message_box(const Message&) override {}
+    std::optional<std::int32_t> choose_colour(std::int32_t) override { return std::nullopt; }
+    void beep() override {}
+    void set_focus(ControlId) override {}
+    void caret_to_end(ControlId) override {}
+    void changed(ControlId) override {}
+    void paint_now() override {}
+    void close_window() override {}
+};
+
 }  // namespace orv

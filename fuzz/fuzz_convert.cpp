@@ -18,17 +18,6 @@
 
 namespace {
 
-class QuietView : public orv::DialogView {
-public:
-    void message_box(const orv::Message&) override {}
-    std::optional<std::int32_t> choose_colour(std::int32_t) override { return std::nullopt; }
-    void beep() override {}
-    void set_focus(orv::ControlId) override {}
-    void caret_to_end(orv::ControlId) override {}
-    void changed(orv::ControlId) override {}
-    void paint_now() override {}
-    void close_window() override {}
-};
 
 void require(bool condition) {
     if (!condition) std::abort();
@@ -80,7 +69,7 @@ void Choose(orv::DialogModel& d, const std::uint8_t* c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;
-    QuietView view;
+    orv::HeadlessView view;
     orv::DialogModel dialog(view);
     Choose(dialog, data);
     const orv::DialogState& dlg = dialog.state();

@@ -29,17 +29,6 @@ namespace {
 
 using orv::Ctl;
 
-class QuietView : public orv::DialogView {
-public:
-    void message_box(const orv::Message&) override {}
-    std::optional<std::int32_t> choose_colour(std::int32_t) override { return std::nullopt; }
-    void beep() override {}
-    void set_focus(orv::ControlId) override {}
-    void caret_to_end(orv::ControlId) override {}
-    void changed(orv::ControlId) override {}
-    void paint_now() override {}
-    void close_window() override {}
-};
 
 void require(bool condition) {
     if (!condition) std::abort();
@@ -98,7 +87,7 @@ void validate(orv::DialogModel& model) {
 // Saving, loading the saved text, saving again and loading that. Every saved line is a value
 // its control takes (the model refuses the others), so with the 62 lines in place the first load
 // takes them all; the second load leads to the state the first did.
-void round_trip(const orv::DialogState& state, QuietView& view) {
+void round_trip(const orv::DialogState& state, orv::HeadlessView& view) {
     const std::string saved = orv::Settings_text(state);
     require_62_lines(saved);
     orv::DialogModel loaded(view);
@@ -146,7 +135,7 @@ void play(orv::DialogModel& model, std::string_view script) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    QuietView view;
+    orv::HeadlessView view;
 
     // As a settings file: the loaded state is a fixed point.
     orv::DialogModel model(view);
