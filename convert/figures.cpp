@@ -44,21 +44,36 @@ void attribute_lines(std::string& out, const Cur_Elem_Rec& c) {
     end_line(out);
 }
 
+// The centre "x y" of a figure as text, formatted once: the main record, the solid and the
+// rings of one figure all start with it, and formatting numbers is the costly part of a figure.
+class CentreText {
+public:
+    CentreText(double x, double y) {
+        char* p = Put_Num(text_, x);
+        *p++ = ' ';
+        length_ = static_cast<std::size_t>(Put_Num(p, y) - text_);
+    }
+    void append_to(std::string& out) const { out.append(text_, length_); }
+
+private:
+    char text_[2 * kNumRoom + 1];
+    std::size_t length_;
+};
+
 // "ci " and the centre and radius; the caller adds any further fields and the line end.
-void circle_record(std::string& out, double x, double y, double radius) {
+void circle_record(std::string& out, const CentreText& centre, double radius) {
     out.append("ci ");
-    Append_Num(out, x);
-    field(out, y);
+    centre.append_to(out);
     field(out, radius);
 }
 
 // "lc10 " with the solid colour, then "sc " with the centre and radius of the solid.
-void solid_start(std::string& out, const std::string& colour, double x, double y, double radius) {
+void solid_start(std::string& out, const std::string& colour, const CentreText& centre,
+                 double radius) {
     out.append("lc10 ").append(colour);
     end_line(out);
     out.append("sc ");
-    Append_Num(out, x);
-    field(out, y);
+    centre.append_to(out);
     field(out, radius);
 }
 
@@ -120,16 +135,11 @@ namespace {
 
 // The rings of one figure share their centre and, for curves, their tail of angles, flatness
 // and tilt: those texts are formatted once and only each ring's radius is formatted anew.
-void append_rings(std::string& out, const std::string& colour, double T_x1, double T_y1,
+void append_rings(std::string& out, const std::string& colour, const CentreText& centre,
                   double step, std::int16_t kaisu, const double* tail, std::size_t tail_count) {
     // Restores the line colour after the solid's "lc10" line, solid or not.
     out.append("lc").append(colour);
     end_line(out);
-    char head[4 + 2 * (1 + kNumRoom)] = {'c', 'i', ' '};
-    char* head_end = Put_Num(head + 3, T_x1);
-    *head_end++ = ' ';
-    head_end = Put_Num(head_end, T_y1);
-    *head_end++ = ' ';
     char rest[4 * (1 + kNumRoom) + 2];
     char* rest_end = rest;
     for (std::size_t i = 0; i < tail_count; ++i) {
@@ -141,26 +151,37 @@ void append_rings(std::string& out, const std::string& colour, double T_x1, doub
     char radius[kNumRoom];
     // The ring at i = kaisu would be the main figure itself (at scale 1): it is not written.
     for (std::int16_t i = 1; i < kaisu; ++i) {
-        out.append(head, head_end);
+        out.append("ci ");
+        centre.append_to(out);
+        out.push_back(' ');
         out.append(radius, Put_Num(radius, i * step));
         out.append(rest, rest_end);
     }
 }
 
+// The rings of the circle writer and of the three curve writers, about a centre already
+// formatted.
+void circle_rings(RunState& rs, const CentreText& centre, double hankei, std::int16_t kaisu) {
+    if (const std::optional<double> step = ring_step(hankei, kaisu))
+        append_rings(rs.Out_Text, rs.Cur_Elem.Color, centre, *step, kaisu, nullptr, 0);
+}
+
+void curve_rings(RunState& rs, const CentreText& centre, double hankei, std::int16_t kaisu,
+                 double S_kaku, double E_kaku, double Henpei, double Katamuki) {
+    const double tail[] = {S_kaku, E_kaku, Henpei, Katamuki};
+    if (const std::optional<double> step = ring_step(hankei, kaisu))
+        append_rings(rs.Out_Text, rs.Cur_Elem.Color, centre, *step, kaisu, tail, 4);
+}
+
 }  // namespace
 
 void Tazyu_En_Draw(RunState& rs, double T_x1, double T_y1, double hankei, std::int16_t kaisu) {
-    const std::optional<double> step = ring_step(hankei, kaisu);
-    if (!step) return;
-    append_rings(rs.Out_Text, rs.Cur_Elem.Color, T_x1, T_y1, *step, kaisu, nullptr, 0);
+    circle_rings(rs, CentreText(T_x1, T_y1), hankei, kaisu);
 }
 
 void Tazyu_Enko_Draw(RunState& rs, double T_x1, double T_y1, double hankei, std::int16_t kaisu,
                      double S_kaku, double E_kaku, double Henpei, double Katamuki) {
-    const std::optional<double> step = ring_step(hankei, kaisu);
-    if (!step) return;
-    const double tail[] = {S_kaku, E_kaku, Henpei, Katamuki};
-    append_rings(rs.Out_Text, rs.Cur_Elem.Color, T_x1, T_y1, *step, kaisu, tail, 4);
+    curve_rings(rs, CentreText(T_x1, T_y1), hankei, kaisu, S_kaku, E_kaku, Henpei, Katamuki);
 }
 
 // The main figure is drawn at Bairitu x Hankei; its solid and its rings at Hankei.
@@ -169,22 +190,24 @@ void En_Save(RunState& rs) {
     const Cur_Elem_Rec& c = rs.Cur_Elem;
     std::string& out = rs.Out_Text;
     attribute_lines(out, c);
-    circle_record(out, c.x1, c.y1, c.Bairitu * c.Hankei);
+    const CentreText centre(c.x1, c.y1);
+    circle_record(out, centre, c.Bairitu * c.Hankei);
     end_line(out);
     if (solid_on(rs)) {
-        solid_start(out, rs.Output_Cond[5], c.x1, c.y1, c.Hankei);
+        solid_start(out, rs.Output_Cond[5], centre, c.Hankei);
         out.append(" 1 0 0 ").append(kFullTurn).append(" 100");
         end_line(out);
     }
     if (std::optional<std::int16_t> kaisu = ring_count(rs))
-        Tazyu_En_Draw(rs, c.x1, c.y1, c.Hankei, *kaisu);
+        circle_rings(rs, centre, c.Hankei, *kaisu);
 }
 
 void Enko_Save(RunState& rs) {
     const Cur_Elem_Rec& c = rs.Cur_Elem;
     std::string& out = rs.Out_Text;
     attribute_lines(out, c);
-    circle_record(out, c.x1, c.y1, c.Bairitu * c.Hankei);
+    const CentreText centre(c.x1, c.y1);
+    circle_record(out, centre, c.Bairitu * c.Hankei);
     field(out, c.S_kaku);
     field(out, c.E_kaku);
     out.append(" 1");
@@ -192,7 +215,7 @@ void Enko_Save(RunState& rs) {
     end_line(out);
     if (solid_on(rs)) {
         Enko_Sc_Kakudo(rs, c.S_kaku, c.E_kaku);
-        solid_start(out, rs.Output_Cond[5], c.x1, c.y1, c.Hankei);
+        solid_start(out, rs.Output_Cond[5], centre, c.Hankei);
         out.append(" 1");
         field(out, Do_to_Radian(rs, c.Katamuki));
         field(out, Do_to_Radian(rs, rs.Sc_Skaku));
@@ -202,20 +225,21 @@ void Enko_Save(RunState& rs) {
     }
     // The rings are arcs of a circle, as the main record is: flatness 1.
     if (std::optional<std::int16_t> kaisu = ring_count(rs))
-        Tazyu_Enko_Draw(rs, c.x1, c.y1, c.Hankei, *kaisu, c.S_kaku, c.E_kaku, 1, c.Katamuki);
+        curve_rings(rs, centre, c.Hankei, *kaisu, c.S_kaku, c.E_kaku, 1, c.Katamuki);
 }
 
 void Daen_Save(RunState& rs) {
     const Cur_Elem_Rec& c = rs.Cur_Elem;
     std::string& out = rs.Out_Text;
     attribute_lines(out, c);
-    circle_record(out, c.x1, c.y1, c.Bairitu * c.Hankei);
+    const CentreText centre(c.x1, c.y1);
+    circle_record(out, centre, c.Bairitu * c.Hankei);
     out.append(" 0 0");
     field(out, c.Henpei);
     field(out, c.Katamuki);
     end_line(out);
     if (solid_on(rs)) {
-        solid_start(out, rs.Output_Cond[5], c.x1, c.y1, c.Hankei);
+        solid_start(out, rs.Output_Cond[5], centre, c.Hankei);
         field(out, c.Henpei);
         field(out, Do_to_Radian(rs, c.Katamuki));
         out.append(" 0 ").append(kFullTurn).append(" 5");
@@ -223,14 +247,15 @@ void Daen_Save(RunState& rs) {
     }
     // The rings are whole ellipses, as the main record is: start and end angle 0.
     if (std::optional<std::int16_t> kaisu = ring_count(rs))
-        Tazyu_Enko_Draw(rs, c.x1, c.y1, c.Hankei, *kaisu, 0, 0, c.Henpei, c.Katamuki);
+        curve_rings(rs, centre, c.Hankei, *kaisu, 0, 0, c.Henpei, c.Katamuki);
 }
 
 void Daen_ko_Save(RunState& rs) {
     const Cur_Elem_Rec& c = rs.Cur_Elem;
     std::string& out = rs.Out_Text;
     attribute_lines(out, c);
-    circle_record(out, c.x1, c.y1, c.Bairitu * c.Hankei);
+    const CentreText centre(c.x1, c.y1);
+    circle_record(out, centre, c.Bairitu * c.Hankei);
     field(out, c.S_kaku);
     field(out, c.E_kaku);
     field(out, c.Henpei);
@@ -238,7 +263,7 @@ void Daen_ko_Save(RunState& rs) {
     end_line(out);
     if (solid_on(rs)) {
         Enko_Sc_Kakudo(rs, c.S_kaku, c.E_kaku);
-        solid_start(out, rs.Output_Cond[5], c.x1, c.y1, c.Hankei);
+        solid_start(out, rs.Output_Cond[5], centre, c.Hankei);
         field(out, c.Henpei);
         field(out, Do_to_Radian(rs, c.Katamuki));
         field(out, Do_to_Radian(rs, rs.Sc_Skaku));
@@ -247,7 +272,7 @@ void Daen_ko_Save(RunState& rs) {
         end_line(out);
     }
     if (std::optional<std::int16_t> kaisu = ring_count(rs))
-        Tazyu_Enko_Draw(rs, c.x1, c.y1, c.Hankei, *kaisu, c.S_kaku, c.E_kaku, c.Henpei, c.Katamuki);
+        curve_rings(rs, centre, c.Hankei, *kaisu, c.S_kaku, c.E_kaku, c.Henpei, c.Katamuki);
 }
 
 void Point_Save(RunState& rs) {
@@ -270,7 +295,7 @@ void Solid_Save(RunState& rs) {
     layer_line(out, c.Ly);
     // Without a solid colour the element yields its layer line only.
     if (!solid_on(rs)) return;
-    solid_start(out, rs.Output_Cond[5], c.x1, c.y1, c.Bairitu * c.Hankei);
+    solid_start(out, rs.Output_Cond[5], CentreText(c.x1, c.y1), c.Bairitu * c.Hankei);
     out.append(" 1 0 0 ").append(kFullTurn).append(" 100");
     end_line(out);
 }
