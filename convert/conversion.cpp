@@ -17,10 +17,6 @@ bool on(const std::string& entry) {
     return std::string_view(entry) != std::string_view(kNo);
 }
 
-// The scale factor of the scale condition "倍率", or 1 when it is off.
-double scale_factor(const DialogState& dlg) {
-    return dlg.Check13[10].ticked() ? Val_Text(dlg.Text11[7].text) : 1.0;
-}
 
 // The fields every curve kind carries; Cur_Elem keeps the rest from the element before.
 template <typename Rec>
@@ -118,29 +114,41 @@ void Trance(RunState& rs, const DialogState& dlg, std::int32_t Target, std::uint
     Branch_works(rs, dlg);
 }
 
+double Read_condition(RunState& rs, std::size_t entry, const std::string& text) {
+    RunState::ReadCondition& read = rs.Output_Cond_Read[entry];
+    if (!read.valid || read.text != text) {
+        read.text = text;
+        read.value = Val_Text(text);
+        read.valid = true;
+    }
+    return read.value;
+}
+
 void Trance_1(RunState& rs, const DialogState& dlg) {
     const auto& o = rs.Output_Cond;
     Cur_Elem_Rec& c = rs.Cur_Elem;
+    auto value = [&rs, &o](std::size_t entry) { return Read_condition(rs, entry, o[entry]); };
     if (on(o[0])) c.Color = o[0];
     if (on(o[1])) {
         // The entry is one of "1" to "9", so the conversion cannot fail.
-        if (std::optional<std::uint8_t> ty = To_Byte(Val_Text(o[1]))) c.Ty = *ty;
+        if (std::optional<std::uint8_t> ty = To_Byte(value(1))) c.Ty = *ty;
     }
-    if (on(o[2])) c.Hankei = Val_Text(o[2]);
-    if (on(o[3])) c.S_kaku = Val_Text(o[3]);
+    if (on(o[2])) c.Hankei = value(2);
+    if (on(o[3])) c.S_kaku = value(3);
     if (on(o[4])) {
         // A width beyond the 16-bit range leaves the element's own width in place rather than
         // writing a value the host cannot read.
-        if (std::optional<std::int16_t> lw = To_Int(Val_Text(o[4]))) c.lw = *lw;
+        if (std::optional<std::int16_t> lw = To_Int(value(4))) c.lw = *lw;
     }
-    if (on(o[6])) c.E_kaku = Val_Text(o[6]);
-    if (on(o[7])) c.Henpei = Val_Text(o[7]);
-    if (on(o[8])) c.Katamuki = Val_Text(o[8]);
-    c.Bairitu = on(o[10]) ? Val_Text(dlg.Text11[7].text) : 1.0;
+    if (on(o[6])) c.E_kaku = value(6);
+    if (on(o[7])) c.Henpei = value(7);
+    if (on(o[8])) c.Katamuki = value(8);
+    c.Bairitu = on(o[10]) ? Read_condition(rs, 10, dlg.Text11[7].text) : 1.0;
 }
 
 void Kiten_Kotei(RunState& rs, const DialogState& dlg, double& x, double& y, double r0) {
-    const double k = scale_factor(dlg);
+    // The scale of the scale condition "倍率", or 1 when it is off.
+    const double k = dlg.Check13[10].ticked() ? Read_condition(rs, 10, dlg.Text11[7].text) : 1.0;
     // How much the radius that the circle writer draws shrinks (negative when it grows).
     const double d = r0 - k * rs.Cur_Elem.Hankei;
     if (!dlg.Check1.ticked()) return;

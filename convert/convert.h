@@ -2,7 +2,9 @@
 // multiple-circle reduction.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "core/run_state.h"
 #include "dialog/dialog_state.h"
@@ -43,6 +45,10 @@ void Tazyu_Enko_Draw(RunState& rs, double T_x1, double T_y1, double hankei, std:
                      double S_kaku, double E_kaku, double Henpei, double Katamuki);
 void Enko_Sc_Kakudo(RunState& rs, double Skaku, double Ekaku);
 double Do_to_Radian(const RunState& rs, double Input_Kakudo);
+
+// Val_Text of a condition text, read once for as long as the text of that entry stays the same
+// (entries of Output_Cond; 10 for the scale field).
+double Read_condition(RunState& rs, std::size_t entry, const std::string& text);
 
 // The multiple-circle reduction, with its progress on the dialog.
 void Tazyu_Del(RunState& rs, DialogModel& dialog);

@@ -98,9 +98,9 @@ bool solid_on(const RunState& rs) {
 
 // The multiple count, when the condition is on and the count fits in 16 bits. A count beyond
 // 16 bits gives no rings, as a count below 1 does (the ring writers skip it).
-std::optional<std::int16_t> ring_count(const RunState& rs) {
+std::optional<std::int16_t> ring_count(RunState& rs) {
     if (!on(rs.Output_Cond[9])) return std::nullopt;
-    return To_Int(Val_Text(rs.Output_Cond[9]));
+    return To_Int(Read_condition(rs, 9, rs.Output_Cond[9]));
 }
 
 // The spacing of the rings, or nothing when no ring is to be written: a count below 1 would
@@ -135,8 +135,10 @@ namespace {
 
 // The rings of one figure share their centre and, for curves, their tail of angles, flatness
 // and tilt: those texts are formatted once and only each ring's radius is formatted anew.
-void append_rings(std::string& out, const std::string& colour, const CentreText& centre,
-                  double step, std::int16_t kaisu, const double* tail, std::size_t tail_count) {
+void append_rings(RunState& rs, const CentreText& centre, double step, std::int16_t kaisu,
+                  const double* tail, std::size_t tail_count) {
+    std::string& out = rs.Out_Text;
+    const std::string& colour = rs.Cur_Elem.Color;
     // Restores the line colour after the solid's "lc10" line, solid or not.
     out.append("lc").append(colour);
     end_line(out);
@@ -148,13 +150,19 @@ void append_rings(std::string& out, const std::string& colour, const CentreText&
     }
     *rest_end++ = '\r';
     *rest_end++ = '\n';
-    char radius[kNumRoom];
     // The ring at i = kaisu would be the main figure itself (at scale 1): it is not written.
-    for (std::int16_t i = 1; i < kaisu; ++i) {
+    RunState::RingRadii& radii = rs.Ring_Radii;
+    if (radii.kaisu != kaisu || radii.step != step || radii.texts.empty()) {
+        radii.texts.clear();
+        for (std::int16_t i = 1; i < kaisu; ++i) radii.texts.push_back(Num_Str(i * step));
+        radii.step = step;
+        radii.kaisu = kaisu;
+    }
+    for (const std::string& radius : radii.texts) {
         out.append("ci ");
         centre.append_to(out);
         out.push_back(' ');
-        out.append(radius, Put_Num(radius, i * step));
+        out.append(radius);
         out.append(rest, rest_end);
     }
 }
@@ -163,14 +171,14 @@ void append_rings(std::string& out, const std::string& colour, const CentreText&
 // formatted.
 void circle_rings(RunState& rs, const CentreText& centre, double hankei, std::int16_t kaisu) {
     if (const std::optional<double> step = ring_step(hankei, kaisu))
-        append_rings(rs.Out_Text, rs.Cur_Elem.Color, centre, *step, kaisu, nullptr, 0);
+        append_rings(rs, centre, *step, kaisu, nullptr, 0);
 }
 
 void curve_rings(RunState& rs, const CentreText& centre, double hankei, std::int16_t kaisu,
                  double S_kaku, double E_kaku, double Henpei, double Katamuki) {
     const double tail[] = {S_kaku, E_kaku, Henpei, Katamuki};
     if (const std::optional<double> step = ring_step(hankei, kaisu))
-        append_rings(rs.Out_Text, rs.Cur_Elem.Color, centre, *step, kaisu, tail, 4);
+        append_rings(rs, centre, *step, kaisu, tail, 4);
 }
 
 }  // namespace

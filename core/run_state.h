@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/elements.h"
 
@@ -55,6 +56,25 @@ struct RunState : ElementStore {
     std::int16_t Base_Point = 0;
     double Sc_Skaku = 0;
     double Sc_Enkokaku = 0;
+
+    // Output condition texts read as numbers, each kept with the text it was read from: the
+    // conditions are the same for every element of a run, and reading them anew for each
+    // element would be a good part of converting it. Index as Output_Cond; entry 10 holds the
+    // scale read from its field. Only the conversion uses them.
+    struct ReadCondition {
+        std::string text;
+        double value = 0;
+        bool valid = false;
+    };
+    std::array<ReadCondition, 11> Output_Cond_Read;
+    // The texts of the last rings' radii, for as long as the rings repeat (with a radius
+    // condition every converted element has the same rings). Only the ring writers use them.
+    struct RingRadii {
+        double step = 0;
+        std::int16_t kaisu = 0;
+        std::vector<std::string> texts;
+    };
+    RingRadii Ring_Radii;
 
     std::array<std::string, 17> Err_Mes;
     std::int16_t Err_No = 0;
