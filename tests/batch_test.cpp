@@ -4,7 +4,11 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/test_support.h"
@@ -95,6 +99,38 @@ TEST(Batch, ExitStatusTellsWhyNothingWasWritten) {
         EXPECT_NE(o.err.find(c.message), std::string::npos) << c.name << ": " << o.err;
         EXPECT_FALSE(folder.exists("temp.txt")) << c.name;
     }
+}
+
+// The demo working folder with its example conditions, as the README tells a user to run it:
+// circles become circles of radius 250 in line colour 5, everything else comes back.
+TEST(Batch, ConvertsTheDemoFolderFromItsExampleConditions) {
+    WorkingFolder folder;
+    auto demo = [](const char* name) {
+        std::ifstream f(std::filesystem::path(ORV_DEMO) / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    const std::string interface = demo("jwc_temp.txt");
+    ASSERT_FALSE(interface.empty());
+    folder.write("jwc_temp.txt", interface);
+    folder.write("orvalinder.dat", demo("example-conditions.dat"));
+    Outcome o = Batch(folder);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> result = Lines(folder.read("temp.txt"));
+    ASSERT_FALSE(result.empty());
+    EXPECT_EQ(result.front(), "hd");
+    std::size_t circles_in = 0, circles_out = 0;
+    for (const std::string& line : Lines(interface))
+        if (line.rfind("ci ", 0) == 0 && std::count(line.begin(), line.end(), ' ') == 3) ++circles_in;
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        if (result[i].rfind("ci ", 0) != 0 || std::count(result[i].begin(), result[i].end(), ' ') != 3)
+            continue;
+        ++circles_out;
+        EXPECT_EQ(result[i].substr(result[i].rfind(' ') + 1), "250") << result[i];
+        ASSERT_GE(i, 3u);
+        EXPECT_EQ(result[i - 3], "lc5") << result[i];
+    }
+    EXPECT_GT(circles_in, 0u);
+    EXPECT_EQ(circles_out, circles_in);
 }
 
 }  // namespace
