@@ -7,7 +7,6 @@
 
 #include "convert/convert.h"
 #include "core/conversions.h"
-#include "core/memory.h"
 #include "dialog/model.h"
 #include "dialog/settings.h"
 #include "dialog/validation.h"
@@ -178,7 +177,7 @@ void Run::Orvalinder_works() {
         // 24 bytes a number.
         const std::size_t per_figure = 64 + 8 * 25 + 32 + 9 * 25 +
                                        static_cast<std::size_t>(rings) * (8 * 25);
-        Reserve_large(rs_.Out_Text, rs_.Out_Text.size() + elements * per_figure);
+        rs_.Out_Text.reserve(rs_.Out_Text.size() + elements * per_figure);
     }
     Search_Condition_Input_works(rs_, dlg);
     Output_Condition_works(rs_, dlg);

@@ -10,7 +10,6 @@
 
 #include "core/conversions.h"
 #include "core/files.h"
-#include "core/memory.h"
 #include "hostio/record_syntax.h"
 
 namespace orv {
@@ -424,7 +423,7 @@ void reserve(RunState& rs, const Tally& t) {
     rs.En_List.reserve(static_cast<std::size_t>(rs.En_List.n()) + t.circle_records);
     rs.Ten_List.reserve(static_cast<std::size_t>(rs.Ten_List.n()) + t.points);
     rs.Sc_List.reserve(static_cast<std::size_t>(rs.Sc_List.n()) + t.solid_records);
-    Reserve_large(rs.Other_Text, rs.Other_Text.size() + t.passed_bytes);
+    rs.Other_Text.reserve(rs.Other_Text.size() + t.passed_bytes);
 }
 
 ReadResult file_error(int err) {
