@@ -16,4 +16,25 @@ DialogState::DialogState() {
     Text1.enabled = false;
 }
 
+namespace {
+template <typename T, std::size_t N>
+const T* element(const std::array<T, N>& array, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= N) return nullptr;
+    return &array[static_cast<std::size_t>(index)];
+}
+}  // namespace
+
+const CheckBox* DialogState::check_box(Ctl box, int index) const {
+    switch (box) {
+        case Ctl::Check1: return index == 0 ? &Check1 : nullptr;
+        case Ctl::Check10: return element(Check10, index);
+        case Ctl::Check11: return element(Check11, index);
+        case Ctl::Check12: return element(Check12, index);
+        case Ctl::Check13: return element(Check13, index);
+        case Ctl::Check17: return index == 0 ? &Check17 : nullptr;
+        case Ctl::Check18: return index == 0 ? &Check18 : nullptr;
+        default: return nullptr;
+    }
+}
+
 }  // namespace orv

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace orv {
 
@@ -111,6 +112,13 @@ struct DialogState {
     std::int32_t Solid_Color = 0;  // the colour last taken from the colour dialog
 
     DialogState();  // the start state of the design
+
+    // The check box of a name and index (Check1, Check10..Check13, Check17, Check18), or null
+    // for any other control or an index outside its array.
+    const CheckBox* check_box(Ctl box, int index) const;
+    CheckBox* check_box(Ctl box, int index) {
+        return const_cast<CheckBox*>(std::as_const(*this).check_box(box, index));
+    }
 };
 
 }  // namespace orv

@@ -66,27 +66,6 @@ constexpr std::array<std::array<bool, 12>, 8> kOutputConditionsEnabled{{
 
 // ---- lookup ---------------------------------------------------------------------------------
 
-CheckBox* DialogModel::check_box(Ctl box, int index) {
-    switch (box) {
-        case Ctl::Check1:
-            return index == 0 ? &s_.Check1 : nullptr;
-        case Ctl::Check10:
-            return element(s_.Check10, index);
-        case Ctl::Check11:
-            return element(s_.Check11, index);
-        case Ctl::Check12:
-            return element(s_.Check12, index);
-        case Ctl::Check13:
-            return element(s_.Check13, index);
-        case Ctl::Check17:
-            return index == 0 ? &s_.Check17 : nullptr;
-        case Ctl::Check18:
-            return index == 0 ? &s_.Check18 : nullptr;
-        default:
-            return nullptr;
-    }
-}
-
 ComboBox* DialogModel::combo_box(Ctl list, int index) {
     if (list == Ctl::Combo11) return element(s_.Combo11, index);
     if (list == Ctl::Combo12) return element(s_.Combo12, index);
@@ -114,7 +93,7 @@ bool* DialogModel::enabled_flag(ControlId c) {
         case Ctl::Check13:
         case Ctl::Check17:
         case Ctl::Check18: {
-            CheckBox* box = check_box(c.ctl, c.index);
+            CheckBox* box = s_.check_box(c.ctl, c.index);
             return box ? &box->enabled : nullptr;
         }
         case Ctl::Combo11:
@@ -150,7 +129,7 @@ bool* DialogModel::enabled_flag(ControlId c) {
 // ---- value changes from outside -------------------------------------------------------------
 
 bool DialogModel::set_check(Ctl box, int index, int value) {
-    if (check_box(box, index) == nullptr || value < 0 || value > 2) return false;
+    if (s_.check_box(box, index) == nullptr || value < 0 || value > 2) return false;
     put_check(box, index, value);
     return true;
 }
@@ -264,7 +243,7 @@ void DialogModel::hide_message_window() {
 // ---- changes made by the rules --------------------------------------------------------------
 
 void DialogModel::put_check(Ctl box, int index, int value) {
-    CheckBox& target = *check_box(box, index);
+    CheckBox& target = *s_.check_box(box, index);
     if (target.value == value) return;
     target.value = value;
     view_.changed({box, index});

@@ -44,7 +44,6 @@ public:
 
 private:
     // Lookup of a control's state; nullptr for a control or index the model does not have.
-    CheckBox* check_box(Ctl box, int index);
     ComboBox* combo_box(Ctl list, int index);
     TextBox* value_field(Ctl field, int index);
     Swatch* swatch(Ctl shape);

@@ -197,26 +197,6 @@ int Bar_number(double value) {
     return static_cast<int>(std::lround(value));
 }
 
-const CheckBox& Check_of(const DialogState& s, Ctl box, int index) {
-    const auto i = static_cast<std::size_t>(index);
-    switch (box) {
-        case Ctl::Check10:
-            return s.Check10.at(i);
-        case Ctl::Check11:
-            return s.Check11.at(i);
-        case Ctl::Check12:
-            return s.Check12.at(i);
-        case Ctl::Check13:
-            return s.Check13.at(i);
-        case Ctl::Check17:
-            return s.Check17;
-        case Ctl::Check18:
-            return s.Check18;
-        default:
-            return s.Check1;
-    }
-}
-
 QString Indexed_name(const char* name, int index) {
     return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(index);
 }
@@ -286,8 +266,9 @@ void MainWindow::build_widgets() {
         box->setObjectName(name);
         box->setAccessibleName(From_utf8(caption));
         box->on_click = [this, ctl, index] {
-            const int value = Check_of(model_.state(), ctl, index).value;
-            model_.set_check(ctl, index, value == 1 ? 0 : 1);
+            const CheckBox* state = model_.state().check_box(ctl, index);
+            if (state == nullptr) return;
+            model_.set_check(ctl, index, state->value == 1 ? 0 : 1);
             changed({ctl, index});
         };
         return box;
@@ -759,11 +740,11 @@ void MainWindow::changed(ControlId c) {
         case Ctl::Check17:
         case Ctl::Check18: {
             ModelCheckBox* box = check_widget(c.ctl, c.index);
-            if (box == nullptr) return;
-            const CheckBox& state = Check_of(s, c.ctl, c.index);
+            const CheckBox* state = s.check_box(c.ctl, c.index);
+            if (box == nullptr || state == nullptr) return;
             const QSignalBlocker block(box);
-            box->setCheckState(Check_state(state.value));
-            box->setEnabled(state.enabled);
+            box->setCheckState(Check_state(state->value));
+            box->setEnabled(state->enabled);
             return;
         }
         case Ctl::Combo11:
