@@ -24,8 +24,11 @@
 #include "dialog/model.h"
 #include "dialog/settings.h"
 #include "dialog/validation.h"
+#include "tests/support/state_snapshot.h"
 
 namespace {
+
+using orv::test::Snapshot;
 
 using orv::Ctl;
 
@@ -34,28 +37,6 @@ void require(bool condition) {
     if (!condition) std::abort();
 }
 
-// Every value, enabled and visible state of the dialog as text.
-std::string Snapshot(const orv::DialogState& s) {
-    std::string out = orv::Settings_text(s);
-    auto flag = [&](bool b) { out += b ? '1' : '0'; };
-    for (const auto& b : s.Check10) flag(b.enabled);
-    for (const auto& b : s.Check11) flag(b.enabled);
-    for (const auto& b : s.Check12) flag(b.enabled);
-    for (const auto& b : s.Check13) flag(b.enabled);
-    for (const auto& c : s.Combo11) flag(c.enabled);
-    for (const auto& c : s.Combo12) flag(c.enabled);
-    for (const auto& t : s.Text10) flag(t.enabled);
-    for (const auto& t : s.Text11) flag(t.enabled);
-    for (const auto& e : s.Command) flag(e.enabled);
-    for (const auto& e : s.Frame) flag(e.enabled);
-    flag(s.Check1.enabled);
-    flag(s.Check17.enabled);
-    flag(s.Check18.enabled);
-    flag(s.Shape1.visible);
-    flag(s.Shape2.visible);
-    out += "|" + s.Text11[7].text;
-    return out;
-}
 
 // The saved text: 62 lines, each ended by CR LF and none holding a CR of its own, none longer
 // than a value the loading takes.

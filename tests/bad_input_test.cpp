@@ -11,6 +11,7 @@
 #include "core/run.h"
 #include "dialog/model.h"
 #include "dialog/settings.h"
+#include "support/state_snapshot.h"
 #include "support/test_support.h"
 
 namespace orv {
@@ -19,6 +20,7 @@ namespace {
 using test::Crlf;
 using test::Fixture;
 using test::Lines;
+using test::Snapshot;
 using test::RecordingView;
 using test::WorkingFolder;
 
@@ -219,26 +221,6 @@ TEST(BadInput, ALongOffendingLineIsShownCut) {
 
 // ---- the settings file ----------------------------------------------------------------------
 
-// Every value, enabled and visible state of the dialog that loading can touch, as text.
-std::string Snapshot(const DialogState& s) {
-    std::string out = Settings_text(s);
-    auto flag = [&](bool b) { out += b ? '1' : '0'; };
-    for (const CheckBox& b : s.Check10) flag(b.enabled);
-    for (const CheckBox& b : s.Check11) flag(b.enabled);
-    for (const CheckBox& b : s.Check12) flag(b.enabled);
-    for (const CheckBox& b : s.Check13) flag(b.enabled);
-    for (const ComboBox& c : s.Combo11) flag(c.enabled);
-    for (const ComboBox& c : s.Combo12) flag(c.enabled);
-    for (const TextBox& t : s.Text10) flag(t.enabled);
-    for (const TextBox& t : s.Text11) flag(t.enabled);
-    for (const Enablable& e : s.Command) flag(e.enabled);
-    for (const Enablable& e : s.Frame) flag(e.enabled);
-    flag(s.Check18.enabled);
-    flag(s.Shape1.visible);
-    flag(s.Shape2.visible);
-    out += "|" + s.Text11[7].text;
-    return out;
-}
 
 // A state in which most lines of the file differ from the start state: solid circles and
 // points to arcs with every condition of an arc, base point fixed, sources kept.
