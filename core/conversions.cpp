@@ -138,56 +138,11 @@ double Val_Text(std::string_view text) {
 
 namespace {
 
-// One pass over the usual shape of a number token ("-123.456", "1E-05", "5"): digits, sign,
-// point and exponent are checked and converted at once. Anything else (blanks, "," groups,
-// "&H", more than 19 digits, exponents beyond the exact powers of ten, a malformed text) is
-// left to the full reading, which also decides what is not a number.
+// The whole text as one number in the usual shape, the quick way; false leaves it to the full
+// reading.
 bool quick_number(std::string_view s, double& out) {
-    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const char* p = s.data();
-    const char* end = p + s.size();
-    bool negative = false;
-    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-    std::uint64_t mantissa = 0;
-    int digits = 0;  // significant digits, leading zeros not counted
-    int seen = 0;    // digits of any kind
-    int exponent = 0;
-    for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p, ++seen) {
-        if (mantissa == 0 && *p == '0') continue;
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-        ++digits;
-    }
-    if (p < end && *p == '.') {
-        for (++p; p < end && static_cast<unsigned>(*p - '0') < 10; ++p, ++seen) {
-            --exponent;
-            if (mantissa == 0 && *p == '0') continue;
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-            ++digits;
-        }
-    }
-    if (seen == 0 || digits > 19) return false;
-    if (p < end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        bool exp_negative = false;
-        if (p < end && (*p == '-' || *p == '+')) exp_negative = *p++ == '-';
-        if (p == end) return false;
-        int e = 0;
-        for (; p < end && static_cast<unsigned>(*p - '0') < 10; ++p) {
-            e = e * 10 + (*p - '0');
-            if (e > 400) return false;
-        }
-        exponent += exp_negative ? -e : e;
-    }
-    if (p != end || mantissa > (std::uint64_t{1} << 53)) return false;
-    double value = static_cast<double>(mantissa);
-    if (mantissa != 0) {
-        if (exponent < -22 || exponent > 22) return false;
-        value = exponent < 0 ? value / kPow10[-exponent] : value * kPow10[exponent];
-    }
-    out = negative ? -value : value;
-    return true;
+    const char* stop = nullptr;
+    return Quick_number(s.data(), s.data() + s.size(), out, stop) && stop == s.data() + s.size();
 }
 
 }  // namespace

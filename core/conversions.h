@@ -19,6 +19,59 @@ double Val_Text(std::string_view text);
 // value beyond the range of a double.
 std::optional<double> To_Double(std::string_view text);
 
+// The quick way to read a number of the usual shape from first on ("-123.456", "1E-05", "5"):
+// at most 19 digits whose integer is exact in a double and a power of ten up to 10^22, so that
+// one multiplication or division rounds correctly. Sets stop to the first character after the
+// number. False where the quick way does not apply (blanks, "," groups, "&H", a dangling "E",
+// more digits, larger exponents): the full reading, To_Double, then decides.
+// Always inline: the reader calls it for every number token, where a call costs a fifth of it.
+[[gnu::always_inline]] inline bool Quick_number(const char* first, const char* last, double& out, const char*& stop) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = first;
+    bool negative = false;
+    if (p < last && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    // Up to 19 digits, leading zeros included, cannot overflow; more go the full way.
+    std::uint64_t mantissa = 0;
+    const char* digits_start = p;
+    while (p < last && static_cast<unsigned>(*p - '0') < 10)
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    std::ptrdiff_t count = p - digits_start;
+    int exponent = 0;
+    if (p < last && *p == '.') {
+        const char* fraction_start = ++p;
+        while (p < last && static_cast<unsigned>(*p - '0') < 10)
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+        exponent = -static_cast<int>(p - fraction_start);
+        count += p - fraction_start;
+    }
+    if (count == 0 || count > 19) return false;
+    if (p < last && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool exp_negative = false;
+        if (p < last && (*p == '-' || *p == '+')) exp_negative = *p++ == '-';
+        // An "E" without digits is no exponent; whether it ends the number is the full
+        // reading's decision.
+        if (p == last || static_cast<unsigned>(*p - '0') >= 10) return false;
+        int e = 0;
+        for (; p < last && static_cast<unsigned>(*p - '0') < 10; ++p) {
+            e = e * 10 + (*p - '0');
+            if (e > 400) return false;
+        }
+        exponent += exp_negative ? -e : e;
+    }
+    if (mantissa > (std::uint64_t{1} << 53)) return false;
+    double value = static_cast<double>(mantissa);
+    if (mantissa != 0) {
+        if (exponent < -22 || exponent > 22) return false;
+        value = exponent < 0 ? value / kPow10[-exponent] : value * kPow10[exponent];
+    }
+    out = negative ? -value : value;
+    stop = p;
+    return true;
+}
+
 // Rounding to an integer, half to even; a result outside the target range is a failure.
 std::optional<std::int16_t> To_Int(double value);
 std::optional<std::uint8_t> To_Byte(double value);

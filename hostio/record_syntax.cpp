@@ -85,44 +85,16 @@ bool TokenReader::number(double& value) {
 }
 
 bool TokenReader::number(double& value, std::string_view& token) {
-    // Powers of ten up to 10^19 are exact doubles (up to 10^22 are).
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
-                                         1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
-                                         1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
-    constexpr std::uint64_t kExact = std::uint64_t{1} << 53;
     if (done_) {
         token = {};
         return false;
     }
-    const char* const start = p_;
-    const char* p = p_;
-    const bool negative = p < end_ && *p == '-';
-    if (negative) ++p;
-    // Up to 19 digits cannot overflow; more take the slow way.
-    std::uint64_t digits = 0;
-    const char* const int_start = p;
-    while (p < end_ && static_cast<unsigned char>(*p - '0') < 10) {
-        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-        ++p;
-    }
-    std::ptrdiff_t count = p - int_start;
-    std::ptrdiff_t fraction = 0;
-    bool plain = count > 0;
-    if (plain && p < end_ && *p == '.') {
-        const char* const fraction_start = ++p;
-        while (p < end_ && static_cast<unsigned char>(*p - '0') < 10) {
-            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-            ++p;
-        }
-        fraction = p - fraction_start;
-        count += fraction;
-        plain = fraction > 0;
-    }
-    if (plain && count <= 19 && digits <= kExact && (p == end_ || *p == ' ')) {
-        token = std::string_view(start, static_cast<std::size_t>(p - start));
-        end_token(p);
-        const double magnitude = static_cast<double>(digits) / kPowers[fraction];
-        value = negative ? -magnitude : magnitude;
+    // The usual spellings are converted while the token is scanned; a number that ends
+    // anywhere but at a blank or the line's end is no whole token, and goes the full way.
+    const char* stop = nullptr;
+    if (Quick_number(p_, end_, value, stop) && (stop == end_ || *stop == ' ')) {
+        token = std::string_view(p_, static_cast<std::size_t>(stop - p_));
+        end_token(stop);
         return true;
     }
     token = text();

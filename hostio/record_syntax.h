@@ -57,11 +57,9 @@ class TokenReader {
         for (int i = 0; i < tokens; ++i) text();
     }
     // The next token read as a number, as To_Double reads it; false when it is not one. The
-    // spellings the host writes for nearly every number, a sign and digits with or without a
-    // point, are converted while the token is scanned: when the digits form an integer below
-    // 2^53, that integer and the power of ten (at most 10^19) are exact doubles, so their one
-    // division is correctly rounded, which is the value To_Double gives too. Any other
-    // spelling (an exponent, more digits, a group separator, "&H") goes to To_Double.
+    // spellings the host writes for nearly every number are converted while the token is
+    // scanned (Quick_number, which gives the value To_Double gives); any other spelling goes
+    // to To_Double.
     bool number(double& value);
     // The same, and the token's text.
     bool number(double& value, std::string_view& token);
