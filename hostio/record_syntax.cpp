@@ -253,33 +253,8 @@ void Append_width_line(std::string& out, std::int16_t lw) {
     append(out, line, put_line_end(put_integer(line + 2, lw)));
 }
 
-void Append_point_kind_line(std::string& out, std::string_view color) {
-    if (color.size() <= 28) {
-        char line[32] = {'p', 'n'};
-        append(out, line, put_line_end(put(line + 2, color)));
-    } else {
-        append_attribute(out, "pn", color);
-    }
-}
-
-void Append_circle_record(std::string& out, double x1, double y1, double Hankei) {
-    append_record(out, "ci", {x1, y1, Hankei});
-}
-
-void Append_arc_record(std::string& out, double x1, double y1, double Hankei, double S_kaku,
-                       double E_kaku, double Henpei, double Katamuki) {
-    append_record(out, "ci", {x1, y1, Hankei, S_kaku, E_kaku, Henpei, Katamuki});
-}
-
 void Append_point_record(std::string& out, double x1, double y1) {
     append_record(out, "pt", {x1, y1});
-}
-
-void Append_solid_record(std::string& out, double x1, double y1, double Hankei, double Henpei,
-                         double Katamuki, double S_kaku, double EnkoKaku, std::int16_t Flag) {
-    // The flag is an integer; as a double it is written the same.
-    append_record(out, "sc",
-                  {x1, y1, Hankei, Henpei, Katamuki, S_kaku, EnkoKaku, static_cast<double>(Flag)});
 }
 
 void Append_circle_element(std::string& out, std::uint8_t Ly, std::uint8_t Ty,

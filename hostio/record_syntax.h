@@ -85,15 +85,9 @@ void Append_layer_line(std::string& out, std::uint8_t ly);              // "ly" 
 void Append_line_type_line(std::string& out, std::uint8_t lt);          // "lt" + Num_Str
 void Append_colour_line(std::string& out, std::string_view lc);         // "lc" + the text as read
 void Append_width_line(std::string& out, std::int16_t lw);              // "lw" + Num_Str
-void Append_point_kind_line(std::string& out, std::string_view color);  // "pn" + the text
 
-// Element records, each number by Num_Str and one blank before it, then CR LF.
-void Append_circle_record(std::string& out, double x1, double y1, double Hankei);
-void Append_arc_record(std::string& out, double x1, double y1, double Hankei, double S_kaku,
-                       double E_kaku, double Henpei, double Katamuki);
+// A point record, its numbers by Num_Str with one blank before each, then CR LF.
 void Append_point_record(std::string& out, double x1, double y1);
-void Append_solid_record(std::string& out, double x1, double y1, double Hankei, double Henpei,
-                         double Katamuki, double S_kaku, double EnkoKaku, std::int16_t Flag);
 
 // A stored element as the result file gives it back: all the attribute lines of its kind, then
 // its record. Circles and arcs (ellipses and elliptical arcs alike) get "ly", "lt", "lc" and
