@@ -8,6 +8,7 @@
 
 #include "convert/convert.h"
 #include "core/conversions.h"
+#include "hostio/record_syntax.h"
 
 namespace orv {
 namespace {
@@ -25,23 +26,12 @@ void field(std::string& out, double value) {
     Append_Num(out, value);
 }
 
-void layer_line(std::string& out, std::uint8_t layer) {
-    out.append("ly");
-    Append_Hex(out, layer);
-    end_line(out);
-}
-
 // The attribute lines of every curve and line figure: ly, lc, lt, lw.
 void attribute_lines(std::string& out, const Cur_Elem_Rec& c) {
-    layer_line(out, c.Ly);
-    out.append("lc").append(c.Color);
-    end_line(out);
-    out.append("lt");
-    Append_Num(out, static_cast<long long>(c.Ty));
-    end_line(out);
-    out.append("lw");
-    Append_Num(out, static_cast<long long>(c.lw));
-    end_line(out);
+    syntax::Append_layer_line(out, c.Ly);
+    syntax::Append_colour_line(out, c.Color);
+    syntax::Append_line_type_line(out, c.Ty);
+    syntax::Append_width_line(out, c.lw);
 }
 
 // The centre "x y" of a figure as text, formatted once: the main record, the solid and the
@@ -140,8 +130,7 @@ void append_rings(RunState& rs, const CentreText& centre, double step, std::int1
     std::string& out = rs.Out_Text;
     const std::string& colour = rs.Cur_Elem.Color;
     // Restores the line colour after the solid's "lc10" line, solid or not.
-    out.append("lc").append(colour);
-    end_line(out);
+    syntax::Append_colour_line(out, colour);
     char rest[4 * (1 + kNumRoom) + 2];
     char* rest_end = rest;
     for (std::size_t i = 0; i < tail_count; ++i) {
@@ -286,7 +275,7 @@ void Daen_ko_Save(RunState& rs) {
 void Point_Save(RunState& rs) {
     const Cur_Elem_Rec& c = rs.Cur_Elem;
     std::string& out = rs.Out_Text;
-    layer_line(out, c.Ly);
+    syntax::Append_layer_line(out, c.Ly);
     // The point kind takes the colour text, whatever the source kind.
     out.append("pn").append(c.Color);
     end_line(out);
@@ -300,7 +289,7 @@ void Point_Save(RunState& rs) {
 void Solid_Save(RunState& rs) {
     const Cur_Elem_Rec& c = rs.Cur_Elem;
     std::string& out = rs.Out_Text;
-    layer_line(out, c.Ly);
+    syntax::Append_layer_line(out, c.Ly);
     // Without a solid colour the element yields its layer line only.
     if (!solid_on(rs)) return;
     solid_start(out, rs.Output_Cond[5], CentreText(c.x1, c.y1), c.Bairitu * c.Hankei);

@@ -12,6 +12,7 @@
 
 #include "convert/convert.h"
 #include "core/conversions.h"
+#include "hostio/record_syntax.h"
 #include "dialog/model.h"
 
 namespace orv {
@@ -141,14 +142,11 @@ class Groups {
     }
 
     static void append_group(std::string& out, const En_Rec& g, double hankei) {
-        out.append("ly");
-        Append_Hex(out, g.Ly);
-        out.append("\r\nlw");
-        Append_Num(out, static_cast<long long>(g.lw));
-        out.append("\r\nlt");
-        Append_Num(out, static_cast<long long>(g.Ty));
-        out.append("\r\nlc").append(g.Color);
-        out.append("\r\nci ");
+        syntax::Append_layer_line(out, g.Ly);
+        syntax::Append_width_line(out, g.lw);
+        syntax::Append_line_type_line(out, g.Ty);
+        syntax::Append_colour_line(out, g.Color);
+        out.append("ci ");
         Append_Num(out, g.x1);
         out.push_back(' ');
         Append_Num(out, g.y1);
