@@ -114,6 +114,7 @@ void run_pass(RunState& rs, const DialogState& dlg, ElementList<Rec>& list, Kind
         if (!selected(k, list[t])) continue;
         Trance(rs, dlg, t, static_cast<std::uint8_t>(kind));
         list[t].Conv_Mark = kConverted;
+        rs.Spill_if_full(rs.Out_Text);
     }
 }
 

@@ -114,6 +114,15 @@ RunOutcome Run::Execute() {
     }
     ran_ = true;
 
+    // The result is written as the run goes. Until it is complete it lives under a new name,
+    // which every way out below but the last one removes.
+    ResultWriter result(rs_.Work_Path);
+    struct SpillScope {
+        RunState& rs;
+        ~SpillScope() { rs.Spill = nullptr; }
+    } spill_scope{rs_};
+    rs_.Spill = &result;
+
     DialogReadProgress progress(dialog_);
     ReadResult read = Jwc_temp_read(rs_, progress);
     if (read.status == ReadStatus::UnexpectedData) {
@@ -127,9 +136,11 @@ RunOutcome Run::Execute() {
         return RunOutcome::FileError;
     }
 
+    // Every passed record goes before the first generated figure.
+    result.take(rs_.Other_Text);
     Orvalinder_works();
 
-    WriteResult written = Temp_text_Write(rs_, dlg.Check17.value, dlg.Check18.value);
+    WriteResult written = result.finish(rs_, dlg.Check17.value, dlg.Check18.value);
     if (!written.ok) {
         // Without a result the saved conditions would describe a run that never happened.
         view.message_box({written.error, {}});
@@ -163,9 +174,12 @@ void Run::Orvalinder_works() {
         return;
     }
     // Out_Text grows by doubling, and each doubling holds the old and the new buffer at once:
-    // for a million figures that is the run's peak. Room for every figure the passes may write
-    // is reserved up front instead; pages that are never written cost no memory.
-    {
+    // for a million figures that is the run's peak. Where it is not handed over as it grows,
+    // room for every figure the passes may write is reserved up front instead; pages that are
+    // never written cost no memory.
+    if (rs_.Spill) {
+        rs_.Out_Text.reserve(kSpillPiece + 64 * 1024);
+    } else {
         std::size_t elements = 0;
         const std::int32_t counts[6] = {rs_.En_Count,     rs_.Enko_Count, rs_.Daen_Count,
                                         rs_.Daenko_Count, rs_.Ten_Count,  rs_.Sc_Count};

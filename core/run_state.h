@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +39,19 @@ struct ReaderState {
     std::uint8_t Now_Pn = 0;
 };
 
+// Where a run hands over result text while it is still running, so that a huge drawing never
+// holds its whole result in memory: the passed records as they are read, the generated figures
+// as they are made. The writer of the result file takes them, in that order.
+class ResultSpill {
+public:
+    virtual ~ResultSpill() = default;
+    // Writes the text to the result and leaves it empty.
+    virtual void take(std::string& text) = 0;
+};
+
+// How much text gathers before it is handed over: small enough to be written from the cache.
+inline constexpr std::size_t kSpillPiece = std::size_t{256} << 10;
+
 inline constexpr const char* kNo = "no";  // the text of a condition that is off
 inline constexpr const char* kCaption = "Orvalinder ver2.1.0.4";
 
@@ -48,6 +62,12 @@ struct RunState : ElementStore {
     ReaderState reader;
     std::string Other_Text;  // passed records with their attribute lines, CR LF after each
     std::string Out_Text;    // generated figures, CR LF after each line
+    // Takes Other_Text and then Out_Text while they grow, where the result is written as the run
+    // goes; without it both keep everything (tests, fuzzing).
+    ResultSpill* Spill = nullptr;
+    void Spill_if_full(std::string& text) {
+        if (Spill && text.size() >= kSpillPiece) Spill->take(text);
+    }
 
     std::array<std::string, 7> Search_Cond;
     std::array<std::string, 11> Output_Cond;

@@ -423,7 +423,8 @@ void reserve(RunState& rs, const Tally& t) {
     rs.En_List.reserve(static_cast<std::size_t>(rs.En_List.n()) + t.circle_records);
     rs.Ten_List.reserve(static_cast<std::size_t>(rs.Ten_List.n()) + t.points);
     rs.Sc_List.reserve(static_cast<std::size_t>(rs.Sc_List.n()) + t.solid_records);
-    rs.Other_Text.reserve(rs.Other_Text.size() + t.passed_bytes);
+    // Text that is handed over as it grows needs room for one piece and the line that fills it.
+    rs.Other_Text.reserve(rs.Spill ? kSpillPiece + 64 * 1024 : rs.Other_Text.size() + t.passed_bytes);
 }
 
 ReadResult file_error(int err) {
@@ -459,6 +460,7 @@ ReadResult read_lines(RunState& rs, LineSource& source, ReadProgress* progress) 
             if (nul) r.error = kNulMessage;
             return r;
         }
+        rs.Spill_if_full(rs.Other_Text);
         if (progress && line_number % kProgressEvery == 0)
             progress->at_line(clamp_count(line_number), reader.body_count());
     }

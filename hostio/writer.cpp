@@ -1,7 +1,6 @@
 // The writer of "temp.txt": "hd", the passed records, the generated figures, the stored elements.
 #include "hostio/writer.h"
 
-#include "core/files.h"
 #include "hostio/record_syntax.h"
 
 namespace orv {
@@ -10,8 +9,9 @@ namespace {
 constexpr const char* kResultName = "temp.txt";
 constexpr std::string_view kHeader = "hd\r\n";
 // The list writers format into a buffer of this size before it goes to the file, so that a
-// million elements cost a few hundred writes and never a second copy of the whole result.
-constexpr std::size_t kChunk = std::size_t{4} << 20;
+// million elements never make a second copy of the whole result, and each piece is written
+// while it is still in the cache.
+constexpr std::size_t kChunk = kSpillPiece;
 
 // Where the list writers' lines go: a buffer that is handed to the file whenever it is full,
 // or, without a file, the whole text.
@@ -110,22 +110,42 @@ void write_lists(const RunState& rs, Output& o, int check17, int check18) {
 
 }  // namespace
 
-WriteResult Temp_text_Write(const RunState& rs, int check17, int check18) {
-    ReplacingFile file(rs.Work_Path + kResultName);
+ResultWriter::ResultWriter(const std::string& work_path) : file_(work_path + kResultName) {}
+
+bool ResultWriter::open() {
+    if (!opened_) {
+        opened_ = true;
+        ok_ = file_.open() && file_.write(kHeader);
+    }
+    return ok_;
+}
+
+void ResultWriter::take(std::string& text) {
+    // After a failure the text is dropped all the same: nothing of this result will be used,
+    // and keeping it would hold the whole result in memory after all.
+    if (open()) ok_ = file_.write(text);
+    text.clear();
+}
+
+WriteResult ResultWriter::finish(const RunState& rs, int check17, int check18) {
     WriteResult result;
-    Output lists(&file);
-    bool ok =
-        file.open() && file.write(kHeader) && file.write(rs.Other_Text) && file.write(rs.Out_Text);
+    bool ok = open() && file_.write(rs.Other_Text) && file_.write(rs.Out_Text);
     if (ok) {
+        Output lists(&file_);
         write_lists(rs, lists, check17, check18);
-        ok = lists.flush() && file.commit();
+        ok = lists.flush() && file_.commit();
     }
     if (!ok) {
         // ReplacingFile has removed its new file; an earlier "temp.txt" is untouched.
         result.ok = false;
-        result.error = file.error();
+        result.error = file_.error();
     }
     return result;
+}
+
+WriteResult Temp_text_Write(const RunState& rs, int check17, int check18) {
+    ResultWriter writer(rs.Work_Path);
+    return writer.finish(rs, check17, check18);
 }
 
 std::string Result_text(const RunState& rs, int check17, int check18) {

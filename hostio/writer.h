@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/files.h"
 #include "core/run_state.h"
 
 namespace orv {
@@ -12,9 +13,27 @@ struct WriteResult {
     std::string error;  // UTF-8, naming the file and the reason
 };
 
-// Writes Work_Path + "temp.txt": "hd", Other_Text, Out_Text, then the stored elements that are
-// to stay. check17 and check18 are the values of those boxes. The file is written under a
-// new name and replaces "temp.txt" only when complete.
+// The result file "temp.txt" of a run, written as the run goes: "hd", then whatever the run
+// hands over (the passed records, then the generated figures), and at finish() the rest of
+// Other_Text and Out_Text and the stored elements that are to stay. It is written under a new
+// name and replaces "temp.txt" only when finish() has written all of it; a run that ends
+// otherwise leaves the old "temp.txt" as it was.
+class ResultWriter : public ResultSpill {
+public:
+    explicit ResultWriter(const std::string& work_path);
+    void take(std::string& text) override;
+    // check17 and check18 are the values of those boxes.
+    WriteResult finish(const RunState& rs, int check17, int check18);
+
+private:
+    bool open();
+    ReplacingFile file_;
+    bool opened_ = false;
+    bool ok_ = true;
+};
+
+// The whole result at once: "hd", Other_Text, Out_Text, then the stored elements that are to
+// stay.
 WriteResult Temp_text_Write(const RunState& rs, int check17, int check18);
 
 // The whole content that Temp_text_Write writes, in memory (tests).

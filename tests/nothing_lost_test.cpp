@@ -610,11 +610,21 @@ void Check_case(std::uint64_t seed, int body_lines) {
     const std::string head = "hd\r\n" + file.passed;
     ASSERT_TRUE(result.compare(0, head.size(), head) == 0)
         << "passed records differ:\n" << result.substr(0, head.size() + 200);
-    ASSERT_TRUE(result.compare(head.size(), rs.Out_Text.size(), rs.Out_Text) == 0);
-    EXPECT_TRUE(result == Result_text(rs, c.reduction ? 1 : 0, c.keep ? 1 : 0));
+    // The run wrote its figures to the file as it went; the stored elements that stay come
+    // last, as the writer writes them from the lists.
+    RunState lists_only = rs;
+    lists_only.Other_Text.clear();
+    lists_only.Out_Text.clear();
+    const std::string lists =
+        Result_text(lists_only, c.reduction ? 1 : 0, c.keep ? 1 : 0).substr(4);  // after "hd"
+    ASSERT_GE(result.size(), head.size() + lists.size());
+    ASSERT_TRUE(result.compare(result.size() - lists.size(), lists.size(), lists) == 0);
+    const std::string figures =
+        result.substr(head.size(), result.size() - head.size() - lists.size());
+    EXPECT_TRUE(figures.ends_with(rs.Out_Text));
 
     // Then every stored element that stays, read back with the same values.
-    const RunState back = Read_back(result.substr(head.size() + rs.Out_Text.size()));
+    const RunState back = Read_back(lists);
     std::vector<std::string> expected;
     for (const Stored& s : stored) {
         const bool circle = s.text.rfind("circle ", 0) == 0;
@@ -622,7 +632,7 @@ void Check_case(std::uint64_t seed, int body_lines) {
     }
     EXPECT_EQ(Texts(Stored_elements(back)), expected);
     if (c.reduction) {
-        EXPECT_EQ(Texts(Stored_elements(Read_back(rs.Out_Text))), Reduced(file.elements));
+        EXPECT_EQ(Texts(Stored_elements(Read_back(figures))), Reduced(file.elements));
     }
 }
 
