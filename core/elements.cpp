@@ -14,6 +14,15 @@ void ElementStore::empty_lists() {
     Daenko_List.clear();
 }
 
+void ElementStore::append_store(ElementStore&& other) {
+    En_Count = En_List.append_all(std::move(other.En_List));
+    Enko_Count = Enko_List.append_all(std::move(other.Enko_List));
+    Daen_Count = Daen_List.append_all(std::move(other.Daen_List));
+    Daenko_Count = Daenko_List.append_all(std::move(other.Daenko_List));
+    Ten_Count = Ten_List.append_all(std::move(other.Ten_List));
+    Sc_Count = Sc_List.append_all(std::move(other.Sc_List));
+}
+
 void ElementStore::Get_En(std::uint8_t En_Lg, std::uint8_t En_Ly, std::uint8_t En_Ty,
                           std::string En_Color, double En_x1, double En_y1, double En_Hankei,
                           std::int16_t En_lw) {

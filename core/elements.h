@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,15 @@ public:
         return n();
     }
 
+    // Moves every element of other behind this list's elements, as if they had been appended
+    // one by one; other is left empty. Returns the new highest index.
+    std::int32_t append_all(ElementList&& other) {
+        slots_.insert(slots_.end(), std::make_move_iterator(other.slots_.begin() + 1),
+                      std::make_move_iterator(other.slots_.end()));
+        other.clear();
+        return n();
+    }
+
 private:
     std::vector<Rec> slots_;
 };
@@ -116,6 +126,9 @@ struct ElementStore {
     // Start-up: every list down to its slot 0, in the order of the run's start-up; the counts
     // are not touched.
     void empty_lists();
+    // Moves the elements of every list of other behind those of this store, as if they had
+    // been read after them; other is left empty.
+    void append_store(ElementStore&& other);
 
     void Get_En(std::uint8_t En_Lg, std::uint8_t En_Ly, std::uint8_t En_Ty, std::string En_Color,
                 double En_x1, double En_y1, double En_Hankei, std::int16_t En_lw);

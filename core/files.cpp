@@ -3,9 +3,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define ORV_HAVE_MMAP 1
+#endif
 
 namespace orv {
 
@@ -66,6 +75,86 @@ bool Read_whole_file(const std::string& path, std::string& bytes, std::string& e
         return false;
     }
     return true;
+}
+
+FileBytes::~FileBytes() {
+#ifdef ORV_HAVE_MMAP
+    if (map_) munmap(map_, map_size_);
+#endif
+}
+
+bool FileBytes::open(const std::string& path, int& err) {
+#ifdef ORV_HAVE_MMAP
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        err = errno;
+        ::close(fd);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        err = EISDIR;
+        return false;
+    }
+    if (S_ISREG(st.st_mode) && st.st_size > 0 &&
+        static_cast<std::uintmax_t>(st.st_size) <= SIZE_MAX) {
+        const auto size = static_cast<std::size_t>(st.st_size);
+        void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (map != MAP_FAILED) {
+            // Read from front to back, by a few readers at once: the system may read ahead.
+            madvise(map, size, MADV_WILLNEED);
+            ::close(fd);
+            map_ = map;
+            map_size_ = size;
+            bytes_ = std::string_view(static_cast<const char*>(map), size);
+            return true;
+        }
+    }
+    // An empty file, a file that is no regular file, or one that cannot be mapped: read it.
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        read_.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    bytes_ = read_;
+    return true;
+#else
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        err = EISDIR;
+        return false;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        err = errno;
+        return false;
+    }
+    char buf[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) read_.append(buf, n);
+    const bool failed = std::ferror(f) != 0;
+    err = errno;
+    std::fclose(f);
+    if (failed) {
+        if (err == 0) err = EIO;
+        return false;
+    }
+    bytes_ = read_;
+    return true;
+#endif
 }
 
 ReplacingFile::ReplacingFile(std::string path) : path_(std::move(path)), temp_path_(path_ + ".tmp") {}

@@ -15,6 +15,27 @@ namespace orv {
 bool Read_whole_file(const std::string& path, std::string& bytes, std::string& error,
                      std::size_t max_bytes = static_cast<std::size_t>(-1));
 
+// The bytes of a whole file, mapped into memory where the system can map it and read otherwise:
+// a large file is then neither copied nor held twice.
+class FileBytes {
+public:
+    FileBytes() = default;
+    ~FileBytes();
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    // False with an errno value in err when the file cannot be opened or read (EISDIR for a
+    // folder).
+    bool open(const std::string& path, int& err);
+    std::string_view bytes() const { return bytes_; }
+
+private:
+    void* map_ = nullptr;
+    std::size_t map_size_ = 0;
+    std::string read_;
+    std::string_view bytes_;
+};
+
 // Writes path through a new file beside it ("<path>.tmp") that replaces path on commit().
 // Until commit() succeeds path is untouched; a failed or abandoned write removes the new file.
 class ReplacingFile {

@@ -1,15 +1,19 @@
 // The reader of "jwc_temp.txt": lines into the element lists, passed records into Other_Text.
 #include "hostio/reader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/conversions.h"
 #include "core/files.h"
+#include "core/parallel.h"
 #include "hostio/record_syntax.h"
 
 namespace orv {
@@ -18,12 +22,14 @@ namespace {
 using syntax::BodyLine;
 using syntax::TokenReader;
 
+// The attribute lines, LayerGroup to PointKind in the order of BodyLine.
+constexpr std::size_t kAttributeKinds = 6;
+static_assert(static_cast<int>(BodyLine::LayerGroup) == 0 &&
+              static_cast<int>(BodyLine::PointKind) == 5);
+
 constexpr const char* kInterfaceName = "jwc_temp.txt";
 constexpr const char* kNoBodyMessage = "ヘッダの終わりを示す「#」の行がありません。";
 constexpr const char* kNulMessage = "NUL 文字（0x00）を含む行です。";
-// Large enough that the file costs a few hundred reads even for millions of lines, small
-// enough that the block never weighs in the run's memory beside the element lists.
-constexpr std::size_t kBlockSize = std::size_t{2} << 20;
 // How often the progress is shown: a window repaints at this rate without slowing the reading.
 constexpr std::int64_t kProgressEvery = 4096;
 
@@ -32,118 +38,47 @@ std::string read_error_message(int err) {
            Describe_error(err ? err : EIO);
 }
 
-// Hands out the lines of bytes in memory, or of a file read in blocks. A line ends at CR LF or
-// at a lone CR, and the line end is not part of it; a last line without a line end is still a
-// line. A lone LF ends nothing: it is an ordinary byte of its line, passed on with it, and in a
-// record that must hold numbers it is unknown text like any other.
+// Hands out the lines of bytes in memory. A line ends at CR LF or at a lone CR, and the line
+// end is not part of it; a last line without a line end is still a line. A lone LF ends
+// nothing: it is an ordinary byte of its line, passed on with it, and in a record that must
+// hold numbers it is unknown text like any other.
 class LineSource {
   public:
-    explicit LineSource(std::string_view bytes)
-        : data_(bytes.data()), length_(bytes.size()), at_end_(true) {
-        note_nul(data_, length_);
-    }
+    explicit LineSource(std::string_view bytes) : data_(bytes.data()), length_(bytes.size()) {}
 
-    explicit LineSource(std::FILE* file) : file_(file) {}
-
-    // The next line; false at the end of the bytes or on a read error (see error()).
+    // The next line; false at the end of the bytes.
     bool next(std::string_view& line) {
-        for (;;) {
-            const char* start = data_ + pos_;
-            const std::size_t left = length_ - pos_;
-            const void* hit = left ? std::memchr(start, '\r', left) : nullptr;
-            if (hit) {
-                const std::size_t cr =
-                    static_cast<std::size_t>(static_cast<const char*>(hit) - data_);
-                // A CR at the end of a block may be the first half of a CR LF: the next block
-                // tells.
-                if (cr + 1 < length_ || at_end_) {
-                    line = std::string_view(start, cr - pos_);
-                    pos_ = cr + 1;
-                    if (pos_ < length_ && data_[pos_] == '\n') ++pos_;
-                    return true;
-                }
-            } else if (at_end_) {
-                if (pos_ == length_) return false;
-                line = std::string_view(start, left);
-                pos_ = length_;
-                return true;
-            }
-            if (!refill()) return false;
-        }
-    }
-
-    // Back to the first line, for the second pass.
-    bool rewind() {
-        if (!file_ || (discarded_ == 0 && at_end_)) {
-            pos_ = 0;  // everything is still in memory
+        if (pos_ == length_) return false;
+        const char* start = data_ + pos_;
+        const std::size_t left = length_ - pos_;
+        const void* hit = std::memchr(start, '\r', left);
+        if (!hit) {
+            line = std::string_view(start, left);
+            pos_ = length_;
             return true;
         }
-        if (std::fseek(file_, 0, SEEK_SET) != 0) {
-            error_ = errno ? errno : EIO;
-            return false;
-        }
-        std::clearerr(file_);
-        pos_ = length_ = 0;
-        discarded_ = 0;
-        at_end_ = false;
+        const std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(hit) - data_);
+        line = std::string_view(start, cr - pos_);
+        pos_ = cr + 1;
+        if (pos_ < length_ && data_[pos_] == '\n') ++pos_;
         return true;
     }
-
-    int error() const { return error_; }
-    // Whether a NUL byte stood anywhere in what was read so far: one look per block, so that
-    // the lines need looking at only when one did.
-    bool saw_nul() const { return saw_nul_; }
 
   private:
-    void note_nul(const char* bytes, std::size_t n) {
-        if (!saw_nul_ && n && std::memchr(bytes, '\0', n)) saw_nul_ = true;
-    }
-
-    // Keeps the unfinished line, moved to the front of the block, and reads behind it.
-    bool refill() {
-        if (error_) return false;
-        char* buffer = block_.get();
-        if (pos_ > 0) {
-            std::memmove(buffer, buffer + pos_, length_ - pos_);
-            discarded_ += pos_;
-            length_ -= pos_;
-            pos_ = 0;
-        }
-        if (length_ == capacity_) {
-            // A line longer than the block: the block grows until it holds the line.
-            std::size_t grown = capacity_ ? capacity_ * 2 : kBlockSize;
-            std::unique_ptr<char[]> bigger(new char[grown]);
-            if (length_) std::memcpy(bigger.get(), buffer, length_);
-            block_ = std::move(bigger);
-            capacity_ = grown;
-            buffer = block_.get();
-        }
-        std::size_t wanted = capacity_ - length_;
-        std::size_t got = std::fread(buffer + length_, 1, wanted, file_);
-        note_nul(buffer + length_, got);
-        length_ += got;
-        data_ = buffer;
-        if (got < wanted) {
-            if (std::ferror(file_)) {
-                error_ = errno ? errno : EIO;
-                return false;
-            }
-            at_end_ = true;
-        }
-        return true;
-    }
-
-    std::FILE* file_ = nullptr;
-    std::unique_ptr<char[]> block_;
-    std::size_t capacity_ = 0;
-    const char* data_ = nullptr;
-    std::size_t length_ = 0;
+    const char* data_;
+    std::size_t length_;
     std::size_t pos_ = 0;
-    std::size_t discarded_ = 0;  // bytes of the file already moved out of the block
-    bool at_end_ = false;
-    int error_ = 0;
-    bool saw_nul_ = false;
 };
+
+// Where the line that holds byte at ends, line end included: the start of the next line.
+std::size_t next_line_start(std::string_view bytes, std::size_t at) {
+    if (at >= bytes.size()) return bytes.size();
+    const void* hit = std::memchr(bytes.data() + at, '\r', bytes.size() - at);
+    if (!hit) return bytes.size();
+    std::size_t next = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data()) + 1;
+    if (next < bytes.size() && bytes[next] == '\n') ++next;
+    return next;
+}
 
 // The three kinds of a 7-number "ci" record, and the record that none of the tests takes.
 enum class ArcKind { Arc, Ellipse, EllipticalArc, FullTurnArc };
@@ -161,6 +96,8 @@ ArcKind Arc_kind(double flatness, std::string_view start_angle, std::string_view
 // reserved once instead of growing (growing copies a list and for a moment needs it twice
 // over). Only the keys are looked at: a "ci" record may turn out an arc and an "sc" record a
 // passed solid, and the room kept for them is never touched, so it costs no memory.
+// For a part of the file read beside others it also notes what the parts after it start from:
+// the last line of each attribute, and whether a line began with "#" (the end of the header).
 struct Tally {
     std::int64_t lines = 0;
     std::size_t circle_records = 0;
@@ -168,18 +105,26 @@ struct Tally {
     std::size_t solid_records = 0;
     std::size_t passed_bytes = 0;
     std::size_t colour_length = 0;
+    bool saw_nul = false;
+    bool saw_hash = false;
+    // By BodyLine, LayerGroup to PointKind.
+    std::string_view last_attribute[kAttributeKinds];
 
     void add(std::string_view line) {
         ++lines;
-        switch (syntax::Classify_body_line(line)) {
+        if (!line.empty() && line[0] == '#') saw_hash = true;
+        const BodyLine kind = syntax::Classify_body_line(line);
+        switch (kind) {
             case BodyLine::LineColour:
                 colour_length = syntax::Line_rest(line).size();
+                last_attribute[static_cast<std::size_t>(kind)] = line;
                 return;
             case BodyLine::LayerGroup:
             case BodyLine::Layer:
             case BodyLine::LineType:
             case BodyLine::LineWidth:
             case BodyLine::PointKind:
+                last_attribute[static_cast<std::size_t>(kind)] = line;
                 return;
             case BodyLine::Circle:
                 ++circle_records;
@@ -200,16 +145,41 @@ struct Tally {
         // The line, its CR LF, and at most lg, ly, lt, lc and lw lines before it.
         passed_bytes += line.size() + 2 + 6 + 6 + 7 + (4 + colour_length) + 10;
     }
+
+    void add_all(std::string_view bytes) {
+        // No character of a text file in the system's code page is a NUL byte: one look at the
+        // whole part tells whether its lines need looking at.
+        saw_nul = !bytes.empty() && std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
+        LineSource source(bytes);
+        std::string_view line;
+        while (source.next(line)) add(line);
+    }
 };
 
 // The second pass: every line does what its key says.
+// It stores into a list set and a passed text of its own, so that parts of a file can be read
+// beside each other and joined in order.
 class Interpreter {
   public:
-    explicit Interpreter(RunState& rs) : rs_(rs), now_(rs.reader) {
+    Interpreter(ElementStore& store, std::string& passed, ReaderState& now)
+        : store_(store), passed_(passed), now_(now) {
         pn_text_ = Num_Str(static_cast<int>(now_.Now_Pn));
     }
 
     double body_count() const { return body_count_; }
+
+    // The state in which a part of the file starts that follows other parts: the last line of
+    // each attribute in them, and the body flag. False where such a line is no good, which the
+    // part that holds it finds first.
+    bool start_after(const std::string_view (&last_attribute)[kAttributeKinds], bool body) {
+        if (body) now_.Body_Flag = true;
+        for (std::size_t k = 0; k < kAttributeKinds; ++k) {
+            if (last_attribute[k].empty()) continue;
+            if (!set_attribute(static_cast<BodyLine>(k), syntax::Line_rest(last_attribute[k])))
+                return false;
+        }
+        return true;
+    }
 
     // False on unexpected data.
     bool take(std::string_view line) {
@@ -254,7 +224,7 @@ class Interpreter {
     }
 
   private:
-    std::string& out() { return rs_.Other_Text; }
+    std::string& out() { return passed_; }
 
     // Only attribute lines and "cn" lines mean anything in the header; the rest is dropped.
     bool header_line(std::string_view line) {
@@ -333,7 +303,7 @@ class Interpreter {
         double v[7];
         if (!numbers(tokens, 3, v)) return false;
         if (tokens.at_end()) {
-            rs_.Get_En(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
+            store_.Get_En(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
                        now_.Now_Lw);
             return true;
         }
@@ -343,15 +313,15 @@ class Interpreter {
             return false;
         switch (Arc_kind(v[5], s, e)) {
             case ArcKind::Arc:
-                rs_.Get_Enko(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
+                store_.Get_Enko(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
                              v[3], v[4], v[5], v[6], now_.Now_Lw);
                 return true;
             case ArcKind::Ellipse:
-                rs_.Get_Daen(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
+                store_.Get_Daen(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
                              v[3], v[4], v[5], v[6], now_.Now_Lw);
                 return true;
             case ArcKind::EllipticalArc:
-                rs_.Get_Daenko(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
+                store_.Get_Daenko(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
                                v[3], v[4], v[5], v[6], now_.Now_Lw);
                 return true;
             case ArcKind::FullTurnArc:
@@ -373,7 +343,7 @@ class Interpreter {
         tokens.skip(1);
         double v[2];
         if (!numbers(tokens, 2, v)) return false;
-        rs_.Get_Ten(now_.Now_Lg, now_.Now_Ly, pn_text_, v[0], v[1]);
+        store_.Get_Ten(now_.Now_Lg, now_.Now_Ly, pn_text_, v[0], v[1]);
         return true;
     }
 
@@ -396,7 +366,7 @@ class Interpreter {
             return true;
         }
         if (!converted) return false;
-        rs_.Get_Sc(now_.Now_Lg, now_.Now_Ly, now_.Now_Lc, v[0], v[1], v[2], v[3], v[4], v[5], v[6],
+        store_.Get_Sc(now_.Now_Lg, now_.Now_Ly, now_.Now_Lc, v[0], v[1], v[2], v[3], v[4], v[5], v[6],
                    100);
         return true;
     }
@@ -407,7 +377,8 @@ class Interpreter {
         syntax::Append_line(out(), line);
     }
 
-    RunState& rs_;
+    ElementStore& store_;
+    std::string& passed_;
     ReaderState& now_;
     double body_count_ = 0;
     std::string pn_text_;  // Num_Str(Now_Pn), the Color of every point read under it
@@ -419,14 +390,6 @@ std::int32_t clamp_count(std::int64_t n) {
                                                         : static_cast<std::int32_t>(n);
 }
 
-void reserve(RunState& rs, const Tally& t) {
-    rs.En_List.reserve(static_cast<std::size_t>(rs.En_List.n()) + t.circle_records);
-    rs.Ten_List.reserve(static_cast<std::size_t>(rs.Ten_List.n()) + t.points);
-    rs.Sc_List.reserve(static_cast<std::size_t>(rs.Sc_List.n()) + t.solid_records);
-    // Text that is handed over as it grows needs room for one piece and the line that fills it.
-    rs.Other_Text.reserve(rs.Spill ? kSpillPiece + 64 * 1024 : rs.Other_Text.size() + t.passed_bytes);
-}
-
 ReadResult file_error(int err) {
     ReadResult r;
     r.status = ReadStatus::FileError;
@@ -434,38 +397,165 @@ ReadResult file_error(int err) {
     return r;
 }
 
-ReadResult read_lines(RunState& rs, LineSource& source, ReadProgress* progress) {
-    std::string_view line;
+// One part of the file: whole lines, read on their own and joined to the parts before them.
+struct Part {
+    std::string_view bytes;
     Tally tally;
-    while (source.next(line)) tally.add(line);
-    if (source.error()) return file_error(source.error());
-    if (progress) progress->line_count(clamp_count(tally.lines));
-    reserve(rs, tally);
-    if (!source.rewind()) return file_error(source.error());
+    ReaderState now;
+    // The first part reads into the run state itself; the others into these.
+    ElementStore store;
+    std::string passed;
+    // Where reading stopped on unexpected data.
+    bool failed = false;
+    bool nul = false;
+    std::string_view bad_line;
+    // What is read so far, for the progress that the first part shows for all.
+    std::atomic<std::int64_t> lines_done{0};
+    std::atomic<std::int64_t> body_done{0};
+};
 
-    Interpreter reader(rs);
+// The bytes cut into at most `parts` parts of at least min_bytes each, at line starts.
+std::vector<std::unique_ptr<Part>> split(std::string_view bytes, const ReadSplit& how) {
+    std::size_t count = 1;
+    if (how.workers > 1 && how.min_part_bytes > 0)
+        count = std::clamp<std::size_t>(bytes.size() / how.min_part_bytes, 1, how.workers);
+    std::vector<std::unique_ptr<Part>> parts;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t to =
+            i + 1 == count ? bytes.size()
+                           : std::max(from, next_line_start(bytes, bytes.size() / count * (i + 1)));
+        auto part = std::make_unique<Part>();
+        part->bytes = bytes.substr(from, to - from);
+        parts.push_back(std::move(part));
+        from = to;
+    }
+    return parts;
+}
+
+// The second pass over one part. after_line runs after every line, every_block after every
+// kProgressEvery lines.
+template <typename AfterLine, typename EveryBlock>
+void interpret(Part& part, ElementStore& store, std::string& passed, AfterLine after_line,
+               EveryBlock every_block) {
+    Interpreter reader(store, passed, part.now);
+    LineSource source(part.bytes);
+    std::string_view line;
     std::int64_t line_number = 0;
-    // No character of a text file in the system's code page is a NUL byte: such a file is
-    // binary, or broken (zeros where a crash cut it off, UTF-16), and a passed line with one
-    // would end the host's text there. The first pass has seen every byte.
-    const bool look_for_nul = source.saw_nul();
     while (source.next(line)) {
         ++line_number;
         const bool nul =
-            look_for_nul && std::memchr(line.data(), '\0', line.size()) != nullptr;
+            part.tally.saw_nul && std::memchr(line.data(), '\0', line.size()) != nullptr;
         if (nul || !reader.take(line)) {
-            ReadResult r;
-            r.status = ReadStatus::UnexpectedData;
-            r.bad_line.assign(line);
-            if (nul) r.error = kNulMessage;
-            return r;
+            part.failed = true;
+            part.nul = nul;
+            part.bad_line = line;
+            return;
         }
-        rs.Spill_if_full(rs.Other_Text);
-        if (progress && line_number % kProgressEvery == 0)
-            progress->at_line(clamp_count(line_number), reader.body_count());
+        after_line();
+        if (line_number % kProgressEvery == 0) {
+            const auto body = static_cast<std::int64_t>(reader.body_count());
+            part.lines_done.store(line_number, std::memory_order_relaxed);
+            part.body_done.store(body, std::memory_order_relaxed);
+            every_block(line_number, body);
+        }
     }
-    if (source.error()) return file_error(source.error());
-    if (line_number > 0 && !rs.reader.Body_Flag) {
+    part.lines_done.store(line_number, std::memory_order_relaxed);
+    part.body_done.store(static_cast<std::int64_t>(reader.body_count()),
+                         std::memory_order_relaxed);
+}
+
+ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progress,
+                      const ReadSplit& how) {
+    std::vector<std::unique_ptr<Part>> parts = split(bytes, how);
+    Run_beside(parts.size(), [&](std::size_t i) { parts[i]->tally.add_all(parts[i]->bytes); });
+
+    Tally total;
+    for (const auto& p : parts) {
+        total.lines += p->tally.lines;
+        total.circle_records += p->tally.circle_records;
+        total.points += p->tally.points;
+        total.solid_records += p->tally.solid_records;
+        total.passed_bytes += p->tally.passed_bytes;
+    }
+    if (progress) progress->line_count(clamp_count(total.lines));
+    rs.En_List.reserve(static_cast<std::size_t>(rs.En_List.n()) + total.circle_records);
+    rs.Ten_List.reserve(static_cast<std::size_t>(rs.Ten_List.n()) + total.points);
+    rs.Sc_List.reserve(static_cast<std::size_t>(rs.Sc_List.n()) + total.solid_records);
+    // Text that is handed over as it grows needs room for one piece and the line that fills it.
+    rs.Other_Text.reserve(rs.Spill ? kSpillPiece + 64 * 1024
+                                   : rs.Other_Text.size() + total.passed_bytes);
+
+    // Each part starts where the parts before it leave the attributes and the header.
+    std::string_view last_attribute[kAttributeKinds];
+    bool body = false;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        Part& part = *parts[i];
+        part.now = rs.reader;
+        if (i > 0) {
+            Interpreter start(part.store, part.passed, part.now);
+            if (!start.start_after(last_attribute, body)) {
+                // The line that holds the value stops a part before this one first.
+                part.failed = true;
+                break;
+            }
+            part.store.En_List.reserve(part.tally.circle_records);
+            part.store.Ten_List.reserve(part.tally.points);
+            part.store.Sc_List.reserve(part.tally.solid_records);
+            part.passed.reserve(part.tally.passed_bytes);
+        }
+        for (std::size_t k = 0; k < kAttributeKinds; ++k)
+            if (!part.tally.last_attribute[k].empty())
+                last_attribute[k] = part.tally.last_attribute[k];
+        body = body || part.tally.saw_hash;
+    }
+
+    const bool beside = parts.size() > 1;
+    Run_beside(parts.size(), [&](std::size_t i) {
+        Part& part = *parts[i];
+        if (part.failed) return;
+        if (i > 0) {
+            interpret(part, part.store, part.passed, [] {}, [](std::int64_t, std::int64_t) {});
+            return;
+        }
+        interpret(
+            part, rs, rs.Other_Text, [&] { rs.Spill_if_full(rs.Other_Text); },
+            [&](std::int64_t lines, std::int64_t body_lines) {
+                if (!progress) return;
+                if (beside) {
+                    lines = body_lines = 0;
+                    for (const auto& p : parts) {
+                        lines += p->lines_done.load(std::memory_order_relaxed);
+                        body_lines += p->body_done.load(std::memory_order_relaxed);
+                    }
+                }
+                progress->at_line(clamp_count(lines), static_cast<double>(body_lines));
+            });
+    });
+
+    for (const auto& p : parts) {
+        if (!p->failed) continue;
+        ReadResult r;
+        r.status = ReadStatus::UnexpectedData;
+        r.bad_line.assign(p->bad_line);
+        if (p->nul) r.error = kNulMessage;
+        return r;
+    }
+    // The parts after the first join the run state in order.
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        Part& part = *parts[i];
+        rs.append_store(std::move(part.store));
+        if (rs.Spill) {
+            rs.Spill->take(rs.Other_Text);
+            rs.Spill->take(part.passed);
+        } else {
+            rs.Other_Text.append(part.passed);
+        }
+        std::string().swap(part.passed);
+    }
+    rs.reader = parts.back()->now;
+
+    if (total.lines > 0 && !rs.reader.Body_Flag) {
         // Without the line "#" every line was taken for the header and dropped: the result would
         // give nothing back, and the host would delete every selected figure.
         ReadResult r;
@@ -474,8 +564,10 @@ ReadResult read_lines(RunState& rs, LineSource& source, ReadProgress* progress) 
         return r;
     }
     if (progress) {
-        if (line_number % kProgressEvery != 0)
-            progress->at_line(clamp_count(line_number), reader.body_count());
+        std::int64_t body_lines = 0;
+        for (const auto& p : parts) body_lines += p->body_done.load(std::memory_order_relaxed);
+        if (beside || total.lines % kProgressEvery != 0)
+            progress->at_line(clamp_count(total.lines), static_cast<double>(body_lines));
         progress->finished();
     }
     return {};
@@ -483,21 +575,22 @@ ReadResult read_lines(RunState& rs, LineSource& source, ReadProgress* progress) 
 
 }  // namespace
 
-ReadResult Read_interface_bytes(RunState& rs, std::string_view bytes, ReadProgress* progress) {
-    LineSource source(bytes);
-    return read_lines(rs, source, progress);
+ReadSplit Default_read_split() {
+    ReadSplit how;
+    how.workers = std::min(Usable_processors(), 8u);
+    return how;
 }
 
-ReadResult Jwc_temp_read(RunState& rs, ReadProgress& progress) {
-    const std::string path = rs.Work_Path + kInterfaceName;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return file_error(errno);
-    // The blocks are large; a second buffer in the C library would only copy them once more.
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    LineSource source(file);
-    ReadResult result = read_lines(rs, source, &progress);
-    std::fclose(file);
-    return result;
+ReadResult Read_interface_bytes(RunState& rs, std::string_view bytes, ReadProgress* progress,
+                                const ReadSplit& how) {
+    return read_parts(rs, bytes, progress, how);
+}
+
+ReadResult Jwc_temp_read(RunState& rs, ReadProgress& progress, const ReadSplit& how) {
+    FileBytes file;
+    int err = 0;
+    if (!file.open(rs.Work_Path + kInterfaceName, err)) return file_error(err);
+    return read_parts(rs, file.bytes(), &progress, how);
 }
 
 }  // namespace orv

@@ -601,5 +601,80 @@ TEST(Reader, LargeFilesReadAsTheyDoFromMemory) {
     check(bytes, 5, "long line");
 }
 
+// Random files of the lines that matter where a file is cut into parts: attribute lines whose
+// value a later part must start from, the header's end, good and bad records, both line ends
+// and NUL bytes.
+std::string Random_file(std::mt19937& rng) {
+    static const char* const kLines[] = {
+        "ly3", "lg1", "lgf", "lc5", "lc", "lc 10 7", "lt2", "lw4", "pn6", "ci 1 2 3",
+        "ci -1.5 2 3.25", "ci 0 0 5 0 90 1 0", "ci 0 0 5 0 0 0.5 30", "ci 0 0 5 10 20 0.5 0",
+        "ci 0 0 5 0 0 1 0", "pt 1 2", "sc 0 0 5 1 0 0 6.28318530717959 100",
+        "sc 0 0 5 1 0 0 6.28318530717959 5", " 0 0 1 1", "ch 0 0 1 0 \"\x95\x5c", "cn\"$font",
+        "sl 1 2", "msg x", "z1", "hq", "#"};
+    static const char* const kBad[] = {"ly100", "lw99999", "ci 1 2", "pt 1", "xx", "#x", ""};
+    std::string bytes;
+    const int lines = static_cast<int>(rng() % 60);
+    const int hash_at = static_cast<int>(rng() % 12);
+    for (int i = 0; i < lines; ++i) {
+        const unsigned pick = static_cast<unsigned>(rng() % 200);
+        if (i == hash_at) {
+            bytes += "#";
+        } else if (pick == 0) {
+            bytes += kBad[rng() % std::size(kBad)];
+        } else if (pick == 1) {
+            bytes += std::string("msg \0", 5);
+        } else {
+            bytes += kLines[rng() % std::size(kLines)];
+        }
+        if (i + 1 < lines || rng() % 2) bytes += rng() % 5 == 0 ? "\r" : "\r\n";
+    }
+    return bytes;
+}
+
+// Takes handed-over text, as the result file would.
+struct CollectingSpill : ResultSpill {
+    void take(std::string& text) override {
+        got += text;
+        text.clear();
+    }
+    std::string got;
+};
+
+TEST(Reader, ReadingInPartsGivesWhatReadingLineByLineGives) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 600; ++round) {
+        const std::string bytes = Random_file(rng);
+        const Read whole = read_bytes(bytes);
+        RunState again;
+        again.empty_lists();
+        RecordingProgress whole_progress;
+        Read_interface_bytes(again, bytes, &whole_progress);
+        for (unsigned workers : {2u, 3u, 7u}) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(workers) +
+                         " parts");
+            RunState rs;
+            rs.empty_lists();
+            CollectingSpill spill;
+            rs.Spill = &spill;
+            RecordingProgress progress;
+            const ReadResult r =
+                Read_interface_bytes(rs, bytes, &progress, ReadSplit{workers, 1});
+            ASSERT_EQ(r.status, whole.result.status) << bytes;
+            EXPECT_TRUE(r.bad_line == whole.result.bad_line);
+            EXPECT_EQ(r.error, whole.result.error);
+            if (r.status != ReadStatus::Ok) continue;
+            EXPECT_EQ(stored(rs), stored(whole.rs));
+            EXPECT_TRUE(spill.got + rs.Other_Text == whole.rs.Other_Text);
+            EXPECT_EQ(attributes(rs.reader), attributes(whole.rs.reader));
+            EXPECT_EQ(rs.reader.Body_Flag, whole.rs.reader.Body_Flag);
+            // The same line count first, the same last line and body count, then the end.
+            EXPECT_EQ(progress.calls.front(), whole_progress.calls.front());
+            EXPECT_EQ(progress.calls.back(), "finished");
+            EXPECT_EQ(progress.calls[progress.calls.size() - 2],
+                      whole_progress.calls[whole_progress.calls.size() - 2]);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orv
