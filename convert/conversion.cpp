@@ -57,14 +57,6 @@ void load(Cur_Elem_Rec& c, const Sc_Rec& e) {
     c.Hankei = e.Hankei;
 }
 
-// Loads element t of a list; false, loading nothing, for an index that holds no element.
-template <typename Rec>
-bool load_from(Cur_Elem_Rec& c, const ElementList<Rec>& list, std::int32_t t) {
-    if (t < 1 || t > list.n()) return false;
-    load(c, list[t]);
-    return true;
-}
-
 }  // namespace
 
 void Output_Condition_works(RunState& rs, const DialogState& dlg) {
@@ -83,35 +75,66 @@ void Output_Condition_works(RunState& rs, const DialogState& dlg) {
     c[10] = check[10].ticked() ? "*" : kNo;
 }
 
+namespace {
+
+// The steps of Trance once the element is loaded into Cur_Elem.
+void convert_loaded(RunState& rs, const DialogState& dlg, const double* circle_hankei) {
+    Trance_1(rs, dlg);
+    if (circle_hankei) Kiten_Kotei(rs, dlg, rs.Cur_Elem.x1, rs.Cur_Elem.y1, *circle_hankei);
+    Branch_works(rs, dlg);
+}
+
+template <typename Rec>
+bool trance_at(RunState& rs, const DialogState& dlg, const ElementList<Rec>& list,
+               std::int32_t t) {
+    if (t < 1 || t > list.n()) return false;
+    Trance_element(rs, dlg, list[t]);
+    return true;
+}
+
+}  // namespace
+
+// Only a circle has its base point fixed.
+void Trance_element(RunState& rs, const DialogState& dlg, const En_Rec& e) {
+    load(rs.Cur_Elem, e);
+    convert_loaded(rs, dlg, &e.Hankei);
+}
+void Trance_element(RunState& rs, const DialogState& dlg, const Enko_Rec& e) {
+    load(rs.Cur_Elem, e);
+    convert_loaded(rs, dlg, nullptr);
+}
+void Trance_element(RunState& rs, const DialogState& dlg, const Ten_Rec& e) {
+    load(rs.Cur_Elem, e);
+    convert_loaded(rs, dlg, nullptr);
+}
+void Trance_element(RunState& rs, const DialogState& dlg, const Sc_Rec& e) {
+    load(rs.Cur_Elem, e);
+    convert_loaded(rs, dlg, nullptr);
+}
+
 void Trance(RunState& rs, const DialogState& dlg, std::int32_t Target, std::uint8_t Youso) {
-    Cur_Elem_Rec& c = rs.Cur_Elem;
-    bool loaded = false;
     switch (Youso) {
         case 0:
-            loaded = load_from(c, rs.En_List, Target);
+            trance_at(rs, dlg, rs.En_List, Target);
             break;
         case 1:
-            loaded = load_from(c, rs.Enko_List, Target);
+            trance_at(rs, dlg, rs.Enko_List, Target);
             break;
         case 2:
-            loaded = load_from(c, rs.Daen_List, Target);
+            trance_at(rs, dlg, rs.Daen_List, Target);
             break;
         case 3:
-            loaded = load_from(c, rs.Daenko_List, Target);
+            trance_at(rs, dlg, rs.Daenko_List, Target);
             break;
         case 4:
-            loaded = load_from(c, rs.Ten_List, Target);
+            trance_at(rs, dlg, rs.Ten_List, Target);
             break;
         case 5:
-            loaded = load_from(c, rs.Sc_List, Target);
+            trance_at(rs, dlg, rs.Sc_List, Target);
             break;
         default:
             break;  // no list holds the other kinds
     }
-    if (!loaded) return;
-    Trance_1(rs, dlg);
-    if (Youso == 0) Kiten_Kotei(rs, dlg, c.x1, c.y1, rs.En_List[Target].Hankei);
-    Branch_works(rs, dlg);
 }
 
 double Read_condition(RunState& rs, std::size_t entry, const std::string& text) {

@@ -27,6 +27,12 @@ void Selection_pass(RunState& rs, const DialogState& dlg, std::uint8_t kind);
 // Per-element conversion.
 void Output_Condition_works(RunState& rs, const DialogState& dlg);
 void Trance(RunState& rs, const DialogState& dlg, std::int32_t Target, std::uint8_t Youso);
+// Trance of an element given by its record: Cur_Elem loaded from it, the conditions applied,
+// the base point fixed for a circle, and the output figures written.
+void Trance_element(RunState& rs, const DialogState& dlg, const En_Rec& e);
+void Trance_element(RunState& rs, const DialogState& dlg, const Enko_Rec& e);
+void Trance_element(RunState& rs, const DialogState& dlg, const Ten_Rec& e);
+void Trance_element(RunState& rs, const DialogState& dlg, const Sc_Rec& e);
 void Trance_1(RunState& rs, const DialogState& dlg);
 void Kiten_Kotei(RunState& rs, const DialogState& dlg, double& x, double& y, double r0);
 void Branch_works(RunState& rs, const DialogState& dlg);

@@ -3,9 +3,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/convert.h"
 #include "core/conversions.h"
+#include "core/parallel.h"
 
 namespace orv {
 namespace {
@@ -105,16 +107,71 @@ bool solid_selected(const Conditions& k, const Sc_Rec& e) {
            solid_colour_equals(k.solid_colour, e.Color);
 }
 
+// What converting an element reads and changes of the run state, apart from the lists and the
+// texts: what a part converted beside others starts from, and what the run goes on from after
+// the last part that converted anything.
+void copy_conversion_state(const RunState& from, RunState& to) {
+    to.Pi_Value = from.Pi_Value;
+    to.Search_Cond = from.Search_Cond;
+    to.Output_Cond = from.Output_Cond;
+    to.Output_Cond_Read = from.Output_Cond_Read;
+    to.Cur_Elem = from.Cur_Elem;
+    to.Dim_Suffix = from.Dim_Suffix;
+    to.Base_Point = from.Base_Point;
+    to.Sc_Skaku = from.Sc_Skaku;
+    to.Sc_Enkokaku = from.Sc_Enkokaku;
+    to.Ring_Radii = from.Ring_Radii;
+}
+
+// Converts the selected elements of a list. A long list is converted in rounds, each cut into
+// parts that are converted beside each other and joined in order. Every element loads all that
+// its figures use of Cur_Elem but what the whole pass shares, so a part can start from the
+// state in which its round starts.
 template <typename Rec, typename Test>
-void run_pass(RunState& rs, const DialogState& dlg, ElementList<Rec>& list, Kind kind,
-              Test selected) {
+void run_pass(RunState& rs, const DialogState& dlg, ElementList<Rec>& list, Test selected) {
     const Conditions k = read_conditions(rs);
     const std::int32_t n = list.n();
-    for (std::int32_t t = 1; t <= n; ++t) {
-        if (!selected(k, list[t])) continue;
-        Trance(rs, dlg, t, static_cast<std::uint8_t>(kind));
-        list[t].Conv_Mark = kConverted;
-        rs.Spill_if_full(rs.Out_Text);
+    auto convert = [&](RunState& into, std::int32_t from, std::int32_t to) {
+        bool any = false;
+        for (std::int32_t t = from; t < to; ++t) {
+            if (!selected(k, list[t])) continue;
+            Trance_element(into, dlg, list[t]);
+            list[t].Conv_Mark = kConverted;
+            any = true;
+            into.Spill_if_full(into.Out_Text);
+        }
+        return any;
+    };
+    const std::size_t parts =
+        rs.Share.parts_for(static_cast<std::size_t>(n), rs.Share.min_part_elements);
+    if (parts == 1) {
+        convert(rs, 1, n + 1);
+        return;
+    }
+    // The first part converts into the run state itself, the others into states of their own.
+    std::vector<RunState> beside(parts - 1);
+    std::vector<char> converted(parts);
+    const auto round = static_cast<std::int32_t>(parts * rs.Share.min_part_elements);
+    for (std::int32_t start = 1; start <= n; start += round) {
+        const std::int32_t end = n + 1 - start > round ? start + round : n + 1;
+        for (RunState& b : beside) copy_conversion_state(rs, b);
+        Run_beside(parts, [&](std::size_t i) {
+            const auto size = static_cast<std::size_t>(end - start);
+            const auto from = start + static_cast<std::int32_t>(size * i / parts);
+            const auto to = start + static_cast<std::int32_t>(size * (i + 1) / parts);
+            converted[i] = convert(i == 0 ? rs : beside[i - 1], from, to);
+        });
+        for (std::size_t i = 1; i < parts; ++i) {
+            RunState& b = beside[i - 1];
+            if (converted[i]) copy_conversion_state(b, rs);
+            if (rs.Spill) {
+                rs.Spill->take(rs.Out_Text);
+                rs.Spill->take(b.Out_Text);
+            } else {
+                rs.Out_Text.append(b.Out_Text);
+                b.Out_Text.clear();
+            }
+        }
     }
 }
 
@@ -132,27 +189,27 @@ void Search_Condition_Input_works(RunState& rs, const DialogState& dlg) {
 }
 
 void En_works_1(RunState& rs, const DialogState& dlg) {
-    run_pass(rs, dlg, rs.En_List, Kind::En, curve_selected<En_Rec>);
+    run_pass(rs, dlg, rs.En_List, curve_selected<En_Rec>);
 }
 
 void En_ko_works_1(RunState& rs, const DialogState& dlg) {
-    run_pass(rs, dlg, rs.Enko_List, Kind::Enko, curve_selected<Enko_Rec>);
+    run_pass(rs, dlg, rs.Enko_List, curve_selected<Enko_Rec>);
 }
 
 void Daen_works_1(RunState& rs, const DialogState& dlg) {
-    run_pass(rs, dlg, rs.Daen_List, Kind::Daen, curve_selected<Enko_Rec>);
+    run_pass(rs, dlg, rs.Daen_List, curve_selected<Enko_Rec>);
 }
 
 void Daen_ko_works_1(RunState& rs, const DialogState& dlg) {
-    run_pass(rs, dlg, rs.Daenko_List, Kind::Daenko, curve_selected<Enko_Rec>);
+    run_pass(rs, dlg, rs.Daenko_List, curve_selected<Enko_Rec>);
 }
 
 void Point_works_1(RunState& rs, const DialogState& dlg) {
-    run_pass(rs, dlg, rs.Ten_List, Kind::Ten, point_selected);
+    run_pass(rs, dlg, rs.Ten_List, point_selected);
 }
 
 void Solid_works_1(RunState& rs, const DialogState& dlg) {
-    run_pass(rs, dlg, rs.Sc_List, Kind::Sc, solid_selected);
+    run_pass(rs, dlg, rs.Sc_List, solid_selected);
 }
 
 void Selection_pass(RunState& rs, const DialogState& dlg, std::uint8_t kind) {

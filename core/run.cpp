@@ -7,6 +7,7 @@
 
 #include "convert/convert.h"
 #include "core/conversions.h"
+#include "core/parallel.h"
 #include "dialog/model.h"
 #include "dialog/settings.h"
 #include "dialog/validation.h"
@@ -84,6 +85,9 @@ Message Unexpected_data_message(const ReadResult& read) {
 void Run::Start_up() {
     rs_.empty_lists();
     rs_.Pi_Value = 4 * std::atan(1.0);
+    // A huge drawing is read, converted and written on every processor the run may use; more
+    // than a few gain nothing on the memory's bandwidth.
+    rs_.Share.workers = std::min(Usable_processors(), 8u);
     rs_.Work_Path.clear();
     Settings_Load(dialog_, rs_.Work_Path);
 }

@@ -52,12 +52,29 @@ public:
 // How much text gathers before it is handed over: small enough to be written from the cache.
 inline constexpr std::size_t kSpillPiece = std::size_t{256} << 10;
 
+// How much of a run's work may be shared among processors: the reading, the conversion and
+// the writing of a huge drawing are done in parts beside each other, each at least as large as
+// is worth a thread. One processor unless the run sequence allows more.
+struct Sharing {
+    unsigned workers = 1;
+    std::size_t min_part_bytes = std::size_t{4} << 20;  // of the interface file
+    std::size_t min_part_elements = 32768;              // of a list converted or written
+
+    // The parts that n things cut into, each at least min of them: 1 to workers.
+    std::size_t parts_for(std::size_t n, std::size_t min) const {
+        if (workers <= 1 || min == 0) return 1;
+        const std::size_t parts = n / min;
+        return parts < 1 ? 1 : parts > workers ? workers : parts;
+    }
+};
+
 inline constexpr const char* kNo = "no";  // the text of a condition that is off
 inline constexpr const char* kCaption = "Orvalinder ver2.1.0.4";
 
 struct RunState : ElementStore {
     std::string Work_Path;
     double Pi_Value = 0;
+    Sharing Share;
 
     ReaderState reader;
     std::string Other_Text;  // passed records with their attribute lines, CR LF after each

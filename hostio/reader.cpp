@@ -414,11 +414,9 @@ struct Part {
     std::atomic<std::int64_t> body_done{0};
 };
 
-// The bytes cut into at most `parts` parts of at least min_bytes each, at line starts.
-std::vector<std::unique_ptr<Part>> split(std::string_view bytes, const ReadSplit& how) {
-    std::size_t count = 1;
-    if (how.workers > 1 && how.min_part_bytes > 0)
-        count = std::clamp<std::size_t>(bytes.size() / how.min_part_bytes, 1, how.workers);
+// The bytes cut into parts at line starts, as many as the run may read beside each other.
+std::vector<std::unique_ptr<Part>> split(std::string_view bytes, const Sharing& share) {
+    const std::size_t count = share.parts_for(bytes.size(), share.min_part_bytes);
     std::vector<std::unique_ptr<Part>> parts;
     std::size_t from = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -465,9 +463,8 @@ void interpret(Part& part, ElementStore& store, std::string& passed, AfterLine a
                          std::memory_order_relaxed);
 }
 
-ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progress,
-                      const ReadSplit& how) {
-    std::vector<std::unique_ptr<Part>> parts = split(bytes, how);
+ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progress) {
+    std::vector<std::unique_ptr<Part>> parts = split(bytes, rs.Share);
     Run_beside(parts.size(), [&](std::size_t i) { parts[i]->tally.add_all(parts[i]->bytes); });
 
     Tally total;
@@ -575,22 +572,15 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
 
 }  // namespace
 
-ReadSplit Default_read_split() {
-    ReadSplit how;
-    how.workers = std::min(Usable_processors(), 8u);
-    return how;
+ReadResult Read_interface_bytes(RunState& rs, std::string_view bytes, ReadProgress* progress) {
+    return read_parts(rs, bytes, progress);
 }
 
-ReadResult Read_interface_bytes(RunState& rs, std::string_view bytes, ReadProgress* progress,
-                                const ReadSplit& how) {
-    return read_parts(rs, bytes, progress, how);
-}
-
-ReadResult Jwc_temp_read(RunState& rs, ReadProgress& progress, const ReadSplit& how) {
+ReadResult Jwc_temp_read(RunState& rs, ReadProgress& progress) {
     FileBytes file;
     int err = 0;
     if (!file.open(rs.Work_Path + kInterfaceName, err)) return file_error(err);
-    return read_parts(rs, file.bytes(), &progress, how);
+    return read_parts(rs, file.bytes(), &progress);
 }
 
 }  // namespace orv

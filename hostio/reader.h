@@ -30,21 +30,12 @@ struct ReadResult {
                            // the reason where the line does not show it (else empty)
 };
 
-// How a file is read in parts beside each other: into at most `workers` parts of at least
-// min_part_bytes each. The lists, texts and messages are those of reading it line by line.
-struct ReadSplit {
-    unsigned workers = 1;
-    std::size_t min_part_bytes = std::size_t{4} << 20;
-};
-// As many parts as the processors this process may use, up to 8.
-ReadSplit Default_read_split();
+// Reads Work_Path + "jwc_temp.txt" into the lists and Other_Text of the run state. A large file
+// is read in parts beside each other as rs.Share allows; the lists, texts and messages are
+// those of reading it line by line.
+ReadResult Jwc_temp_read(RunState& rs, ReadProgress& progress);
 
-// Reads Work_Path + "jwc_temp.txt" into the lists and Other_Text of the run state.
-ReadResult Jwc_temp_read(RunState& rs, ReadProgress& progress,
-                         const ReadSplit& how = Default_read_split());
-
-// The same on bytes already in memory (tests, fuzzing); in one part unless told otherwise.
-ReadResult Read_interface_bytes(RunState& rs, std::string_view bytes, ReadProgress* progress,
-                                const ReadSplit& how = {});
+// The same on bytes already in memory (tests, fuzzing).
+ReadResult Read_interface_bytes(RunState& rs, std::string_view bytes, ReadProgress* progress);
 
 }  // namespace orv

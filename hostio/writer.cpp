@@ -1,6 +1,11 @@
 // The writer of "temp.txt": "hd", the passed records, the generated figures, the stored elements.
 #include "hostio/writer.h"
 
+#include <string>
+#include <vector>
+
+#include "core/parallel.h"
+
 #include "hostio/record_syntax.h"
 
 namespace orv {
@@ -34,6 +39,16 @@ class Output {
         return ok_;
     }
     bool ok() const { return ok_; }
+    // Text formatted elsewhere, in its place after what is there; the text is left empty.
+    void append(std::string& text) {
+        if (file_) {
+            flush();
+            ok_ = ok_ && file_->write(text);
+        } else {
+            text_.append(text);
+        }
+        text.clear();
+    }
 
   private:
     ReplacingFile* file_;
@@ -47,52 +62,55 @@ bool stays(const Rec& rec, int check18) {
     return !(rec.Conv_Mark == kConverted && check18 == 0);
 }
 
-void En_write(const RunState& rs, Output& o, int check18) {
-    for (std::int32_t i = 1; i <= rs.En_Count && i <= rs.En_List.n(); ++i) {
-        const En_Rec& e = rs.En_List[i];
-        if (!stays(e, check18)) continue;
-        syntax::Append_circle_element(o.text(), e.Ly, e.Ty, e.Color, e.lw, e.x1, e.y1, e.Hankei);
-        o.element_done();
-    }
+void format(std::string& out, const En_Rec& e) {
+    syntax::Append_circle_element(out, e.Ly, e.Ty, e.Color, e.lw, e.x1, e.y1, e.Hankei);
 }
 
 // Arcs, ellipses and elliptical arcs are written alike.
-void arc_list_write(const ElementList<Enko_Rec>& list, std::int32_t count, Output& o, int check18) {
-    for (std::int32_t i = 1; i <= count && i <= list.n(); ++i) {
-        const Enko_Rec& e = list[i];
-        if (!stays(e, check18)) continue;
-        syntax::Append_arc_element(o.text(), e.Ly, e.Ty, e.Color, e.lw, e.x1, e.y1, e.Hankei,
-                                   e.S_kaku, e.E_kaku, e.Henpei, e.Katamuki);
-        o.element_done();
+void format(std::string& out, const Enko_Rec& e) {
+    syntax::Append_arc_element(out, e.Ly, e.Ty, e.Color, e.lw, e.x1, e.y1, e.Hankei, e.S_kaku,
+                               e.E_kaku, e.Henpei, e.Katamuki);
+}
+
+void format(std::string& out, const Ten_Rec& e) {
+    syntax::Append_point_element(out, e.Ly, e.Color, e.x1, e.y1);
+}
+
+void format(std::string& out, const Sc_Rec& e) {
+    syntax::Append_solid_element(out, e.Ly, e.Color, e.x1, e.y1, e.Hankei, e.Henpei, e.Katamuki,
+                                 e.S_kaku, e.EnkoKaku, e.Flag);
+}
+
+// The elements of a list that stay, from 1 to count. A long list is formatted in rounds, each
+// cut into parts that are formatted beside each other and written in order.
+template <typename Rec>
+void write_list(const ElementList<Rec>& list, std::int32_t count, Output& o, int check18,
+                const Sharing& share) {
+    const std::int32_t n = count < list.n() ? count : list.n();
+    if (n < 1) return;
+    const std::size_t parts =
+        share.parts_for(static_cast<std::size_t>(n), share.min_part_elements);
+    if (parts == 1) {
+        for (std::int32_t i = 1; i <= n; ++i) {
+            if (!stays(list[i], check18)) continue;
+            format(o.text(), list[i]);
+            o.element_done();
+        }
+        return;
     }
-}
-
-void Enko_write(const RunState& rs, Output& o, int check18) {
-    arc_list_write(rs.Enko_List, rs.Enko_Count, o, check18);
-}
-void Daen_write(const RunState& rs, Output& o, int check18) {
-    arc_list_write(rs.Daen_List, rs.Daen_Count, o, check18);
-}
-void Daenko_write(const RunState& rs, Output& o, int check18) {
-    arc_list_write(rs.Daenko_List, rs.Daenko_Count, o, check18);
-}
-
-void Point_write(const RunState& rs, Output& o, int check18) {
-    for (std::int32_t i = 1; i <= rs.Ten_Count && i <= rs.Ten_List.n(); ++i) {
-        const Ten_Rec& e = rs.Ten_List[i];
-        if (!stays(e, check18)) continue;
-        syntax::Append_point_element(o.text(), e.Ly, e.Color, e.x1, e.y1);
-        o.element_done();
-    }
-}
-
-void Sc_write(const RunState& rs, Output& o, int check18) {
-    for (std::int32_t i = 1; i <= rs.Sc_Count && i <= rs.Sc_List.n(); ++i) {
-        const Sc_Rec& e = rs.Sc_List[i];
-        if (!stays(e, check18)) continue;
-        syntax::Append_solid_element(o.text(), e.Ly, e.Color, e.x1, e.y1, e.Hankei, e.Henpei,
-                                     e.Katamuki, e.S_kaku, e.EnkoKaku, e.Flag);
-        o.element_done();
+    std::vector<std::string> texts(parts);
+    const auto round = static_cast<std::int32_t>(parts * share.min_part_elements);
+    for (std::int32_t start = 1; start <= n; start += round) {
+        const std::int32_t end = n + 1 - start > round ? start + round : n + 1;
+        Run_beside(parts, [&](std::size_t p) {
+            const auto size = static_cast<std::size_t>(end - start);
+            const auto from = start + static_cast<std::int32_t>(size * p / parts);
+            const auto to = start + static_cast<std::int32_t>(size * (p + 1) / parts);
+            std::string& text = texts[p];
+            for (std::int32_t i = from; i < to; ++i)
+                if (stays(list[i], check18)) format(text, list[i]);
+        });
+        for (std::string& text : texts) o.append(text);
     }
 }
 
@@ -100,12 +118,12 @@ void Sc_write(const RunState& rs, Output& o, int check18) {
 // circles into Out_Text; the other kinds are still written back, since the host deletes every
 // selected figure that the result does not give back.
 void write_lists(const RunState& rs, Output& o, int check17, int check18) {
-    if (check17 == 0) En_write(rs, o, check18);
-    Enko_write(rs, o, check18);
-    Daen_write(rs, o, check18);
-    Daenko_write(rs, o, check18);
-    Point_write(rs, o, check18);
-    Sc_write(rs, o, check18);
+    if (check17 == 0) write_list(rs.En_List, rs.En_Count, o, check18, rs.Share);
+    write_list(rs.Enko_List, rs.Enko_Count, o, check18, rs.Share);
+    write_list(rs.Daen_List, rs.Daen_Count, o, check18, rs.Share);
+    write_list(rs.Daenko_List, rs.Daenko_Count, o, check18, rs.Share);
+    write_list(rs.Ten_List, rs.Ten_Count, o, check18, rs.Share);
+    write_list(rs.Sc_List, rs.Sc_Count, o, check18, rs.Share);
 }
 
 }  // namespace

@@ -643,6 +643,35 @@ TEST(NothingLost, GeneratedFilesWithRandomConditions) {
     }
 }
 
+// The same file and conditions with all the work done in one part, and cut into many small parts
+// that are read, converted and written beside each other: the same result, byte for byte.
+TEST(NothingLost, WorkInPartsGivesTheResultOfWorkInOne) {
+    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+        Rng r(seed);
+        const Generated file = Generator(r.next(), 20 + static_cast<int>(seed % 7) * 15).make();
+        std::string results[2];
+        std::string description;
+        for (int in_parts = 0; in_parts < 2; ++in_parts) {
+            WorkingFolder folder;
+            folder.write("jwc_temp.txt", file.bytes);
+            Tool t;
+            t.run.Start_up();
+            Sharing& share = t.run.state().Share;
+            share.workers = in_parts ? 3 : 1;
+            share.min_part_bytes = 1;
+            share.min_part_elements = 1;
+            Rng same_conditions(seed * 7919);
+            description = Choose(same_conditions, t.dialog).description;
+            RunOutcome outcome = t.run.Execute();
+            for (int press = 0; press < 2 && outcome == RunOutcome::Refused; ++press)
+                outcome = t.run.Execute();
+            ASSERT_EQ(outcome, RunOutcome::Completed) << "seed " << seed;
+            results[in_parts] = folder.read("temp.txt");
+        }
+        EXPECT_TRUE(results[0] == results[1]) << "seed " << seed << ":" << description;
+    }
+}
+
 // A file of some megabytes: its lines cross the blocks in which the reader takes the file.
 TEST(NothingLost, ALargeFileAcrossTheReadersBlocks) {
     Check_case(20240601, 120000);

@@ -654,11 +654,12 @@ TEST(Reader, ReadingInPartsGivesWhatReadingLineByLineGives) {
                          " parts");
             RunState rs;
             rs.empty_lists();
+            rs.Share.workers = workers;
+            rs.Share.min_part_bytes = 1;
             CollectingSpill spill;
             rs.Spill = &spill;
             RecordingProgress progress;
-            const ReadResult r =
-                Read_interface_bytes(rs, bytes, &progress, ReadSplit{workers, 1});
+            const ReadResult r = Read_interface_bytes(rs, bytes, &progress);
             ASSERT_EQ(r.status, whole.result.status) << bytes;
             EXPECT_TRUE(r.bad_line == whole.result.bad_line);
             EXPECT_EQ(r.error, whole.result.error);
