@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/parallel.h"
-
 #include "hostio/record_syntax.h"
 
 namespace orv {
