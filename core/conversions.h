@@ -91,6 +91,12 @@ inline constexpr std::size_t kNumRoom = 32;
 char* Put_Num(char* p, double value);
 char* Put_Num(char* p, long long value);
 
+// Whether Num_Str writes the number that text reads as exactly as text is spelled: plain
+// decimal, no sign but "-", no leading zeros, no zeros at the end of a fraction, at most 15
+// significant digits, from 1E-4 on and below 1E15. Such a text can be passed on as it is
+// instead of being formatted anew from its value.
+bool Is_num_str_text(std::string_view text);
+
 // Layer and layer-group values in lower-case hexadecimal without leading zeros.
 std::string Hex_Lower(std::uint8_t value);
 void Append_Hex(std::string& out, std::uint8_t value);

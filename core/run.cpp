@@ -118,6 +118,14 @@ RunOutcome Run::Execute() {
     }
     ran_ = true;
 
+    // The circles go back from their list only outside the multiple-circle mode; any other
+    // kind always does. A kind that no pass converts goes back as it was read.
+    for (std::size_t k = 0; k < 6; ++k) {
+        const bool written_back = k != 0 || dlg.Check17.value == 0;
+        const bool converted = !dlg.Check17.ticked() && dlg.Check10[k].ticked();
+        rs_.Keep_As_Read[k] = written_back && !converted;
+    }
+
     // The result is written as the run goes. Until it is complete it lives under a new name,
     // which every way out below but the last one removes.
     ResultWriter result(rs_.Work_Path);

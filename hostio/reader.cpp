@@ -2,6 +2,7 @@
 #include "hostio/reader.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -161,8 +162,9 @@ struct Tally {
 // beside each other and joined in order.
 class Interpreter {
   public:
-    Interpreter(ElementStore& store, std::string& passed, ReaderState& now)
-        : store_(store), passed_(passed), now_(now) {
+    Interpreter(ElementStore& store, std::string& passed, ReaderState& now,
+                const std::array<bool, 6>& keep, std::array<std::string, 6>& kept)
+        : store_(store), passed_(passed), now_(now), keep_(keep), kept_(kept) {
         pn_text_ = Num_Str(static_cast<int>(now_.Now_Pn));
     }
 
@@ -289,29 +291,47 @@ class Interpreter {
         return true;
     }
 
-    // The next n tokens as numbers; false when one is not a number.
-    static bool numbers(TokenReader& tokens, std::size_t n, double* values) {
-        for (std::size_t i = 0; i < n; ++i)
-            if (!tokens.number(values[i])) return false;
+    // The next n tokens as numbers with their texts; false when one is not a number.
+    static bool numbers(TokenReader& tokens, std::size_t n, double* values,
+                        syntax::ReadNumber* read) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!tokens.number(values[i], read[i].text)) return false;
+            read[i].value = values[i];
+        }
         return true;
     }
+
+    std::string& kept(Kind kind) { return kept_[static_cast<std::size_t>(kind)]; }
+    bool keeps(Kind kind) const { return keep_[static_cast<std::size_t>(kind)]; }
 
     // Three numbers make a circle, seven an arc or an ellipse; any other count is unexpected.
     bool circle(std::string_view line) {
         TokenReader tokens(line);
         tokens.skip(1);
         double v[7];
-        if (!numbers(tokens, 3, v)) return false;
+        syntax::ReadNumber r[7];
+        if (!numbers(tokens, 3, v, r)) return false;
         if (tokens.at_end()) {
+            if (keeps(Kind::En)) {
+                syntax::Append_circle_element(kept(Kind::En), now_.Now_Ly, now_.Now_Lt,
+                                              now_.Now_Lc, now_.Now_Lw, {r[0], r[1], r[2]});
+                return true;
+            }
             store_.Get_En(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
                        now_.Now_Lw);
             return true;
         }
-        std::string_view s, e;
-        if (!tokens.number(v[3], s) || !tokens.number(v[4], e) || !numbers(tokens, 2, v + 5) ||
-            !tokens.at_end())
-            return false;
-        switch (Arc_kind(v[5], s, e)) {
+        if (!numbers(tokens, 4, v + 3, r + 3) || !tokens.at_end()) return false;
+        const ArcKind arc = Arc_kind(v[5], r[3].text, r[4].text);
+        const Kind kind = arc == ArcKind::Arc       ? Kind::Enko
+                          : arc == ArcKind::Ellipse ? Kind::Daen
+                                                    : Kind::Daenko;
+        if (arc != ArcKind::FullTurnArc && keeps(kind)) {
+            syntax::Append_arc_element(kept(kind), now_.Now_Ly, now_.Now_Lt, now_.Now_Lc,
+                                       now_.Now_Lw, r);
+            return true;
+        }
+        switch (arc) {
             case ArcKind::Arc:
                 store_.Get_Enko(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
                              v[3], v[4], v[5], v[6], now_.Now_Lw);
@@ -342,7 +362,12 @@ class Interpreter {
         TokenReader tokens(line);
         tokens.skip(1);
         double v[2];
-        if (!numbers(tokens, 2, v)) return false;
+        syntax::ReadNumber r[2];
+        if (!numbers(tokens, 2, v, r)) return false;
+        if (keeps(Kind::Ten)) {
+            syntax::Append_point_element(kept(Kind::Ten), now_.Now_Ly, pn_text_, r);
+            return true;
+        }
         store_.Get_Ten(now_.Now_Lg, now_.Now_Ly, pn_text_, v[0], v[1]);
         return true;
     }
@@ -353,7 +378,8 @@ class Interpreter {
         TokenReader tokens(line);
         tokens.skip(1);
         double v[7];
-        const bool converted = numbers(tokens, 7, v);
+        syntax::ReadNumber r[7];
+        const bool converted = numbers(tokens, 7, v, r);
         if (!converted) {
             // The flag stands behind the token that was not a number.
             tokens = TokenReader(line);
@@ -366,6 +392,10 @@ class Interpreter {
             return true;
         }
         if (!converted) return false;
+        if (keeps(Kind::Sc)) {
+            syntax::Append_solid_element(kept(Kind::Sc), now_.Now_Ly, now_.Now_Lc, r, 100);
+            return true;
+        }
         store_.Get_Sc(now_.Now_Lg, now_.Now_Ly, now_.Now_Lc, v[0], v[1], v[2], v[3], v[4], v[5], v[6],
                    100);
         return true;
@@ -380,6 +410,8 @@ class Interpreter {
     ElementStore& store_;
     std::string& passed_;
     ReaderState& now_;
+    const std::array<bool, 6>& keep_;
+    std::array<std::string, 6>& kept_;
     double body_count_ = 0;
     std::string pn_text_;  // Num_Str(Now_Pn), the Color of every point read under it
     std::string scratch_;
@@ -405,6 +437,7 @@ struct Part {
     // The first part reads into the run state itself; the others into these.
     ElementStore store;
     std::string passed;
+    std::array<std::string, 6> kept;
     // Where reading stopped on unexpected data.
     bool failed = false;
     bool nul = false;
@@ -434,9 +467,9 @@ std::vector<std::unique_ptr<Part>> split(std::string_view bytes, const Sharing& 
 // The second pass over one part. after_line runs after every line, every_block after every
 // kProgressEvery lines.
 template <typename AfterLine, typename EveryBlock>
-void interpret(Part& part, ElementStore& store, std::string& passed, AfterLine after_line,
-               EveryBlock every_block) {
-    Interpreter reader(store, passed, part.now);
+void interpret(Part& part, ElementStore& store, std::string& passed, const RunState& rs,
+               std::array<std::string, 6>& kept, AfterLine after_line, EveryBlock every_block) {
+    Interpreter reader(store, passed, part.now, rs.Keep_As_Read, kept);
     LineSource source(part.bytes);
     std::string_view line;
     std::int64_t line_number = 0;
@@ -490,7 +523,7 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         Part& part = *parts[i];
         part.now = rs.reader;
         if (i > 0) {
-            Interpreter start(part.store, part.passed, part.now);
+            Interpreter start(part.store, part.passed, part.now, rs.Keep_As_Read, part.kept);
             if (!start.start_after(last_attribute, body)) {
                 // The line that holds the value stops a part before this one first.
                 part.failed = true;
@@ -512,11 +545,12 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         Part& part = *parts[i];
         if (part.failed) return;
         if (i > 0) {
-            interpret(part, part.store, part.passed, [] {}, [](std::int64_t, std::int64_t) {});
+            interpret(part, part.store, part.passed, rs, part.kept, [] {},
+                      [](std::int64_t, std::int64_t) {});
             return;
         }
         interpret(
-            part, rs, rs.Other_Text, [&] { rs.Spill_if_full(rs.Other_Text); },
+            part, rs, rs.Other_Text, rs, rs.Kept_Text, [&] { rs.Spill_if_full(rs.Other_Text); },
             [&](std::int64_t lines, std::int64_t body_lines) {
                 if (!progress) return;
                 if (beside) {
@@ -542,6 +576,10 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     for (std::size_t i = 1; i < parts.size(); ++i) {
         Part& part = *parts[i];
         rs.append_store(std::move(part.store));
+        for (std::size_t k = 0; k < part.kept.size(); ++k) {
+            rs.Kept_Text[k].append(part.kept[k]);
+            std::string().swap(part.kept[k]);
+        }
         if (rs.Spill) {
             rs.Spill->take(rs.Other_Text);
             rs.Spill->take(part.passed);

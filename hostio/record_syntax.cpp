@@ -2,6 +2,7 @@
 #include "hostio/record_syntax.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "core/conversions.h"
 
@@ -116,6 +117,12 @@ char* put(char* p, std::string_view text) {
 
 // The text of Num_Str(value) at p; returns its end.
 inline char* put_number(char* p, double value) { return Put_Num(p, value); }
+inline char* put_number(char* p, const ReadNumber& n) {
+    if (!Is_num_str_text(n.text)) return Put_Num(p, n.value);
+    // At most 21 bytes: "-", "0.", three zeros and 15 digits.
+    std::memcpy(p, n.text.data(), n.text.size());
+    return p + n.text.size();
+}
 
 // An integer of at most 6 characters (a byte or a 16-bit value).
 char* put_integer(char* p, int value) {
@@ -158,10 +165,10 @@ char* put_attribute(char* p, char a, char b, std::string_view text) {
     return put_line_end(put(p, text));
 }
 
-template <std::size_t N>
-char* put_record(char* p, std::string_view key, const double (&values)[N]) {
+template <typename Number, std::size_t N>
+char* put_record(char* p, std::string_view key, const Number (&values)[N]) {
     p = put(p, key);
-    for (double v : values) {
+    for (const Number& v : values) {
         *p++ = ' ';
         p = put_number(p, v);
     }
@@ -169,16 +176,16 @@ char* put_record(char* p, std::string_view key, const double (&values)[N]) {
 }
 
 // A key, numbers each after one blank, and CR LF: formatted on the stack and appended at once.
-template <std::size_t N>
-void append_record(std::string& out, std::string_view key, const double (&values)[N]) {
+template <typename Number, std::size_t N>
+void append_record(std::string& out, std::string_view key, const Number (&values)[N]) {
     char line[4 + N * (1 + kNumberRoom)];
     append(out, line, put_record(line, key, values));
 }
 
 // An element with line attributes: "ly", "lt", "lc", "lw", then its record, appended at once.
-template <std::size_t N>
+template <typename Number, std::size_t N>
 void append_line_element(std::string& out, std::uint8_t Ly, std::uint8_t Ty, std::string_view Color,
-                         std::int16_t lw, const double (&values)[N]) {
+                         std::int16_t lw, const Number (&values)[N]) {
     if (Color.size() > kShortColour) {
         Append_layer_line(out, Ly);
         Append_line_type_line(out, Ty);
@@ -203,10 +210,10 @@ void append_line_element(std::string& out, std::uint8_t Ly, std::uint8_t Ty, std
 }
 
 // An element with a layer and one more attribute ("pn" or "lc"), then its record.
-template <std::size_t N>
+template <typename Number, std::size_t N>
 void append_short_element(std::string& out, std::uint8_t Ly, char a, char b,
                           std::string_view text_of_attribute, std::string_view key,
-                          const double (&values)[N]) {
+                          const Number (&values)[N]) {
     if (text_of_attribute.size() > kShortColour) {
         Append_layer_line(out, Ly);
         append_attribute(out, std::string{a, b}, text_of_attribute);
@@ -280,6 +287,28 @@ void Append_solid_element(std::string& out, std::uint8_t Ly, std::string_view Co
     append_short_element(
         out, Ly, 'l', 'c', Color, "sc",
         {x1, y1, Hankei, Henpei, Katamuki, S_kaku, EnkoKaku, static_cast<double>(Flag)});
+}
+
+void Append_circle_element(std::string& out, std::uint8_t Ly, std::uint8_t Ty,
+                           std::string_view Color, std::int16_t lw, const ReadNumber (&v)[3]) {
+    append_line_element(out, Ly, Ty, Color, lw, v);
+}
+
+void Append_arc_element(std::string& out, std::uint8_t Ly, std::uint8_t Ty, std::string_view Color,
+                        std::int16_t lw, const ReadNumber (&v)[7]) {
+    append_line_element(out, Ly, Ty, Color, lw, v);
+}
+
+void Append_point_element(std::string& out, std::uint8_t Ly, std::string_view Color,
+                          const ReadNumber (&v)[2]) {
+    append_short_element(out, Ly, 'p', 'n', Color, "pt", v);
+}
+
+void Append_solid_element(std::string& out, std::uint8_t Ly, std::string_view Color,
+                          const ReadNumber (&v)[7], std::int16_t Flag) {
+    const ReadNumber all[8] = {v[0], v[1], v[2], v[3], v[4], v[5], v[6],
+                               {static_cast<double>(Flag), {}}};
+    append_short_element(out, Ly, 'l', 'c', Color, "sc", all);
 }
 
 }  // namespace orv::syntax

@@ -104,6 +104,23 @@ void Append_solid_element(std::string& out, std::uint8_t Ly, std::string_view Co
                           double y1, double Hankei, double Henpei, double Katamuki, double S_kaku,
                           double EnkoKaku, std::int16_t Flag);
 
+// A number of a record as it was read: its value and its text. Written back, the text is passed
+// on where Num_Str would spell the value the same way, which it nearly always would.
+struct ReadNumber {
+    double value = 0;
+    std::string_view text;
+};
+
+// The same elements written back from their records as read, with the same lines.
+void Append_circle_element(std::string& out, std::uint8_t Ly, std::uint8_t Ty,
+                           std::string_view Color, std::int16_t lw, const ReadNumber (&v)[3]);
+void Append_arc_element(std::string& out, std::uint8_t Ly, std::uint8_t Ty, std::string_view Color,
+                        std::int16_t lw, const ReadNumber (&v)[7]);
+void Append_point_element(std::string& out, std::uint8_t Ly, std::string_view Color,
+                          const ReadNumber (&v)[2]);
+void Append_solid_element(std::string& out, std::uint8_t Ly, std::string_view Color,
+                          const ReadNumber (&v)[7], std::int16_t Flag);
+
 // A line as it was read, then CR LF.
 inline void Append_line(std::string& out, std::string_view line) {
     out.append(line);

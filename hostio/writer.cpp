@@ -38,15 +38,15 @@ class Output {
         return ok_;
     }
     bool ok() const { return ok_; }
-    // Text formatted elsewhere, in its place after what is there; the text is left empty.
-    void append(std::string& text) {
+    // Text formatted elsewhere, in its place after what is there.
+    void append(std::string_view text) {
+        if (text.empty()) return;
         if (file_) {
             flush();
             ok_ = ok_ && file_->write(text);
         } else {
             text_.append(text);
         }
-        text.clear();
     }
 
   private:
@@ -109,20 +109,30 @@ void write_list(const ElementList<Rec>& list, std::int32_t count, Output& o, int
             for (std::int32_t i = from; i < to; ++i)
                 if (stays(list[i], check18)) format(text, list[i]);
         });
-        for (std::string& text : texts) o.append(text);
+        for (std::string& text : texts) {
+            o.append(text);
+            text.clear();
+        }
     }
 }
 
 // The stored elements, list by list. In the multiple-circle mode the reduction has written the
 // circles into Out_Text; the other kinds are still written back, since the host deletes every
 // selected figure that the result does not give back.
+// A kind that the reader kept as text has an empty list, and the others no text.
 void write_lists(const RunState& rs, Output& o, int check17, int check18) {
     if (check17 == 0) write_list(rs.En_List, rs.En_Count, o, check18, rs.Share);
+    o.append(rs.Kept_Text[0]);
     write_list(rs.Enko_List, rs.Enko_Count, o, check18, rs.Share);
+    o.append(rs.Kept_Text[1]);
     write_list(rs.Daen_List, rs.Daen_Count, o, check18, rs.Share);
+    o.append(rs.Kept_Text[2]);
     write_list(rs.Daenko_List, rs.Daenko_Count, o, check18, rs.Share);
+    o.append(rs.Kept_Text[3]);
     write_list(rs.Ten_List, rs.Ten_Count, o, check18, rs.Share);
+    o.append(rs.Kept_Text[4]);
     write_list(rs.Sc_List, rs.Sc_Count, o, check18, rs.Share);
+    o.append(rs.Kept_Text[5]);
 }
 
 }  // namespace

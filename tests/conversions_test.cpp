@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
+#include <string>
 
 #include "core/conversions.h"
 
@@ -180,6 +182,50 @@ TEST(NumStr, ReadsBackToTheSameFifteenDigits) {
         auto back = To_Double(s);
         ASSERT_TRUE(back) << s;
         EXPECT_EQ(Num_Str(*back), s);
+    }
+}
+
+TEST(NumStrText, KnowsTheTextsThatNumStrWritesAsTheyAre) {
+    struct Row {
+        const char* text;
+        bool as_num_str;
+    };
+    const Row rows[] = {
+        {"0", true},        {"5", true},         {"-12", true},
+        {"14533.4640219506", true},              {"-0.5", true},
+        {"0.0001", true},   {"999999999999999", true},
+        {"-0", false},      {"0.0", false},      {"00", false},       {"012", false},
+        {"5.0", false},     {"5.", false},       {".5", false},       {"+5", false},
+        {"1E-05", false},   {"1e3", false},      {"0.00001", false},  {"1000000000000000", false},
+        {"1234567890.123456", false},            {"0.1234567890123456", false},
+        {"1,5", false},     {" 5", false},       {"", false},         {"-", false},
+        {"&H10", false},
+    };
+    for (const Row& row : rows) EXPECT_EQ(Is_num_str_text(row.text), row.as_num_str) << row.text;
+
+    // Every text it accepts is the one Num_Str writes for its value, and every text Num_Str
+    // writes in the plain range is accepted.
+    std::mt19937_64 random(7);
+    const char alphabet[] = "0000123456789-..";
+    int accepted = 0;
+    for (int i = 0; i < 200000; ++i) {
+        std::string text;
+        const std::size_t length = 1 + random() % 19;
+        for (std::size_t k = 0; k < length; ++k) text += alphabet[random() % (sizeof alphabet - 1)];
+        if (!Is_num_str_text(text)) continue;
+        ++accepted;
+        const std::optional<double> value = To_Double(text);
+        ASSERT_TRUE(value) << text;
+        ASSERT_EQ(Num_Str(*value), text);
+    }
+    EXPECT_GT(accepted, 1000);  // the random texts reach the accepted shapes
+    std::uniform_real_distribution<double> decade(-4, 15);
+    for (int i = 0; i < 100000; ++i) {
+        double v = std::pow(10.0, decade(random)) * (random() % 2 ? 1 : -1);
+        if (i % 2) v = std::round(v * 10000) / 10000;
+        const std::string text = Num_Str(v);
+        if (text.find('E') != std::string::npos) continue;
+        ASSERT_TRUE(Is_num_str_text(text)) << text;
     }
 }
 

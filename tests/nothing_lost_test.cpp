@@ -535,12 +535,14 @@ std::vector<std::string> Texts(const std::vector<Stored>& stored) {
     return out;
 }
 
-// The generated elements in the order of the lists: kind by kind, file order within a kind.
-std::vector<std::string> By_kind(const std::vector<Element>& elements) {
+// The generated elements of one kind in file order, or of every kind in the order of the
+// lists: kind by kind, file order within a kind.
+std::vector<std::string> By_kind(const std::vector<Element>& elements, int only = -1) {
     std::vector<std::string> out;
     for (int kind = 0; kind < 6; ++kind)
         for (const Element& e : elements)
-            if (static_cast<int>(e.kind) == kind) out.push_back(Describe(e));
+            if (static_cast<int>(e.kind) == kind && (only < 0 || only == kind))
+                out.push_back(Describe(e));
     return out;
 }
 
@@ -602,8 +604,13 @@ void Check_case(std::uint64_t seed, int body_lines) {
 
     const RunState& rs = t.run.state();
     const std::vector<Stored> stored = Stored_elements(rs);
-    // The reader stored every element with its own values and attributes.
-    ASSERT_EQ(Texts(stored), By_kind(file.elements));
+    // The reader stored every element with its own values and attributes, but those of the
+    // kinds that go back as they were read, which it wrote out at once.
+    std::vector<std::string> to_store;
+    for (int kind = 0; kind < 6; ++kind)
+        if (!rs.Keep_As_Read[static_cast<std::size_t>(kind)])
+            for (const std::string& e : By_kind(file.elements, kind)) to_store.push_back(e);
+    ASSERT_EQ(Texts(stored), to_store);
 
     // The passed lines come first, byte for byte, in order, each with its attribute lines.
     const std::string result = folder.read("temp.txt");
@@ -626,9 +633,17 @@ void Check_case(std::uint64_t seed, int body_lines) {
     // Then every stored element that stays, read back with the same values.
     const RunState back = Read_back(lists);
     std::vector<std::string> expected;
-    for (const Stored& s : stored) {
-        const bool circle = s.text.rfind("circle ", 0) == 0;
-        if (c.reduction ? !circle : (c.keep || !s.converted)) expected.push_back(s.text);
+    static const char* const kKindNames[] = {"circle ", "arc ", "ellipse ", "elliptical arc ",
+                                             "point ", "solid "};
+    for (int kind = 0; kind < 6; ++kind) {
+        if (rs.Keep_As_Read[static_cast<std::size_t>(kind)]) {
+            for (const std::string& e : By_kind(file.elements, kind)) expected.push_back(e);
+            continue;
+        }
+        for (const Stored& s : stored) {
+            if (s.text.rfind(kKindNames[kind], 0) != 0) continue;
+            if (c.reduction ? kind != 0 : (c.keep || !s.converted)) expected.push_back(s.text);
+        }
     }
     EXPECT_EQ(Texts(Stored_elements(back)), expected);
     if (c.reduction) {
