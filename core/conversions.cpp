@@ -1,6 +1,7 @@
 // Text and number conversions: locale-free, through std::from_chars and std::to_chars.
 #include "core/conversions.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -266,6 +267,45 @@ void round_to_15_digits(Decimal& d) {
 
 __extension__ typedef unsigned __int128 Uint128;
 
+// m below 10^15 as exactly 15 digits, leading zeros included: 7 + 8, two at a time in 32-bit
+// arithmetic.
+void put_15_digits(char* out, std::uint64_t m) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    auto put_pair = [out](int at, std::uint32_t n) {
+        out[at] = kPairs[2 * n];
+        out[at + 1] = kPairs[2 * n + 1];
+    };
+    const auto high = static_cast<std::uint32_t>(m / 100000000);  // 7 digits
+    const auto low = static_cast<std::uint32_t>(m % 100000000);   // 8 digits
+    out[0] = static_cast<char>('0' + high / 1000000);
+    put_pair(1, high / 10000 % 100);
+    put_pair(3, high / 100 % 100);
+    put_pair(5, high % 100);
+    put_pair(7, low / 1000000);
+    put_pair(9, low / 10000 % 100);
+    put_pair(11, low / 100 % 100);
+    put_pair(13, low % 100);
+}
+
+// The zeros at the end of m (not 0) written as 15 digits, counted in halving steps.
+int trailing_zeros_15(std::uint64_t m) {
+    const auto high = static_cast<std::uint32_t>(m / 100000000);
+    const auto low = static_cast<std::uint32_t>(m % 100000000);
+    int zeros = 0;
+    std::uint32_t rest = low;
+    if (low == 0) {
+        zeros = 8;
+        rest = high;
+    }
+    if (rest % 10000 == 0) zeros += 4, rest /= 10000;
+    if (rest % 100 == 0) zeros += 2, rest /= 100;
+    if (rest % 10 == 0) zeros += 1;
+    return zeros;
+}
+
 // The 15-digit rounding in exact integer arithmetic, for magnitudes from 1E-5 up to 1E15 (the
 // plain form), much faster than the general conversion. The double is M × 2^E with a 53-bit M;
 // |value| × 10^k, with k chosen to leave 15 digits before the point, is M × 10^k shifted right
@@ -322,40 +362,8 @@ bool fast_decimal(double value, Decimal& d) {
         m = kPow10[14];
         ++exponent;
     }
-    // Fifteen digits as 7 + 8, two at a time in 32-bit arithmetic.
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    auto put_pair = [&d](int at, std::uint32_t n) {
-        d.digits[at] = kPairs[2 * n];
-        d.digits[at + 1] = kPairs[2 * n + 1];
-    };
-    const auto high = static_cast<std::uint32_t>(m / 100000000);  // 7 digits
-    const auto low = static_cast<std::uint32_t>(m % 100000000);   // 8 digits
-    d.digits[0] = static_cast<char>('0' + high / 1000000);
-    put_pair(1, high / 10000 % 100);
-    put_pair(3, high / 100 % 100);
-    put_pair(5, high % 100);
-    put_pair(7, low / 1000000);
-    put_pair(9, low / 10000 % 100);
-    put_pair(11, low / 100 % 100);
-    put_pair(13, low % 100);
-    // Zeros at the end are not written; count them on the integer, in halving steps.
-    int zeros = 0;
-    if (low == 0) {
-        zeros = 8;
-        std::uint32_t h = high;
-        if (h % 10000 == 0) zeros += 4, h /= 10000;
-        if (h % 100 == 0) zeros += 2, h /= 100;
-        if (h % 10 == 0) zeros += 1;
-    } else {
-        std::uint32_t l = low;
-        if (l % 10000 == 0) zeros += 4, l /= 10000;
-        if (l % 100 == 0) zeros += 2, l /= 100;
-        if (l % 10 == 0) zeros += 1;
-    }
-    d.count = 15 - zeros;
+    put_15_digits(d.digits, m);
+    d.count = 15 - trailing_zeros_15(m);
     d.exponent = exponent;
     d.negative = value < 0;
     return true;
@@ -410,6 +418,57 @@ char* put_exponent_form(char* p, const Decimal& d) {
     return std::to_chars(p, p + 8, e).ptr;
 }
 
+// The plain form of a value that a decimal of at most 15 significant digits reads as, which
+// nearly every value of a drawing is: with k decimals chosen to leave 15 digits, M = |value| ×
+// 10^k rounded is that decimal's digits, and it is confirmed by dividing back (one correctly
+// rounded division gives exactly the value). A 15-digit decimal that reads back as the value is
+// its 15-digit rounding: such decimals lie several units of the last place of a double apart.
+// Returns nullptr, writing nothing, where it does not apply; the full conversion decides then.
+char* put_short_decimal(char* p, double value) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t kFifteenDigits = 1000000000000000ULL;
+    const double a = std::fabs(value);
+    if (!(a >= 1e-4 && a < 1e15)) return nullptr;
+    // The number of digits before the point, less one (from -4 to 14). From 1 on it is
+    // floor(b × log10 2) for a in [2^b, 2^(b+1)), or one more; a guess one off below 1 only
+    // fails the check or leaves a digit fewer.
+    int exponent;
+    if (a >= 1) {
+        const int binary = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
+        exponent = (binary * 78913) >> 18;
+        if (exponent < 14 && a >= kPow10[exponent + 1]) ++exponent;
+    } else {
+        exponent = a >= 0.1 ? -1 : a >= 0.01 ? -2 : a >= 0.001 ? -3 : -4;
+    }
+    int k = 14 - exponent;
+    const double scaled = a * kPow10[k];
+    auto m = static_cast<std::uint64_t>(scaled + 0.5);
+    if (m >= kFifteenDigits || static_cast<double>(m) / kPow10[k] != a) return nullptr;
+    if (m == 0) return nullptr;
+    // The digits without the leading zeros and without zeros at the end of the fraction.
+    char fifteen[15];
+    put_15_digits(fifteen, m);
+    int first = 0;
+    while (fifteen[first] == '0') ++first;
+    const int zeros = std::min(trailing_zeros_15(m), k);
+    k -= zeros;
+    const char* digits = fifteen + first;
+    const int count = 15 - first - zeros;
+    if (value < 0) *p++ = '-';
+    if (count > k) {
+        p = put_chars(p, digits, static_cast<std::size_t>(count - k));
+        if (k == 0) return p;
+        *p++ = '.';
+        return put_chars(p, digits + (count - k), static_cast<std::size_t>(k));
+    }
+    *p++ = '0';
+    *p++ = '.';
+    for (int i = k - count; i > 0; --i) *p++ = '0';
+    return put_chars(p, digits, static_cast<std::size_t>(count));
+}
+
 }  // namespace
 
 char* Put_Num(char* p, double value) {
@@ -428,6 +487,7 @@ char* Put_Num(char* p, double value) {
         value == static_cast<double>(static_cast<long long>(value))) {
         return Put_Num(p, static_cast<long long>(value));
     }
+    if (char* end = put_short_decimal(p, value)) return end;
     Decimal d = to_decimal(value);
     if (d.negative) *p++ = '-';
     // Values from 1E15 on, and below 1E-5, are written in exponent form (1E+15, 1E-05), as the

@@ -155,6 +155,7 @@ TEST(NumStr, AgreesWithExactRoundingAcrossMagnitudes) {
     for (int i = 0; i < 200000; ++i) {
         double v = std::pow(10.0, decade(random)) * (random() % 2 ? 1 : -1);
         if (i % 4 == 1) v = std::round(v * 1000) / 1000;  // few decimals, as drawings have
+        if (i % 4 == 2) v = *To_Double(Num_Str(v));       // 15 digits, as the host writes them
         if (v == 0) continue;
         int exponent = 0;
         std::string digits = Reference_digits(v, exponent);
