@@ -22,32 +22,47 @@ std::optional<double> To_Double(std::string_view text);
 // The quick way to read a number of the usual shape from first on ("-123.456", "1E-05", "5"):
 // at most 19 digits whose integer is exact in a double and a power of ten up to 10^22, so that
 // one multiplication or division rounds correctly. Sets stop to the first character after the
-// number. False where the quick way does not apply (blanks, "," groups, "&H", a dangling "E",
-// more digits, larger exponents): the full reading, To_Double, then decides.
+// number, and plain to whether the number is spelled as Num_Str writes its value (see
+// Is_num_str_text). False where the quick way does not apply (blanks, "," groups, "&H", a
+// dangling "E", more digits, larger exponents): the full reading, To_Double, then decides.
 // Always inline: the reader calls it for every number token, where a call costs a fifth of it.
-[[gnu::always_inline]] inline bool Quick_number(const char* first, const char* last, double& out, const char*& stop) {
+[[gnu::always_inline]] inline bool Quick_number(const char* first, const char* last, double& out,
+                                                const char*& stop, bool& plain) {
     static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char* p = first;
     bool negative = false;
-    if (p < last && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    bool sign_plus = false;
+    if (p < last && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        sign_plus = !negative;
+        ++p;
+    }
     // Up to 19 digits, leading zeros included, cannot overflow; more go the full way.
     std::uint64_t mantissa = 0;
     const char* digits_start = p;
     while (p < last && static_cast<unsigned>(*p - '0') < 10)
         mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
-    std::ptrdiff_t count = p - digits_start;
+    const std::ptrdiff_t int_digits = p - digits_start;
+    std::ptrdiff_t count = int_digits;
+    std::ptrdiff_t fraction_digits = 0;
+    bool point = false;
     int exponent = 0;
     if (p < last && *p == '.') {
+        point = true;
         const char* fraction_start = ++p;
         while (p < last && static_cast<unsigned>(*p - '0') < 10)
             mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
-        exponent = -static_cast<int>(p - fraction_start);
-        count += p - fraction_start;
+        fraction_digits = p - fraction_start;
+        exponent = -static_cast<int>(fraction_digits);
+        count += fraction_digits;
     }
     if (count == 0 || count > 19) return false;
+    const char* digits_end = p;
+    bool exponent_part = false;
     if (p < last && (*p == 'e' || *p == 'E')) {
+        exponent_part = true;
         ++p;
         bool exp_negative = false;
         if (p < last && (*p == '-' || *p == '+')) exp_negative = *p++ == '-';
@@ -69,7 +84,47 @@ std::optional<double> To_Double(std::string_view text);
     }
     out = negative ? -value : value;
     stop = p;
+    // Num_Str's own spelling: "-" at most, one to 15 digits before the point without a leading
+    // zero, a fraction without a zero at its end, 15 significant digits, from 1E-4 on.
+    plain = false;
+    if (sign_plus || exponent_part || int_digits == 0 || int_digits > 15) return true;
+    if (point && (fraction_digits == 0 || digits_end[-1] == '0')) return true;
+    if (*digits_start == '0') {
+        if (int_digits > 1) return true;
+        // 0 itself, never -0; else at most three zeros after the point (mantissa holds the
+        // fraction's digits) and 15 significant digits.
+        if (!point) {
+            plain = !negative;
+        } else {
+            static constexpr std::uint64_t kTen[] = {1ULL,
+                                                     10ULL,
+                                                     100ULL,
+                                                     1000ULL,
+                                                     10000ULL,
+                                                     100000ULL,
+                                                     1000000ULL,
+                                                     10000000ULL,
+                                                     100000000ULL,
+                                                     1000000000ULL,
+                                                     10000000000ULL,
+                                                     100000000000ULL,
+                                                     1000000000000ULL,
+                                                     10000000000000ULL,
+                                                     100000000000000ULL,
+                                                     1000000000000000ULL};
+            plain = mantissa < kTen[15] &&
+                    (fraction_digits < 4 || mantissa >= kTen[fraction_digits - 4]);
+        }
+        return true;
+    }
+    plain = count <= 15;
     return true;
+}
+
+[[gnu::always_inline]] inline bool Quick_number(const char* first, const char* last, double& out,
+                                                const char*& stop) {
+    bool plain;
+    return Quick_number(first, last, out, stop, plain);
 }
 
 // Rounding to an integer, half to even; a result outside the target range is a failure.

@@ -295,7 +295,7 @@ class Interpreter {
     static bool numbers(TokenReader& tokens, std::size_t n, double* values,
                         syntax::ReadNumber* read) {
         for (std::size_t i = 0; i < n; ++i) {
-            if (!tokens.number(values[i], read[i].text)) return false;
+            if (!tokens.number(values[i], read[i].text, read[i].plain)) return false;
             read[i].value = values[i];
         }
         return true;

@@ -86,6 +86,12 @@ bool TokenReader::number(double& value) {
 }
 
 bool TokenReader::number(double& value, std::string_view& token) {
+    bool plain;
+    return number(value, token, plain);
+}
+
+bool TokenReader::number(double& value, std::string_view& token, bool& plain) {
+    plain = false;
     if (done_) {
         token = {};
         return false;
@@ -93,11 +99,12 @@ bool TokenReader::number(double& value, std::string_view& token) {
     // The usual spellings are converted while the token is scanned; a number that ends
     // anywhere but at a blank or the line's end is no whole token, and goes the full way.
     const char* stop = nullptr;
-    if (Quick_number(p_, end_, value, stop) && (stop == end_ || *stop == ' ')) {
+    if (Quick_number(p_, end_, value, stop, plain) && (stop == end_ || *stop == ' ')) {
         token = std::string_view(p_, static_cast<std::size_t>(stop - p_));
         end_token(stop);
         return true;
     }
+    plain = false;
     token = text();
     auto v = To_Double(token);
     if (!v) return false;
@@ -118,7 +125,7 @@ char* put(char* p, std::string_view text) {
 // The text of Num_Str(value) at p; returns its end.
 inline char* put_number(char* p, double value) { return Put_Num(p, value); }
 inline char* put_number(char* p, const ReadNumber& n) {
-    if (!Is_num_str_text(n.text)) return Put_Num(p, n.value);
+    if (!n.plain) return Put_Num(p, n.value);
     // At most 21 bytes: "-", "0.", three zeros and 15 digits.
     std::memcpy(p, n.text.data(), n.text.size());
     return p + n.text.size();
@@ -307,7 +314,7 @@ void Append_point_element(std::string& out, std::uint8_t Ly, std::string_view Co
 void Append_solid_element(std::string& out, std::uint8_t Ly, std::string_view Color,
                           const ReadNumber (&v)[7], std::int16_t Flag) {
     const ReadNumber all[8] = {v[0], v[1], v[2], v[3], v[4], v[5], v[6],
-                               {static_cast<double>(Flag), {}}};
+                               {static_cast<double>(Flag), {}, false}};
     append_short_element(out, Ly, 'l', 'c', Color, "sc", all);
 }
 

@@ -63,6 +63,8 @@ class TokenReader {
     bool number(double& value);
     // The same, and the token's text.
     bool number(double& value, std::string_view& token);
+    // The same, and whether the text is spelled as Num_Str writes the value.
+    bool number(double& value, std::string_view& token, bool& plain);
 
   private:
     void end_token(const char* at) {
@@ -105,10 +107,11 @@ void Append_solid_element(std::string& out, std::uint8_t Ly, std::string_view Co
                           double EnkoKaku, std::int16_t Flag);
 
 // A number of a record as it was read: its value and its text. Written back, the text is passed
-// on where Num_Str would spell the value the same way, which it nearly always would.
+// on where Num_Str would spell the value the same way (plain), which it nearly always would.
 struct ReadNumber {
     double value = 0;
     std::string_view text;
+    bool plain = false;
 };
 
 // The same elements written back from their records as read, with the same lines.

@@ -207,12 +207,20 @@ TEST(NumStrText, KnowsTheTextsThatNumStrWritesAsTheyAre) {
     // Every text it accepts is the one Num_Str writes for its value, and every text Num_Str
     // writes in the plain range is accepted.
     std::mt19937_64 random(7);
-    const char alphabet[] = "0000123456789-..";
+    const char alphabet[] = "0000123456789-..E+";
     int accepted = 0;
     for (int i = 0; i < 200000; ++i) {
         std::string text;
         const std::size_t length = 1 + random() % 19;
         for (std::size_t k = 0; k < length; ++k) text += alphabet[random() % (sizeof alphabet - 1)];
+        // The quick reading tells the same of every text it reads whole.
+        double quick = 0;
+        const char* stop = nullptr;
+        bool plain = false;
+        if (Quick_number(text.data(), text.data() + text.size(), quick, stop, plain) &&
+            stop == text.data() + text.size()) {
+            ASSERT_EQ(plain, Is_num_str_text(text)) << text;
+        }
         if (!Is_num_str_text(text)) continue;
         ++accepted;
         const std::optional<double> value = To_Double(text);
