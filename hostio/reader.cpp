@@ -197,9 +197,7 @@ class Interpreter {
             case BodyLine::PointKind:
                 return set_attribute(kind, syntax::Line_rest(line));
             case BodyLine::PassWithGroup:
-                syntax::Append_layer_group_line(out(), now_.Now_Lg);
-                syntax::Append_layer_line(out(), now_.Now_Ly);
-                syntax::Append_line(out(), line);
+                pass(prefixes().group, line);
                 return true;
             case BodyLine::Circle:
                 return circle(line);
@@ -214,10 +212,7 @@ class Interpreter {
                 syntax::Append_line(out(), line);
                 return true;
             case BodyLine::LineSegment:
-                syntax::Append_layer_line(out(), now_.Now_Ly);
-                syntax::Append_line_type_line(out(), now_.Now_Lt);
-                syntax::Append_colour_line(out(), now_.Now_Lc);
-                syntax::Append_line(out(), line);
+                pass(prefixes().segment, line);
                 return true;
             case BodyLine::Unknown:
                 return false;
@@ -253,6 +248,7 @@ class Interpreter {
     // A value that does not fit its attribute (a layer beyond ff, a width beyond 16 bits) is
     // unexpected data rather than a value made up by wrapping it.
     bool set_attribute(BodyLine kind, std::string_view rest) {
+        prefixes_.fresh = false;
         switch (kind) {
             case BodyLine::LayerGroup:
                 return set_byte(hex_value(rest), now_.Now_Lg);
@@ -301,8 +297,53 @@ class Interpreter {
         return true;
     }
 
-    std::string& kept(Kind kind) { return kept_[static_cast<std::size_t>(kind)]; }
     bool keeps(Kind kind) const { return keep_[static_cast<std::size_t>(kind)]; }
+    // An element written back as it was read: its attribute lines and its record.
+    void keep(Kind kind, const std::string& attributes, std::string_view key,
+              const syntax::ReadNumber* r, std::size_t n) {
+        std::string& out = kept_[static_cast<std::size_t>(kind)];
+        out.append(attributes);
+        syntax::Append_record(out, key, r, n);
+    }
+
+    // A passed line after its attribute lines.
+    void pass(const std::string& attributes, std::string_view line) {
+        std::string& out = passed_;
+        out.append(attributes);
+        syntax::Append_line(out, line);
+    }
+
+    // The attribute lines that go before a passed record or a kept element, in the order the
+    // result gives them, made anew only when an attribute has changed.
+    struct Prefixes {
+        std::string group;         // lg, ly
+        std::string segment;       // ly, lt, lc
+        std::string colour;        // ly, lc
+        std::string line_element;  // ly, lt, lc, lw
+        std::string point;         // ly, pn
+        bool fresh = false;
+    };
+    const Prefixes& prefixes() {
+        if (prefixes_.fresh) return prefixes_;
+        Prefixes& p = prefixes_;
+        p.group.clear();
+        syntax::Append_layer_group_line(p.group, now_.Now_Lg);
+        syntax::Append_layer_line(p.group, now_.Now_Ly);
+        p.segment.clear();
+        syntax::Append_layer_line(p.segment, now_.Now_Ly);
+        syntax::Append_line_type_line(p.segment, now_.Now_Lt);
+        syntax::Append_colour_line(p.segment, now_.Now_Lc);
+        p.colour.clear();
+        syntax::Append_layer_line(p.colour, now_.Now_Ly);
+        syntax::Append_colour_line(p.colour, now_.Now_Lc);
+        p.line_element = p.segment;
+        syntax::Append_width_line(p.line_element, now_.Now_Lw);
+        p.point.clear();
+        syntax::Append_layer_line(p.point, now_.Now_Ly);
+        p.point.append("pn").append(pn_text_).append(syntax::kLineEnd);
+        p.fresh = true;
+        return p;
+    }
 
     // Three numbers make a circle, seven an arc or an ellipse; any other count is unexpected.
     bool circle(std::string_view line) {
@@ -313,8 +354,7 @@ class Interpreter {
         if (!numbers(tokens, 3, v, r)) return false;
         if (tokens.at_end()) {
             if (keeps(Kind::En)) {
-                syntax::Append_circle_element(kept(Kind::En), now_.Now_Ly, now_.Now_Lt,
-                                              now_.Now_Lc, now_.Now_Lw, {r[0], r[1], r[2]});
+                keep(Kind::En, prefixes().line_element, "ci", r, 3);
                 return true;
             }
             store_.Get_En(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
@@ -327,8 +367,7 @@ class Interpreter {
                           : arc == ArcKind::Ellipse ? Kind::Daen
                                                     : Kind::Daenko;
         if (arc != ArcKind::FullTurnArc && keeps(kind)) {
-            syntax::Append_arc_element(kept(kind), now_.Now_Ly, now_.Now_Lt, now_.Now_Lc,
-                                       now_.Now_Lw, r);
+            keep(kind, prefixes().line_element, "ci", r, 7);
             return true;
         }
         switch (arc) {
@@ -347,11 +386,7 @@ class Interpreter {
             case ArcKind::FullTurnArc:
                 // No list takes it, and the host deletes every selected figure that the result
                 // does not give back: so it goes back as read, with the attributes of an arc.
-                syntax::Append_layer_line(out(), now_.Now_Ly);
-                syntax::Append_line_type_line(out(), now_.Now_Lt);
-                syntax::Append_colour_line(out(), now_.Now_Lc);
-                syntax::Append_width_line(out(), now_.Now_Lw);
-                syntax::Append_line(out(), line);
+                pass(prefixes().line_element, line);
                 return true;
         }
         return false;
@@ -365,7 +400,7 @@ class Interpreter {
         syntax::ReadNumber r[2];
         if (!numbers(tokens, 2, v, r)) return false;
         if (keeps(Kind::Ten)) {
-            syntax::Append_point_element(kept(Kind::Ten), now_.Now_Ly, pn_text_, r);
+            keep(Kind::Ten, prefixes().point, "pt", r, 2);
             return true;
         }
         store_.Get_Ten(now_.Now_Lg, now_.Now_Ly, pn_text_, v[0], v[1]);
@@ -378,7 +413,7 @@ class Interpreter {
         TokenReader tokens(line);
         tokens.skip(1);
         double v[7];
-        syntax::ReadNumber r[7];
+        syntax::ReadNumber r[8];
         const bool converted = numbers(tokens, 7, v, r);
         if (!converted) {
             // The flag stands behind the token that was not a number.
@@ -393,7 +428,8 @@ class Interpreter {
         }
         if (!converted) return false;
         if (keeps(Kind::Sc)) {
-            syntax::Append_solid_element(kept(Kind::Sc), now_.Now_Ly, now_.Now_Lc, r, 100);
+            r[7] = {100, {}, false};
+            keep(Kind::Sc, prefixes().colour, "sc", r, 8);
             return true;
         }
         store_.Get_Sc(now_.Now_Lg, now_.Now_Ly, now_.Now_Lc, v[0], v[1], v[2], v[3], v[4], v[5], v[6],
@@ -402,9 +438,7 @@ class Interpreter {
     }
 
     void pass_with_colour(std::string_view line) {
-        syntax::Append_layer_line(out(), now_.Now_Ly);
-        syntax::Append_colour_line(out(), now_.Now_Lc);
-        syntax::Append_line(out(), line);
+        pass(prefixes().colour, line);
     }
 
     ElementStore& store_;
@@ -412,6 +446,7 @@ class Interpreter {
     ReaderState& now_;
     const std::array<bool, 6>& keep_;
     std::array<std::string, 6>& kept_;
+    Prefixes prefixes_;
     double body_count_ = 0;
     std::string pn_text_;  // Num_Str(Now_Pn), the Color of every point read under it
     std::string scratch_;

@@ -296,26 +296,14 @@ void Append_solid_element(std::string& out, std::uint8_t Ly, std::string_view Co
         {x1, y1, Hankei, Henpei, Katamuki, S_kaku, EnkoKaku, static_cast<double>(Flag)});
 }
 
-void Append_circle_element(std::string& out, std::uint8_t Ly, std::uint8_t Ty,
-                           std::string_view Color, std::int16_t lw, const ReadNumber (&v)[3]) {
-    append_line_element(out, Ly, Ty, Color, lw, v);
-}
-
-void Append_arc_element(std::string& out, std::uint8_t Ly, std::uint8_t Ty, std::string_view Color,
-                        std::int16_t lw, const ReadNumber (&v)[7]) {
-    append_line_element(out, Ly, Ty, Color, lw, v);
-}
-
-void Append_point_element(std::string& out, std::uint8_t Ly, std::string_view Color,
-                          const ReadNumber (&v)[2]) {
-    append_short_element(out, Ly, 'p', 'n', Color, "pt", v);
-}
-
-void Append_solid_element(std::string& out, std::uint8_t Ly, std::string_view Color,
-                          const ReadNumber (&v)[7], std::int16_t Flag) {
-    const ReadNumber all[8] = {v[0], v[1], v[2], v[3], v[4], v[5], v[6],
-                               {static_cast<double>(Flag), {}, false}};
-    append_short_element(out, Ly, 'l', 'c', Color, "sc", all);
+void Append_record(std::string& out, std::string_view key, const ReadNumber* v, std::size_t n) {
+    char line[4 + 8 * (1 + kNumberRoom)];
+    char* p = put(line, key);
+    for (std::size_t i = 0; i < n && i < 8; ++i) {
+        *p++ = ' ';
+        p = put_number(p, v[i]);
+    }
+    append(out, line, put_line_end(p));
 }
 
 }  // namespace orv::syntax

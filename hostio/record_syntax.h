@@ -114,15 +114,8 @@ struct ReadNumber {
     bool plain = false;
 };
 
-// The same elements written back from their records as read, with the same lines.
-void Append_circle_element(std::string& out, std::uint8_t Ly, std::uint8_t Ty,
-                           std::string_view Color, std::int16_t lw, const ReadNumber (&v)[3]);
-void Append_arc_element(std::string& out, std::uint8_t Ly, std::uint8_t Ty, std::string_view Color,
-                        std::int16_t lw, const ReadNumber (&v)[7]);
-void Append_point_element(std::string& out, std::uint8_t Ly, std::string_view Color,
-                          const ReadNumber (&v)[2]);
-void Append_solid_element(std::string& out, std::uint8_t Ly, std::string_view Color,
-                          const ReadNumber (&v)[7], std::int16_t Flag);
+// A record as read: its key, each number after one blank, then CR LF (n at most 8).
+void Append_record(std::string& out, std::string_view key, const ReadNumber* v, std::size_t n);
 
 // A line as it was read, then CR LF.
 inline void Append_line(std::string& out, std::string_view line) {
