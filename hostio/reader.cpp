@@ -197,7 +197,7 @@ class Interpreter {
             case BodyLine::PointKind:
                 return set_attribute(kind, syntax::Line_rest(line));
             case BodyLine::PassWithGroup:
-                pass(prefixes().group, line);
+                pass(prefix(kGroup), line);
                 return true;
             case BodyLine::Circle:
                 return circle(line);
@@ -212,7 +212,7 @@ class Interpreter {
                 syntax::Append_line(out(), line);
                 return true;
             case BodyLine::LineSegment:
-                pass(prefixes().segment, line);
+                pass(prefix(kSegment), line);
                 return true;
             case BodyLine::Unknown:
                 return false;
@@ -248,7 +248,7 @@ class Interpreter {
     // A value that does not fit its attribute (a layer beyond ff, a width beyond 16 bits) is
     // unexpected data rather than a value made up by wrapping it.
     bool set_attribute(BodyLine kind, std::string_view rest) {
-        prefixes_.fresh = false;
+        fresh_ &= ~kHolding[static_cast<std::size_t>(kind)];
         switch (kind) {
             case BodyLine::LayerGroup:
                 return set_byte(hex_value(rest), now_.Now_Lg);
@@ -314,36 +314,31 @@ class Interpreter {
     }
 
     // The attribute lines that go before a passed record or a kept element, in the order the
-    // result gives them, made anew only when an attribute has changed.
-    struct Prefixes {
-        std::string group;         // lg, ly
-        std::string segment;       // ly, lt, lc
-        std::string colour;        // ly, lc
-        std::string line_element;  // ly, lt, lc, lw
-        std::string point;         // ly, pn
-        bool fresh = false;
-    };
-    const Prefixes& prefixes() {
-        if (prefixes_.fresh) return prefixes_;
-        Prefixes& p = prefixes_;
-        p.group.clear();
-        syntax::Append_layer_group_line(p.group, now_.Now_Lg);
-        syntax::Append_layer_line(p.group, now_.Now_Ly);
-        p.segment.clear();
-        syntax::Append_layer_line(p.segment, now_.Now_Ly);
-        syntax::Append_line_type_line(p.segment, now_.Now_Lt);
-        syntax::Append_colour_line(p.segment, now_.Now_Lc);
-        p.colour.clear();
-        syntax::Append_layer_line(p.colour, now_.Now_Ly);
-        syntax::Append_colour_line(p.colour, now_.Now_Lc);
-        p.line_element = p.segment;
-        syntax::Append_width_line(p.line_element, now_.Now_Lw);
-        p.point.clear();
-        syntax::Append_layer_line(p.point, now_.Now_Ly);
-        p.point.append("pn").append(pn_text_).append(syntax::kLineEnd);
-        p.fresh = true;
+    // result gives them, each made anew only when one of its attributes has changed.
+    enum Prefix { kGroup, kSegment, kColour, kLineElement, kPoint, kPrefixes };
+    const std::string& prefix(Prefix which) {
+        std::string& p = prefixes_[which];
+        if (fresh_ & (1u << which)) return p;
+        p.clear();
+        if (which == kGroup) syntax::Append_layer_group_line(p, now_.Now_Lg);
+        syntax::Append_layer_line(p, now_.Now_Ly);
+        if (which == kSegment || which == kLineElement)
+            syntax::Append_line_type_line(p, now_.Now_Lt);
+        if (which != kGroup && which != kPoint) syntax::Append_colour_line(p, now_.Now_Lc);
+        if (which == kLineElement) syntax::Append_width_line(p, now_.Now_Lw);
+        if (which == kPoint) p.append("pn").append(pn_text_).append(syntax::kLineEnd);
+        fresh_ |= 1u << which;
         return p;
     }
+    // The prefixes that hold an attribute, by BodyLine LayerGroup to PointKind.
+    static constexpr unsigned kHolding[kAttributeKinds] = {
+        1u << kGroup,                                               // lg
+        (1u << kPrefixes) - 1,                                      // ly
+        (1u << kSegment) | (1u << kColour) | (1u << kLineElement),  // lc
+        (1u << kSegment) | (1u << kLineElement),                    // lt
+        1u << kLineElement,                                         // lw
+        1u << kPoint,                                               // pn
+    };
 
     // Three numbers make a circle, seven an arc or an ellipse; any other count is unexpected.
     bool circle(std::string_view line) {
@@ -354,7 +349,7 @@ class Interpreter {
         if (!numbers(tokens, 3, v, r)) return false;
         if (tokens.at_end()) {
             if (keeps(Kind::En)) {
-                keep(Kind::En, prefixes().line_element, "ci", r, 3);
+                keep(Kind::En, prefix(kLineElement), "ci", r, 3);
                 return true;
             }
             store_.Get_En(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
@@ -367,7 +362,7 @@ class Interpreter {
                           : arc == ArcKind::Ellipse ? Kind::Daen
                                                     : Kind::Daenko;
         if (arc != ArcKind::FullTurnArc && keeps(kind)) {
-            keep(kind, prefixes().line_element, "ci", r, 7);
+            keep(kind, prefix(kLineElement), "ci", r, 7);
             return true;
         }
         switch (arc) {
@@ -386,7 +381,7 @@ class Interpreter {
             case ArcKind::FullTurnArc:
                 // No list takes it, and the host deletes every selected figure that the result
                 // does not give back: so it goes back as read, with the attributes of an arc.
-                pass(prefixes().line_element, line);
+                pass(prefix(kLineElement), line);
                 return true;
         }
         return false;
@@ -400,7 +395,7 @@ class Interpreter {
         syntax::ReadNumber r[2];
         if (!numbers(tokens, 2, v, r)) return false;
         if (keeps(Kind::Ten)) {
-            keep(Kind::Ten, prefixes().point, "pt", r, 2);
+            keep(Kind::Ten, prefix(kPoint), "pt", r, 2);
             return true;
         }
         store_.Get_Ten(now_.Now_Lg, now_.Now_Ly, pn_text_, v[0], v[1]);
@@ -429,7 +424,7 @@ class Interpreter {
         if (!converted) return false;
         if (keeps(Kind::Sc)) {
             r[7] = {100, {}, false};
-            keep(Kind::Sc, prefixes().colour, "sc", r, 8);
+            keep(Kind::Sc, prefix(kColour), "sc", r, 8);
             return true;
         }
         store_.Get_Sc(now_.Now_Lg, now_.Now_Ly, now_.Now_Lc, v[0], v[1], v[2], v[3], v[4], v[5], v[6],
@@ -438,7 +433,7 @@ class Interpreter {
     }
 
     void pass_with_colour(std::string_view line) {
-        pass(prefixes().colour, line);
+        pass(prefix(kColour), line);
     }
 
     ElementStore& store_;
@@ -446,7 +441,8 @@ class Interpreter {
     ReaderState& now_;
     const std::array<bool, 6>& keep_;
     std::array<std::string, 6>& kept_;
-    Prefixes prefixes_;
+    std::string prefixes_[kPrefixes];
+    unsigned fresh_ = 0;  // a bit by Prefix: made from the attributes in force
     double body_count_ = 0;
     std::string pn_text_;  // Num_Str(Now_Pn), the Color of every point read under it
     std::string scratch_;
