@@ -1,8 +1,10 @@
 // Text and number conversions shared by the reader, the writers, the selection and the dialog.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,51 @@ double Val_Text(std::string_view text);
 // digits ignored, or "&H" and hexadecimal digits). Empty optional on failure, including a
 // value beyond the range of a double.
 std::optional<double> To_Double(std::string_view text);
+
+// The digits that lead the 8 bytes at p (which must all be readable), as their count and their
+// value: one 64-bit load and a few multiplications instead of a loop over the bytes.
+[[gnu::always_inline]] inline int Leading_digits_8(const char* p, std::uint64_t& value) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, p, 8);
+    // Each byte less '0': 0 to 9 for a digit. A byte above 9 shows in bit 7 of itself or of
+    // itself + 0x76; a carry out of such a byte only touches bytes after it.
+    const std::uint64_t x = chunk ^ 0x3030303030303030ULL;
+    const std::uint64_t non_digits = ((x + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
+    const int count = non_digits ? std::countr_zero(non_digits) >> 3 : 8;
+    if (count == 0) {
+        value = 0;
+        return 0;
+    }
+    // The first digit is the lowest byte: moved up, the bytes after the digits become leading
+    // zeros of an 8-digit number, which is then read two, four and eight digits at a time.
+    std::uint64_t v = x << (8 * (8 - count));
+    v = (v * 10) + (v >> 8);
+    v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+         (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+        32;
+    value = static_cast<std::uint32_t>(v);
+    return count;
+}
+
+// A run of digits from p on, added to mantissa; returns the end of the run.
+[[gnu::always_inline]] inline const char* Read_digits(const char* p, const char* last,
+                                                      std::uint64_t& mantissa) {
+    static constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,     10000,
+                                               100000, 1000000, 10000000, 100000000};
+    if constexpr (std::endian::native == std::endian::little) {
+        while (last - p >= 8) {
+            std::uint64_t value;
+            const int count = Leading_digits_8(p, value);
+            // More than 19 digits wrap around here; the caller counts them and gives up.
+            mantissa = mantissa * kScale[count] + value;
+            p += count;
+            if (count < 8) return p;
+        }
+    }
+    while (p < last && static_cast<unsigned>(*p - '0') < 10)
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    return p;
+}
 
 // The quick way to read a number of the usual shape from first on ("-123.456", "1E-05", "5"):
 // at most 19 digits whose integer is exact in a double and a power of ten up to 10^22, so that
@@ -42,8 +89,7 @@ std::optional<double> To_Double(std::string_view text);
     // Up to 19 digits, leading zeros included, cannot overflow; more go the full way.
     std::uint64_t mantissa = 0;
     const char* digits_start = p;
-    while (p < last && static_cast<unsigned>(*p - '0') < 10)
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    p = Read_digits(p, last, mantissa);
     const std::ptrdiff_t int_digits = p - digits_start;
     std::ptrdiff_t count = int_digits;
     std::ptrdiff_t fraction_digits = 0;
@@ -52,8 +98,7 @@ std::optional<double> To_Double(std::string_view text);
     if (p < last && *p == '.') {
         point = true;
         const char* fraction_start = ++p;
-        while (p < last && static_cast<unsigned>(*p - '0') < 10)
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+        p = Read_digits(p, last, mantissa);
         fraction_digits = p - fraction_start;
         exponent = -static_cast<int>(fraction_digits);
         count += fraction_digits;

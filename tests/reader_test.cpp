@@ -197,6 +197,15 @@ TEST(Reader, NumberTokensReadAsToDoubleReadsThem) {
             token += static_cast<char>('0' + random() % 10);
         }
         ASSERT_TRUE(same(token)) << token;
+        // The same with more of the record behind it, as most numbers stand: the reading looks
+        // at several bytes at once and must stop at the blank.
+        const std::string record = token + " 987654321 5";
+        syntax::TokenReader followed(record);
+        double first = 0;
+        ASSERT_TRUE(followed.number(first)) << token;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(first),
+                  std::bit_cast<std::uint64_t>(*To_Double(token)))
+            << token;
         char buf[400];
         const double v = std::bit_cast<double>(random());
         const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
