@@ -1,7 +1,15 @@
 // The writer of "temp.txt": "hd", the passed records, the generated figures, the stored elements.
 #include "hostio/writer.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/parallel.h"
@@ -17,42 +25,156 @@ constexpr std::string_view kHeader = "hd\r\n";
 // while it is still in the cache.
 constexpr std::size_t kChunk = kSpillPiece;
 
-// Where the list writers' lines go: a buffer that is handed to the file whenever it is full,
-// or, without a file, the whole text.
+}  // namespace
+
+// Writes the pieces of the result on a thread of its own, in the order they are handed over, so
+// that the run goes on reading and converting while the system copies the bytes. A piece is
+// text that the queue takes over (and hands back emptied, for the next piece), or a view of
+// text that stays in place until the queue is closed. Where no thread can be started, every
+// piece is written at once.
+class WriteQueue {
+  public:
+    explicit WriteQueue(ReplacingFile& file) : file_(file) {
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // Written at once, below.
+        }
+    }
+    ~WriteQueue() { close(); }
+    WriteQueue(const WriteQueue&) = delete;
+    WriteQueue& operator=(const WriteQueue&) = delete;
+
+    void put(std::string&& text) { add(Piece{std::move(text), {}}); }
+    void put_view(std::string_view text) { add(Piece{{}, text}); }
+
+    // An empty buffer with room for a piece: one that has been written, where there is one.
+    std::string spare() {
+        std::string buffer;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!spares_.empty()) {
+                buffer = std::move(spares_.back());
+                spares_.pop_back();
+            }
+        }
+        buffer.clear();
+        buffer.reserve(kSpillPiece + 64 * 1024);
+        return buffer;
+    }
+
+    // Waits until every piece is written; false when one could not be.
+    bool close() {
+        if (thread_.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                closing_ = true;
+            }
+            ready_.notify_one();
+            thread_.join();
+        }
+        return !failed_;
+    }
+
+  private:
+    struct Piece {
+        std::string owned;
+        std::string_view view;
+    };
+
+    void add(Piece piece) {
+        if (!thread_.joinable()) {
+            write(piece);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            pieces_.push_back(std::move(piece));
+        }
+        ready_.notify_one();
+    }
+
+    void write(Piece& piece) {
+        const std::string_view bytes = piece.view.empty() ? piece.owned : piece.view;
+        // After a failure the rest is dropped: ReplacingFile has removed the new file.
+        if (!failed_ && !bytes.empty() && !file_.write(bytes)) failed_ = true;
+    }
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            ready_.wait(lock, [this] { return closing_ || !pieces_.empty(); });
+            if (pieces_.empty()) return;  // closing, and all is written
+            Piece piece = std::move(pieces_.front());
+            pieces_.pop_front();
+            lock.unlock();
+            write(piece);
+            lock.lock();
+            // A few buffers of about a piece's size come back for reuse; larger ones are let go.
+            if (piece.owned.capacity() <= 2 * (kSpillPiece + 64 * 1024) && spares_.size() < 8)
+                spares_.push_back(std::move(piece.owned));
+        }
+    }
+
+    ReplacingFile& file_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Piece> pieces_;
+    std::vector<std::string> spares_;
+    bool closing_ = false;
+    std::atomic<bool> failed_{false};
+    std::thread thread_;
+};
+
+namespace {
+
+// Where the list writers' lines go: a buffer that is handed to the result whenever it is full,
+// or, without a result file, the whole text.
 class Output {
   public:
-    explicit Output(ReplacingFile* file) : file_(file) {
-        if (file_) text_.reserve(kChunk + 4096);
+    explicit Output(WriteQueue* queue) : queue_(queue) {
+        if (queue_) text_ = queue_->spare();
     }
 
     std::string& text() { return text_; }
-    // Called after each element: hands a full buffer to the file.
+    // Called after each element: hands a full buffer over.
     void element_done() {
-        if (file_ && text_.size() >= kChunk) flush();
+        if (queue_ && text_.size() >= kChunk) flush();
     }
-    bool flush() {
-        if (file_ && !text_.empty()) {
-            ok_ = ok_ && file_->write(text_);
-            text_.clear();
+    void flush() {
+        if (queue_ && !text_.empty()) {
+            queue_->put(std::move(text_));
+            text_ = queue_->spare();
         }
-        return ok_;
     }
-    bool ok() const { return ok_; }
-    // Text formatted elsewhere, in its place after what is there.
+    // Text formatted elsewhere, taken over in its place after what is there; text is left
+    // empty.
+    void take(std::string& text) {
+        if (text.empty()) return;
+        if (queue_) {
+            flush();
+            queue_->put(std::move(text));
+            text = queue_->spare();
+        } else {
+            text_.append(text);
+            text.clear();
+        }
+    }
+    // Text formatted elsewhere, in its place after what is there. It must stay in place until
+    // the result is complete.
     void append(std::string_view text) {
         if (text.empty()) return;
-        if (file_) {
+        if (queue_) {
             flush();
-            ok_ = ok_ && file_->write(text);
+            queue_->put_view(text);
         } else {
             text_.append(text);
         }
     }
 
   private:
-    ReplacingFile* file_;
+    WriteQueue* queue_;
     std::string text_;
-    bool ok_ = true;
 };
 
 // An element is left out when it was converted, unless the converted elements are to stay.
@@ -109,10 +231,7 @@ void write_list(const ElementList<Rec>& list, std::int32_t count, Output& o, int
             for (std::int32_t i = from; i < to; ++i)
                 if (stays(list[i], check18)) format(text, list[i]);
         });
-        for (std::string& text : texts) {
-            o.append(text);
-            text.clear();
-        }
+        for (std::string& text : texts) o.take(text);
     }
 }
 
@@ -139,28 +258,38 @@ void write_lists(const RunState& rs, Output& o, int check17, int check18) {
 
 ResultWriter::ResultWriter(const std::string& work_path) : file_(work_path + kResultName) {}
 
+ResultWriter::~ResultWriter() = default;
+
 bool ResultWriter::open() {
     if (!opened_) {
         opened_ = true;
         ok_ = file_.open() && file_.write(kHeader);
+        if (ok_) queue_ = std::make_unique<WriteQueue>(file_);
     }
     return ok_;
 }
 
 void ResultWriter::take(std::string& text) {
-    // After a failure the text is dropped all the same: nothing of this result will be used,
-    // and keeping it would hold the whole result in memory after all.
-    if (open()) ok_ = file_.write(text);
-    text.clear();
+    if (!open()) {
+        // Nothing of this result will be used; keeping the text would hold the whole result
+        // in memory after all.
+        text.clear();
+        return;
+    }
+    queue_->put(std::move(text));
+    text = queue_->spare();
 }
 
 WriteResult ResultWriter::finish(const RunState& rs, int check17, int check18) {
     WriteResult result;
-    bool ok = open() && file_.write(rs.Other_Text) && file_.write(rs.Out_Text);
+    bool ok = open();
     if (ok) {
-        Output lists(&file_);
+        queue_->put_view(rs.Other_Text);
+        queue_->put_view(rs.Out_Text);
+        Output lists(queue_.get());
         write_lists(rs, lists, check17, check18);
-        ok = lists.flush() && file_.commit();
+        lists.flush();
+        ok = queue_->close() && file_.commit();
     }
     if (!ok) {
         // ReplacingFile has removed its new file; an earlier "temp.txt" is untouched.

@@ -1,6 +1,7 @@
 // The writer of the result file "temp.txt" and of the stored elements' records.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/files.h"
@@ -18,9 +19,14 @@ struct WriteResult {
 // Other_Text and Out_Text and the stored elements that are to stay. It is written under a new
 // name and replaces "temp.txt" only when finish() has written all of it; a run that ends
 // otherwise leaves the old "temp.txt" as it was.
+class WriteQueue;
+
 class ResultWriter : public ResultSpill {
 public:
     explicit ResultWriter(const std::string& work_path);
+    ~ResultWriter() override;
+    ResultWriter(const ResultWriter&) = delete;
+    ResultWriter& operator=(const ResultWriter&) = delete;
     void take(std::string& text) override;
     // check17 and check18 are the values of those boxes.
     WriteResult finish(const RunState& rs, int check17, int check18);
@@ -28,6 +34,7 @@ public:
 private:
     bool open();
     ReplacingFile file_;
+    std::unique_ptr<WriteQueue> queue_;  // after file_: it is closed before the file is
     bool opened_ = false;
     bool ok_ = true;
 };
