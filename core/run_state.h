@@ -81,10 +81,11 @@ struct RunState : ElementStore {
     std::string Out_Text;    // generated figures, CR LF after each line
     // Kinds (by Kind, 0 to 5) that go back to the host exactly as they were read: no pass
     // converts them, and the result writes them back all. The reader writes their elements
-    // into Kept_Text at once rather than storing them, and the writer puts each kind's text
-    // where its list would have been written.
+    // into Kept_Text at once rather than storing them, a piece of text for each part of the
+    // file it read, and the writer puts each kind's pieces where its list would have been
+    // written.
     std::array<bool, 6> Keep_As_Read{};
-    std::array<std::string, 6> Kept_Text;
+    std::array<std::vector<std::string>, 6> Kept_Text;
     // Takes Other_Text and then Out_Text while they grow, where the result is written as the run
     // goes; without it both keep everything (tests, fuzzing).
     ResultSpill* Spill = nullptr;

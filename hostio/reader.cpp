@@ -468,6 +468,7 @@ struct Part {
     // The first part reads into the run state itself; the others into these.
     ElementStore store;
     std::string passed;
+    // Every part's kept elements, joined as pieces.
     std::array<std::string, 6> kept;
     // Where reading stopped on unexpected data.
     bool failed = false;
@@ -581,7 +582,7 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
             return;
         }
         interpret(
-            part, rs, rs.Other_Text, rs, rs.Kept_Text, [&] { rs.Spill_if_full(rs.Other_Text); },
+            part, rs, rs.Other_Text, rs, part.kept, [&] { rs.Spill_if_full(rs.Other_Text); },
             [&](std::int64_t lines, std::int64_t body_lines) {
                 if (!progress) return;
                 if (beside) {
@@ -607,10 +608,6 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     for (std::size_t i = 1; i < parts.size(); ++i) {
         Part& part = *parts[i];
         rs.append_store(std::move(part.store));
-        for (std::size_t k = 0; k < part.kept.size(); ++k) {
-            rs.Kept_Text[k].append(part.kept[k]);
-            std::string().swap(part.kept[k]);
-        }
         if (rs.Spill) {
             rs.Spill->take(rs.Other_Text);
             rs.Spill->take(part.passed);
@@ -619,6 +616,9 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         }
         std::string().swap(part.passed);
     }
+    for (const auto& p : parts)
+        for (std::size_t k = 0; k < p->kept.size(); ++k)
+            if (!p->kept[k].empty()) rs.Kept_Text[k].push_back(std::move(p->kept[k]));
     rs.reader = parts.back()->now;
 
     if (total.lines > 0 && !rs.reader.Body_Flag) {

@@ -241,17 +241,17 @@ void write_list(const ElementList<Rec>& list, std::int32_t count, Output& o, int
 // A kind that the reader kept as text has an empty list, and the others no text.
 void write_lists(const RunState& rs, Output& o, int check17, int check18) {
     if (check17 == 0) write_list(rs.En_List, rs.En_Count, o, check18, rs.Share);
-    o.append(rs.Kept_Text[0]);
+    for (const std::string& piece : rs.Kept_Text[0]) o.append(piece);
     write_list(rs.Enko_List, rs.Enko_Count, o, check18, rs.Share);
-    o.append(rs.Kept_Text[1]);
+    for (const std::string& piece : rs.Kept_Text[1]) o.append(piece);
     write_list(rs.Daen_List, rs.Daen_Count, o, check18, rs.Share);
-    o.append(rs.Kept_Text[2]);
+    for (const std::string& piece : rs.Kept_Text[2]) o.append(piece);
     write_list(rs.Daenko_List, rs.Daenko_Count, o, check18, rs.Share);
-    o.append(rs.Kept_Text[3]);
+    for (const std::string& piece : rs.Kept_Text[3]) o.append(piece);
     write_list(rs.Ten_List, rs.Ten_Count, o, check18, rs.Share);
-    o.append(rs.Kept_Text[4]);
+    for (const std::string& piece : rs.Kept_Text[4]) o.append(piece);
     write_list(rs.Sc_List, rs.Sc_Count, o, check18, rs.Share);
-    o.append(rs.Kept_Text[5]);
+    for (const std::string& piece : rs.Kept_Text[5]) o.append(piece);
 }
 
 }  // namespace
