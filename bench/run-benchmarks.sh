@@ -3,8 +3,11 @@
 # them, the dialog's start-up time and the micro-benchmarks; prints the figures and, for each
 # target, whether it holds. Never fails on a time: only on a build error or a failed run.
 #
-# Usage: bench/run-benchmarks.sh [--ci] [--sizes N[,N...]] [--runs R] [--timeout S] [--keep]
+# Usage: bench/run-benchmarks.sh [--ci] [--sizes N[,N...]] [--runs R] [--timeout S] [--cpus N]
+#                                [--keep]
 #   --ci         once on 10000 records, one run, short micro-benchmarks (keeps it working)
+#   --cpus       processors the tool may run on: N (default 2, the machines the targets are
+#                set for, taken from those this shell may use) or "all"
 #   --sizes      record counts of the generated drawings (default 100000,1000000,4000000)
 #   --runs       timed runs per job and size; the median is reported (default 5)
 #   --timeout    seconds after which one run is stopped and the job reported as too slow
@@ -20,6 +23,7 @@ sizes=(100000 1000000 4000000)
 runs=5
 limit=300
 keep=0
+cpus=2
 micro_args=()
 
 while [ $# -gt 0 ]; do
@@ -28,12 +32,15 @@ while [ $# -gt 0 ]; do
     --sizes) shift; IFS=', ' read -r -a sizes <<<"${1:?--sizes needs a list}" ;;
     --runs) shift; runs=${1:?--runs needs a count} ;;
     --timeout) shift; limit=${1:?--timeout needs seconds} ;;
+    --cpus) shift; cpus=${1:?--cpus needs a count or all} ;;
     --keep) keep=1 ;;
-    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run-benchmarks.sh: unknown argument '$1'" >&2; exit 64 ;;
   esac
   shift
 done
+[ "$cpus" = all ] || [[ "$cpus" =~ ^[1-9][0-9]*$ ]] ||
+  { echo "run-benchmarks.sh: --cpus takes a count or all, not '$cpus'" >&2; exit 64; }
 for n in "${sizes[@]}" "$runs" "$limit"; do
   [[ "$n" =~ ^[0-9]+$ ]] && [ "$n" -gt 0 ] || { echo "run-benchmarks.sh: '$n' is not a count" >&2; exit 64; }
 done
@@ -51,6 +58,34 @@ batch="$bin/orvalinder-batch"
 
 have_time=0
 [ -x /usr/bin/time ] && have_time=1
+
+# The tool shares its work among the processors it may run on: it is pinned to the first
+# --cpus of those this shell may use, so that the figures are those of a machine of that size.
+usable=$(nproc)
+pin=()
+cpu_note="all $usable processors"
+if [ "$cpus" != all ] && [ "$cpus" -lt "$usable" ]; then
+  if command -v taskset >/dev/null; then
+    list=$(taskset -cp $$ | sed 's/.*: //')
+    # "0-3,8" lists processors 0, 1, 2, 3 and 8: the first --cpus of them.
+    first=$(awk -v list="$list" -v n="$cpus" 'BEGIN {
+      k = split(list, parts, ","); out = ""; got = 0
+      for (i = 1; i <= k && got < n; i++) {
+        m = split(parts[i], ends, "-"); lo = ends[1]; hi = (m > 1) ? ends[2] : ends[1]
+        for (c = lo; c <= hi && got < n; c++) { out = out (got ? "," : "") c; got++ }
+      }
+      print out }')
+    if [ -n "$first" ]; then
+      pin=(taskset -c "$first")
+      cpu_note="$cpus of $usable processors (taskset -c $first)"
+    else
+      cpu_note="all $usable processors (the processor list could not be read)"
+    fi
+  else
+    cpu_note="all $usable processors (no taskset to keep it to $cpus)"
+  fi
+fi
+echo "== the tool runs on $cpu_note"
 
 mkdir -p "$work"
 
@@ -80,10 +115,11 @@ run_job() {
   rm -f temp.txt
   local st=0
   if [ "$have_time" = 1 ]; then
-    /usr/bin/time -f '%M' -o time.txt timeout "$limit" "$batch" >stdout.txt 2>stderr.txt || st=$?
+    /usr/bin/time -f '%M' -o time.txt timeout "$limit" "${pin[@]}" "$batch" >stdout.txt \
+      2>stderr.txt || st=$?
     peak[$key]=$(tail -n 1 time.txt)
   else
-    timeout "$limit" "$batch" >stdout.txt 2>stderr.txt || st=$?
+    timeout "$limit" "${pin[@]}" "$batch" >stdout.txt 2>stderr.txt || st=$?
     peak[$key]=""
   fi
   if [ "$st" = 124 ]; then
@@ -126,7 +162,7 @@ run_job() {
     rm -f temp.txt
     st=0
     t0=$EPOCHREALTIME
-    "$batch" >/dev/null 2>stderr.txt || st=$?
+    "${pin[@]}" "$batch" >/dev/null 2>stderr.txt || st=$?
     t1=$EPOCHREALTIME
     if [ "$st" != 0 ]; then
       status_of[$key]="exit $st"
@@ -236,7 +272,7 @@ verdict() { if awk -v a="$1" -v b="$2" -v op="$3" 'BEGIN {
 
 echo
 # Other work on the machine slows the runs: the load says how far to trust the times.
-echo "== targets (machine: $(nproc) cores, the tool runs on one; load average $(cut -d' ' -f1-3 /proc/loadavg))"
+echo "== targets (the tool on $cpu_note; load average $(cut -d' ' -f1-3 /proc/loadavg))"
 if [ -n "${med[a.1000000]:-}" ]; then
   echo "job (a) on 1M records under 0.4 s median: ${med[a.1000000]} s, $(verdict "${med[a.1000000]}" 0.4 '<')"
   x=$(ratio "${med[a.1000000]}" "${floor_med[a.1000000]}")
