@@ -2,6 +2,7 @@
 // point, solid circle, cross lines and X lines. Each writer appends one figure to Out_Text.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,10 +29,7 @@ void field(std::string& out, double value) {
 
 // The attribute lines of every curve and line figure: ly, lc, lt, lw.
 void attribute_lines(std::string& out, const Cur_Elem_Rec& c) {
-    syntax::Append_layer_line(out, c.Ly);
-    syntax::Append_colour_line(out, c.Color);
-    syntax::Append_line_type_line(out, c.Ty);
-    syntax::Append_width_line(out, c.lw);
+    syntax::Append_figure_attributes(out, c.Ly, c.Color, c.Ty, c.lw);
 }
 
 // The centre "x y" of a figure as text, formatted once: the main record, the solid and the
@@ -44,6 +42,7 @@ public:
         length_ = static_cast<std::size_t>(Put_Num(p, y) - text_);
     }
     void append_to(std::string& out) const { out.append(text_, length_); }
+    std::string_view text() const { return {text_, length_}; }
 
 private:
     char text_[2 * kNumRoom + 1];
@@ -52,9 +51,17 @@ private:
 
 // "ci " and the centre and radius; the caller adds any further fields and the line end.
 void circle_record(std::string& out, const CentreText& centre, double radius) {
-    out.append("ci ");
-    centre.append_to(out);
-    field(out, radius);
+    char line[3 + 2 * kNumRoom + 1 + 1 + kNumRoom];
+    const std::string_view c = centre.text();
+    char* p = line;
+    *p++ = 'c';
+    *p++ = 'i';
+    *p++ = ' ';
+    std::memcpy(p, c.data(), c.size());
+    p += c.size();
+    *p++ = ' ';
+    p = Put_Num(p, radius);
+    out.append(line, static_cast<std::size_t>(p - line));
 }
 
 // "lc10 " with the solid colour, then "sc " with the centre and radius of the solid.
@@ -147,12 +154,24 @@ void append_rings(RunState& rs, const CentreText& centre, double step, std::int1
         radii.step = step;
         radii.kaisu = kaisu;
     }
+    // Every ring line at once: "ci ", the centre, a blank, the radius and the rest.
+    const std::string_view c = centre.text();
+    const auto rest_size = static_cast<std::size_t>(rest_end - rest);
+    std::size_t total = 0;
+    for (const std::string& radius : radii.texts) total += 3 + c.size() + 1 + radius.size() + rest_size;
+    const std::size_t at = out.size();
+    out.resize(at + total);
+    char* p = out.data() + at;
     for (const std::string& radius : radii.texts) {
-        out.append("ci ");
-        centre.append_to(out);
-        out.push_back(' ');
-        out.append(radius);
-        out.append(rest, rest_end);
+        std::memcpy(p, "ci ", 3);
+        p += 3;
+        std::memcpy(p, c.data(), c.size());
+        p += c.size();
+        *p++ = ' ';
+        std::memcpy(p, radius.data(), radius.size());
+        p += radius.size();
+        std::memcpy(p, rest, rest_size);
+        p += rest_size;
     }
 }
 

@@ -267,6 +267,30 @@ void Append_width_line(std::string& out, std::int16_t lw) {
     append(out, line, put_line_end(put_integer(line + 2, lw)));
 }
 
+void Append_figure_attributes(std::string& out, std::uint8_t ly, std::string_view lc,
+                              std::uint8_t lt, std::int16_t lw) {
+    if (lc.size() > kShortColour) {
+        Append_layer_line(out, ly);
+        Append_colour_line(out, lc);
+        Append_line_type_line(out, lt);
+        Append_width_line(out, lw);
+        return;
+    }
+    char text[kAttributeRoom];
+    char* p = text;
+    *p++ = 'l';
+    *p++ = 'y';
+    p = put_line_end(put_hex(p, ly));
+    p = put_attribute(p, 'l', 'c', lc);
+    *p++ = 'l';
+    *p++ = 't';
+    p = put_line_end(put_integer(p, lt));
+    *p++ = 'l';
+    *p++ = 'w';
+    p = put_line_end(put_integer(p, lw));
+    append(out, text, p);
+}
+
 void Append_point_record(std::string& out, double x1, double y1) {
     append_record(out, "pt", {x1, y1});
 }

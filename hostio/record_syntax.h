@@ -88,6 +88,10 @@ void Append_line_type_line(std::string& out, std::uint8_t lt);          // "lt" 
 void Append_colour_line(std::string& out, std::string_view lc);         // "lc" + the text as read
 void Append_width_line(std::string& out, std::int16_t lw);              // "lw" + Num_Str
 
+// The attribute lines of a figure the tool makes, in its order "ly", "lc", "lt", "lw".
+void Append_figure_attributes(std::string& out, std::uint8_t ly, std::string_view lc,
+                              std::uint8_t lt, std::int16_t lw);
+
 // A point record, its numbers by Num_Str with one blank before each, then CR LF.
 void Append_point_record(std::string& out, double x1, double y1);
 
