@@ -77,10 +77,16 @@ bool Read_whole_file(const std::string& path, std::string& bytes, std::string& e
     return true;
 }
 
-FileBytes::~FileBytes() {
+FileBytes::~FileBytes() { release(); }
+
+void FileBytes::release() {
 #ifdef ORV_HAVE_MMAP
     if (map_) munmap(map_, map_size_);
 #endif
+    map_ = nullptr;
+    map_size_ = 0;
+    std::string().swap(read_);
+    bytes_ = {};
 }
 
 bool FileBytes::open(const std::string& path, int& err) {

@@ -28,6 +28,8 @@ public:
     // folder).
     bool open(const std::string& path, int& err);
     std::string_view bytes() const { return bytes_; }
+    // Lets the bytes go before the end of the object's life: views of them end here.
+    void release();
 
 private:
     void* map_ = nullptr;

@@ -1,6 +1,7 @@
 // Fuzz target: the interface file reader and the result writer on arbitrary bytes. Whatever the
 // reader takes comes out as a result that is valid input again, with every element and passed
-// line; after one such round the result is a fixed point.
+// line; after one such round the result is a fixed point. Reading in parts, and writing elements
+// back as they were read, change nothing.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -59,6 +60,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Round first;
     Read_and_write(first, bytes);
     require(first.read.status != orv::ReadStatus::FileError);
+
+    // Read in small parts beside each other, and so with every kind written back as it was
+    // read rather than stored: the same outcome and the same result.
+    for (int keep = 0; keep < 2; ++keep) {
+        orv::RunState rs;
+        rs.empty_lists();
+        rs.Share.workers = 3;
+        rs.Share.min_part_bytes = 1;
+        if (keep) rs.Keep_As_Read.fill(true);
+        const orv::ReadResult read = orv::Read_interface_bytes(rs, bytes, nullptr);
+        require(read.status == first.read.status);
+        require(read.bad_line == first.read.bad_line && read.error == first.read.error);
+        if (read.status == orv::ReadStatus::Ok) require(orv::Result_text(rs, 0, 0) == first.result);
+    }
     if (first.read.status != orv::ReadStatus::Ok) return 0;
 
     // "hd", then only whole lines; nothing of the file is kept that the host cannot take back.

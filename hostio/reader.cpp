@@ -528,7 +528,10 @@ void interpret(Part& part, ElementStore& store, std::string& passed, const RunSt
                          std::memory_order_relaxed);
 }
 
-ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progress) {
+// file, where the bytes are a file's, is let go as soon as every line is read: the lists and
+// texts hold copies, and the file's pages would only add to the run's memory from then on.
+ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progress,
+                      FileBytes* file = nullptr) {
     std::vector<std::unique_ptr<Part>> parts = split(bytes, rs.Share);
     Run_beside(parts.size(), [&](std::size_t i) { parts[i]->tally.add_all(parts[i]->bytes); });
 
@@ -604,6 +607,7 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         if (p->nul) r.error = kNulMessage;
         return r;
     }
+    if (file) file->release();
     // The parts after the first join the run state in order.
     for (std::size_t i = 1; i < parts.size(); ++i) {
         Part& part = *parts[i];
@@ -649,7 +653,7 @@ ReadResult Jwc_temp_read(RunState& rs, ReadProgress& progress) {
     FileBytes file;
     int err = 0;
     if (!file.open(rs.Work_Path + kInterfaceName, err)) return file_error(err);
-    return read_parts(rs, file.bytes(), &progress);
+    return read_parts(rs, file.bytes(), &progress, &file);
 }
 
 }  // namespace orv
