@@ -59,14 +59,28 @@ class Groups {
         groups_.push_back({});  // slot 0 is never used, as in the element lists
     }
 
-    void add(std::int32_t i) {
+    // The hash of circle i, and its slot and group fetched into the cache ahead of add(i): the
+    // table of a million groups is far larger than the caches, and a circle's slot is anywhere
+    // in it. Called some circles ahead, twice: first for the slot, then for its group.
+    std::uint64_t look_ahead(std::int32_t i) const { return key_hash(circles_[i]); }
+    void fetch_slot(std::uint64_t h) const {
+        __builtin_prefetch(&slots_[static_cast<std::size_t>(h) & (slots_.size() - 1)]);
+    }
+    void fetch_group(std::uint64_t h) const {
+        const Slot& slot = slots_[static_cast<std::size_t>(h) & (slots_.size() - 1)];
+        if (slot.group != 0) __builtin_prefetch(&groups_[static_cast<std::size_t>(slot.group)]);
+    }
+
+    void add(std::int32_t i) { add(i, key_hash(circles_[i])); }
+
+    // h is key_hash of circle i.
+    void add(std::int32_t i, std::uint64_t h) {
         const En_Rec& circle = circles_[i];
         // A centre that is not a number equals no centre, not even its own: its own group.
         if (std::isnan(circle.x1) || std::isnan(circle.y1)) {
             groups_.push_back(group_of(i, circle, 0));
             return;
         }
-        const std::uint64_t h = key_hash(circle);
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t s = static_cast<std::size_t>(h) & mask;; s = (s + 1) & mask) {
             Slot& slot = slots_[s];
@@ -176,12 +190,26 @@ void Tazyu_Del(RunState& rs, DialogModel& dialog) {
 
     // With no circle there is no group and nothing to append.
     Groups groups(rs.En_List);
+    // Each circle's hash is made kAhead circles before it is added, its slot fetched then, and
+    // its group half way.
+    constexpr std::int32_t kAhead = 16;
+    std::uint64_t hashes[kAhead];
+    for (std::int32_t i = 1; i <= count && i <= kAhead; ++i) {
+        hashes[i % kAhead] = groups.look_ahead(i);
+        groups.fetch_slot(hashes[i % kAhead]);
+    }
     for (std::int32_t i = 1; i <= count; ++i) {
         if (i >= 2 && (i % kProgressStride == 0 || i == count)) {
             dialog.set_progress_value(i);
             dialog.view().paint_now();
         }
-        groups.add(i);
+        const std::uint64_t h = hashes[i % kAhead];
+        if (i + kAhead / 2 <= count) groups.fetch_group(hashes[(i + kAhead / 2) % kAhead]);
+        if (i + kAhead <= count) {
+            hashes[i % kAhead] = groups.look_ahead(i + kAhead);
+            groups.fetch_slot(hashes[i % kAhead]);
+        }
+        groups.add(i, h);
     }
     dialog.hide_message_window();
 
