@@ -12,6 +12,7 @@
 
 #include "convert/convert.h"
 #include "core/conversions.h"
+#include "core/parallel.h"
 #include "hostio/record_syntax.h"
 #include "dialog/model.h"
 
@@ -104,11 +105,14 @@ class Groups {
 
     // Five lines per group, in the order of the groups.
     void write(std::string& out) const {
-        for (std::size_t g = 1; g < groups_.size(); ++g) {
-            const En_Rec& first = circles_[groups_[g].first];
-            append_group(out, first, groups_[g].Hankei);
-        }
+        for (std::size_t g = 1; g < groups_.size(); ++g) write_group(out, g);
     }
+    // Group g (from 1) alone.
+    void write_group(std::string& out, std::size_t g) const {
+        append_group(out, circles_[groups_[g].first], groups_[g].Hankei);
+    }
+    // The index in the circle list of group g's first circle.
+    std::int32_t first(std::size_t g) const { return groups_[g].first; }
 
     std::size_t size() const { return groups_.size() - 1; }
 
@@ -181,41 +185,106 @@ class Groups {
 
 }  // namespace
 
+namespace {
+
+// Adds circles from..to of the list to groups, each whose hash take(h) accepts, with each
+// circle's hash made kAhead circles before it is added, its slot fetched then and its group
+// half way. shown(i) runs for every circle looked at.
+template <typename Hash, typename Take, typename Shown>
+void add_circles(Groups& groups, std::int32_t from, std::int32_t to, Hash hash_of, Take take,
+                 Shown shown) {
+    constexpr std::int32_t kAhead = 16;
+    std::uint64_t hashes[kAhead];
+    for (std::int32_t i = from; i <= to && i < from + kAhead; ++i) {
+        hashes[i % kAhead] = hash_of(i);
+        if (take(hashes[i % kAhead])) groups.fetch_slot(hashes[i % kAhead]);
+    }
+    for (std::int32_t i = from; i <= to; ++i) {
+        shown(i);
+        const std::uint64_t h = hashes[i % kAhead];
+        if (i + kAhead / 2 <= to && take(hashes[(i + kAhead / 2) % kAhead]))
+            groups.fetch_group(hashes[(i + kAhead / 2) % kAhead]);
+        if (i + kAhead <= to) {
+            hashes[i % kAhead] = hash_of(i + kAhead);
+            if (take(hashes[i % kAhead])) groups.fetch_slot(hashes[i % kAhead]);
+        }
+        if (take(h)) groups.add(i, h);
+    }
+}
+
+}  // namespace
+
 void Tazyu_Del(RunState& rs, DialogModel& dialog) {
     const std::int32_t count = rs.En_List.n();
     // A bar needs a maximum above its minimum of 0, even without circles.
     dialog.set_progress_max(count > 0 ? count : 1);
     dialog.set_progress_visible(true);
     dialog.show_message_window(kCaption, kSearchingLabel);
-
-    // With no circle there is no group and nothing to append.
-    Groups groups(rs.En_List);
-    // Each circle's hash is made kAhead circles before it is added, its slot fetched then, and
-    // its group half way.
-    constexpr std::int32_t kAhead = 16;
-    std::uint64_t hashes[kAhead];
-    for (std::int32_t i = 1; i <= count && i <= kAhead; ++i) {
-        hashes[i % kAhead] = groups.look_ahead(i);
-        groups.fetch_slot(hashes[i % kAhead]);
-    }
-    for (std::int32_t i = 1; i <= count; ++i) {
+    auto shown = [&](std::int32_t i) {
         if (i >= 2 && (i % kProgressStride == 0 || i == count)) {
             dialog.set_progress_value(i);
             dialog.view().paint_now();
         }
-        const std::uint64_t h = hashes[i % kAhead];
-        if (i + kAhead / 2 <= count) groups.fetch_group(hashes[(i + kAhead / 2) % kAhead]);
-        if (i + kAhead <= count) {
-            hashes[i % kAhead] = groups.look_ahead(i + kAhead);
-            groups.fetch_slot(hashes[i % kAhead]);
-        }
-        groups.add(i, h);
+    };
+
+    // With no circle there is no group and nothing to append.
+    const ElementList<En_Rec>& circles = rs.En_List;
+    const std::size_t parts =
+        rs.Share.parts_for(static_cast<std::size_t>(count), rs.Share.min_part_elements);
+    if (parts == 1) {
+        Groups groups(circles);
+        add_circles(
+            groups, 1, count, [&](std::int32_t i) { return key_hash(circles[i]); },
+            [](std::uint64_t) { return true; }, shown);
+        dialog.hide_message_window();
+        // About 50 bytes per group: one allocation rather than a chain of copies.
+        rs.Out_Text.reserve(rs.Out_Text.size() + groups.size() * 50);
+        groups.write(rs.Out_Text);
+        return;
     }
+
+    // Beside each other: every circle's hash first, then each part takes the groups whose
+    // hash falls in its share of the hash values, so that its table is a part of the whole;
+    // the groups are then written in the order of their first circles, as one table gives
+    // them.
+    std::vector<std::uint64_t> hashes(static_cast<std::size_t>(count) + 1);
+    Run_beside(parts, [&](std::size_t p) {
+        const auto size = static_cast<std::size_t>(count);
+        const auto from = 1 + static_cast<std::int32_t>(size * p / parts);
+        const auto to = static_cast<std::int32_t>(size * (p + 1) / parts);
+        for (std::int32_t i = from; i <= to; ++i)
+            hashes[static_cast<std::size_t>(i)] = key_hash(circles[i]);
+    });
+    auto part_of = [parts](std::uint64_t h) {
+        return static_cast<std::size_t>(((h >> 32) * parts) >> 32);
+    };
+    std::vector<Groups> groups;
+    groups.reserve(parts);
+    for (std::size_t p = 0; p < parts; ++p) groups.emplace_back(circles);
+    Run_beside(parts, [&](std::size_t p) {
+        auto hash_of = [&](std::int32_t i) { return hashes[static_cast<std::size_t>(i)]; };
+        auto take = [&](std::uint64_t h) { return part_of(h) == p; };
+        if (p == 0) {
+            add_circles(groups[p], 1, count, hash_of, take, shown);
+        } else {
+            add_circles(groups[p], 1, count, hash_of, take, [](std::int32_t) {});
+        }
+    });
     dialog.hide_message_window();
 
-    // About 50 bytes per group: one allocation rather than a chain of copies.
-    rs.Out_Text.reserve(rs.Out_Text.size() + groups.size() * 50);
-    groups.write(rs.Out_Text);
+    std::size_t total = 0;
+    for (const Groups& g : groups) total += g.size();
+    rs.Out_Text.reserve(rs.Out_Text.size() + total * 50);
+    std::vector<std::size_t> next(parts, 1);
+    for (std::size_t written = 0; written < total; ++written) {
+        std::size_t best = parts;
+        for (std::size_t p = 0; p < parts; ++p) {
+            if (next[p] > groups[p].size()) continue;
+            if (best == parts || groups[p].first(next[p]) < groups[best].first(next[best]))
+                best = p;
+        }
+        groups[best].write_group(rs.Out_Text, next[best]++);
+    }
 }
 
 }  // namespace orv

@@ -163,6 +163,36 @@ TEST(Reduction, AMillionCircles) {
     EXPECT_EQ(records[599999], "ci 599999 -599999 599999");
 }
 
+// Reduced in parts beside each other, the groups are the same and come in the same order, that
+// of their first circles: repeated and distinct centres, -0, NaN centres, colours and layers.
+TEST(Reduction, InPartsGivesTheSameGroupsInTheSameOrder) {
+    auto reduce_with = [](unsigned workers) {
+        RunState rs;
+        rs.Share.workers = workers;
+        rs.Share.min_part_elements = 1;
+        std::uint32_t seed = 12345;
+        auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+        static const char* const kColours[] = {"1", "5", "10 255", ""};
+        for (int i = 0; i < 20000; ++i) {
+            const std::uint32_t r = next();
+            double x = static_cast<double>(r % 97);
+            double y = static_cast<double>((r >> 8) % 13);
+            if (r % 101 == 0) x = std::nan("");
+            if (r % 103 == 0) y = -0.0;
+            rs.Get_En(0, static_cast<std::uint8_t>((r >> 16) % 3), 1, kColours[(r >> 20) % 4], x,
+                      y, static_cast<double>(next() % 1000), 0);
+        }
+        RecordingView view;
+        DialogModel dialog{view};
+        Tazyu_Del(rs, dialog);
+        EXPECT_EQ(dialog.state().ProgressBar1.value, 20000);
+        return rs.Out_Text;
+    };
+    const std::string one = reduce_with(1);
+    EXPECT_GT(one.size(), 100000u);
+    for (unsigned workers : {2u, 3u, 8u}) EXPECT_TRUE(reduce_with(workers) == one) << workers;
+}
+
 // The other kinds are given back by the result writer, untouched.
 TEST(Reduction, AWholeRunGivesBackThePassedRecordsAndTheReducedCircles) {
     WorkingFolder folder;
