@@ -10,6 +10,13 @@ if(ORV_SANITIZE)
   target_link_options(orv_flags INTERFACE ${_orv_san})
 endif()
 
+if(ORV_TSAN)
+  # The threads that share a huge drawing's work, checked for data races.
+  set(_orv_tsan -fsanitize=thread -fno-omit-frame-pointer)
+  target_compile_options(orv_flags INTERFACE ${_orv_tsan})
+  target_link_options(orv_flags INTERFACE ${_orv_tsan})
+endif()
+
 if(ORV_FUZZ)
   # Coverage for libFuzzer in every library; the fuzz targets add the fuzzer's main.
   target_compile_options(orv_flags INTERFACE -fsanitize=fuzzer-no-link)
