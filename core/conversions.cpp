@@ -312,26 +312,6 @@ int trailing_zeros_15(std::uint64_t m) {
 // by -E, and the bits shifted out decide the rounding exactly (half to even, as the general
 // conversion rounds). False where it does not apply.
 bool fast_decimal(double value, Decimal& d) {
-    static constexpr std::uint64_t kPow10[] = {1ULL,
-                                               10ULL,
-                                               100ULL,
-                                               1000ULL,
-                                               10000ULL,
-                                               100000ULL,
-                                               1000000ULL,
-                                               10000000ULL,
-                                               100000000ULL,
-                                               1000000000ULL,
-                                               10000000000ULL,
-                                               100000000000ULL,
-                                               1000000000000ULL,
-                                               10000000000000ULL,
-                                               100000000000000ULL,
-                                               1000000000000000ULL,
-                                               10000000000000000ULL,
-                                               100000000000000000ULL,
-                                               1000000000000000000ULL,
-                                               10000000000000000000ULL};
     const double a = std::fabs(value);
     if (!(a >= 1e-5 && a < 1e15)) return false;
     const auto bits = std::bit_cast<std::uint64_t>(a);
@@ -348,18 +328,18 @@ bool fast_decimal(double value, Decimal& d) {
         if (exponent < low_guess) return false;
         const int k = 14 - exponent;
         if (k < 0 || k > 19) continue;
-        const Uint128 product = static_cast<Uint128>(mantissa) * kPow10[k];
+        const Uint128 product = static_cast<Uint128>(mantissa) * kTenTo[k];
         const Uint128 whole = product >> shift;
-        if (whole >= kPow10[15]) return false;  // cannot happen for the higher guess first
-        if (whole < kPow10[14]) continue;       // fewer than 15 digits: a decade lower
+        if (whole >= kTenTo[15]) return false;  // cannot happen for the higher guess first
+        if (whole < kTenTo[14]) continue;       // fewer than 15 digits: a decade lower
         const Uint128 rest = product & ((static_cast<Uint128>(1) << shift) - 1);
         const Uint128 half = static_cast<Uint128>(1) << (shift - 1);
         m = static_cast<std::uint64_t>(whole);
         if (rest > half || (rest == half && (m & 1) != 0)) ++m;
         break;
     }
-    if (m == kPow10[15]) {  // rounded up into the next decade
-        m = kPow10[14];
+    if (m == kTenTo[15]) {  // rounded up into the next decade
+        m = kTenTo[14];
         ++exponent;
     }
     put_15_digits(d.digits, m);
@@ -425,10 +405,6 @@ char* put_exponent_form(char* p, const Decimal& d) {
 // its 15-digit rounding: such decimals lie several units of the last place of a double apart.
 // Returns nullptr, writing nothing, where it does not apply; the full conversion decides then.
 char* put_short_decimal(char* p, double value) {
-    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr std::uint64_t kFifteenDigits = 1000000000000000ULL;
     const double a = std::fabs(value);
     if (!(a >= 1e-4 && a < 1e15)) return nullptr;
     // The number of digits before the point, less one (from -4 to 14). From 1 on it is
@@ -438,14 +414,14 @@ char* put_short_decimal(char* p, double value) {
     if (a >= 1) {
         const int binary = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
         exponent = (binary * 78913) >> 18;
-        if (exponent < 14 && a >= kPow10[exponent + 1]) ++exponent;
+        if (exponent < 14 && a >= kTenToExactly[exponent + 1]) ++exponent;
     } else {
         exponent = a >= 0.1 ? -1 : a >= 0.01 ? -2 : a >= 0.001 ? -3 : -4;
     }
     int k = 14 - exponent;
-    const double scaled = a * kPow10[k];
+    const double scaled = a * kTenToExactly[k];
     auto m = static_cast<std::uint64_t>(scaled + 0.5);
-    if (m >= kFifteenDigits || static_cast<double>(m) / kPow10[k] != a) return nullptr;
+    if (m >= kTenTo[15] || static_cast<double>(m) / kTenToExactly[k] != a) return nullptr;
     if (m == 0) return nullptr;
     // The digits without the leading zeros and without zeros at the end of the fraction.
     char fifteen[15];

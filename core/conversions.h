@@ -21,6 +21,33 @@ double Val_Text(std::string_view text);
 // value beyond the range of a double.
 std::optional<double> To_Double(std::string_view text);
 
+// 10^0 to 10^19, the powers of ten that fit in 64 bits.
+inline constexpr std::uint64_t kTenTo[20] = {1ULL,
+                                            10ULL,
+                                            100ULL,
+                                            1000ULL,
+                                            10000ULL,
+                                            100000ULL,
+                                            1000000ULL,
+                                            10000000ULL,
+                                            100000000ULL,
+                                            1000000000ULL,
+                                            10000000000ULL,
+                                            100000000000ULL,
+                                            1000000000000ULL,
+                                            10000000000000ULL,
+                                            100000000000000ULL,
+                                            1000000000000000ULL,
+                                            10000000000000000ULL,
+                                            100000000000000000ULL,
+                                            1000000000000000000ULL,
+                                            10000000000000000000ULL};
+
+// 1e0 to 1e22, the powers of ten that a double holds exactly.
+inline constexpr double kTenToExactly[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The digits that lead the 8 bytes at p (which must all be readable), as their count and their
 // value: one 64-bit load and a few multiplications instead of a loop over the bytes.
 [[gnu::always_inline]] inline int Leading_digits_8(const char* p, std::uint64_t& value) {
@@ -49,14 +76,12 @@ std::optional<double> To_Double(std::string_view text);
 // A run of digits from p on, added to mantissa; returns the end of the run.
 [[gnu::always_inline]] inline const char* Read_digits(const char* p, const char* last,
                                                       std::uint64_t& mantissa) {
-    static constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,     10000,
-                                               100000, 1000000, 10000000, 100000000};
     if constexpr (std::endian::native == std::endian::little) {
         while (last - p >= 8) {
             std::uint64_t value;
             const int count = Leading_digits_8(p, value);
             // More than 19 digits wrap around here; the caller counts them and gives up.
-            mantissa = mantissa * kScale[count] + value;
+            mantissa = mantissa * kTenTo[count] + value;
             p += count;
             if (count < 8) return p;
         }
@@ -75,9 +100,6 @@ std::optional<double> To_Double(std::string_view text);
 // Always inline: the reader calls it for every number token, where a call costs a fifth of it.
 [[gnu::always_inline]] inline bool Quick_number(const char* first, const char* last, double& out,
                                                 const char*& stop, bool& plain) {
-    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char* p = first;
     bool negative = false;
     bool sign_plus = false;
@@ -125,7 +147,7 @@ std::optional<double> To_Double(std::string_view text);
     double value = static_cast<double>(mantissa);
     if (mantissa != 0) {
         if (exponent < -22 || exponent > 22) return false;
-        value = exponent < 0 ? value / kPow10[-exponent] : value * kPow10[exponent];
+        value = exponent < 0 ? value / kTenToExactly[-exponent] : value * kTenToExactly[exponent];
     }
     out = negative ? -value : value;
     stop = p;
@@ -141,24 +163,8 @@ std::optional<double> To_Double(std::string_view text);
         if (!point) {
             plain = !negative;
         } else {
-            static constexpr std::uint64_t kTen[] = {1ULL,
-                                                     10ULL,
-                                                     100ULL,
-                                                     1000ULL,
-                                                     10000ULL,
-                                                     100000ULL,
-                                                     1000000ULL,
-                                                     10000000ULL,
-                                                     100000000ULL,
-                                                     1000000000ULL,
-                                                     10000000000ULL,
-                                                     100000000000ULL,
-                                                     1000000000000ULL,
-                                                     10000000000000ULL,
-                                                     100000000000000ULL,
-                                                     1000000000000000ULL};
-            plain = mantissa < kTen[15] &&
-                    (fraction_digits < 4 || mantissa >= kTen[fraction_digits - 4]);
+            plain = mantissa < kTenTo[15] &&
+                    (fraction_digits < 4 || mantissa >= kTenTo[fraction_digits - 4]);
         }
         return true;
     }
