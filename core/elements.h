@@ -96,11 +96,11 @@ public:
     }
 
     // Moves every element of other behind this list's elements, as if they had been appended
-    // one by one; other is left empty. Returns the new highest index.
+    // one by one; other is left empty, its memory given back. Returns the new highest index.
     std::int32_t append_all(ElementList&& other) {
         slots_.insert(slots_.end(), std::make_move_iterator(other.slots_.begin() + 1),
                       std::make_move_iterator(other.slots_.end()));
-        other.clear();
+        std::vector<Rec>(1).swap(other.slots_);
         return n();
     }
 
