@@ -88,7 +88,11 @@ class WriteQueue {
             return;
         }
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            // On a slow disk the run would get ahead of the writing and hold the result in
+            // memory after all: it waits while too much of its own text is still to be written.
+            std::unique_lock<std::mutex> lock(mutex_);
+            written_.wait(lock, [this] { return waiting_bytes_ <= kMostWaiting; });
+            waiting_bytes_ += piece.owned.size();
             pieces_.push_back(std::move(piece));
         }
         ready_.notify_one();
@@ -110,6 +114,8 @@ class WriteQueue {
             lock.unlock();
             write(piece);
             lock.lock();
+            waiting_bytes_ -= piece.owned.size();
+            written_.notify_one();
             // A few buffers of about a piece's size come back for reuse; larger ones are let go.
             if (piece.owned.capacity() <= 2 * (kSpillPiece + 64 * 1024) && spares_.size() < 8)
                 spares_.push_back(std::move(piece.owned));
@@ -118,7 +124,12 @@ class WriteQueue {
 
     ReplacingFile& file_;
     std::mutex mutex_;
+    // The text handed over and not yet written that the queue holds itself (views of text
+    // kept elsewhere cost no memory of their own).
+    static constexpr std::size_t kMostWaiting = std::size_t{32} << 20;
     std::condition_variable ready_;
+    std::condition_variable written_;
+    std::size_t waiting_bytes_ = 0;
     std::deque<Piece> pieces_;
     std::vector<std::string> spares_;
     bool closing_ = false;
