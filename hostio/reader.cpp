@@ -340,8 +340,64 @@ class Interpreter {
         1u << kPoint,                                               // pn
     };
 
+    // A record of a kind that goes back as it was read, whose numbers are all spelled as
+    // Num_Str writes them, goes back as the very line it is: the line the writer would make
+    // from its values. Such a record needs no number read at all. How many numbers it holds,
+    // and the texts of the first eight; false when a token is not such a number.
+    struct PlainRecord {
+        std::size_t count = 0;
+        std::string_view texts[8];
+    };
+    static bool plain_record(std::string_view line, PlainRecord& r) {
+        if (line.size() < 3 || line[2] != ' ') return false;
+        std::size_t at = 3;
+        for (;;) {
+            const std::size_t blank = line.find(' ', at);
+            const std::string_view token =
+                line.substr(at, blank == std::string_view::npos ? std::string_view::npos
+                                                                : blank - at);
+            if (!Is_num_str_text(token)) return false;
+            if (r.count < 8) r.texts[r.count] = token;
+            ++r.count;
+            if (blank == std::string_view::npos) return true;
+            at = blank + 1;
+        }
+    }
+    void keep_line(Kind kind, const std::string& attributes, std::string_view line) {
+        std::string& out = kept_[static_cast<std::size_t>(kind)];
+        out.append(attributes);
+        syntax::Append_line(out, line);
+    }
+
     // Three numbers make a circle, seven an arc or an ellipse; any other count is unexpected.
     bool circle(std::string_view line) {
+        // The blanks tell a circle (three numbers) from an arc (seven) before any is read.
+        const auto blanks = std::count(line.begin(), line.end(), ' ');
+        const bool kept_kind = blanks == 3   ? keeps(Kind::En)
+                               : blanks == 7 ? keeps(Kind::Enko) || keeps(Kind::Daen) ||
+                                                   keeps(Kind::Daenko)
+                                             : false;
+        if (kept_kind) {
+            PlainRecord plain;
+            if (plain_record(line, plain)) {
+                if (plain.count == 3 && keeps(Kind::En)) {
+                    keep_line(Kind::En, prefix(kLineElement), line);
+                    return true;
+                }
+                if (plain.count == 7) {
+                    // A flatness spelled as Num_Str writes it is 1 when it reads "1".
+                    const ArcKind arc = Arc_kind(plain.texts[5] == "1" ? 1 : 0, plain.texts[3],
+                                                 plain.texts[4]);
+                    const Kind kind = arc == ArcKind::Arc       ? Kind::Enko
+                                      : arc == ArcKind::Ellipse ? Kind::Daen
+                                                                : Kind::Daenko;
+                    if (arc != ArcKind::FullTurnArc && keeps(kind)) {
+                        keep_line(kind, prefix(kLineElement), line);
+                        return true;
+                    }
+                }
+            }
+        }
         TokenReader tokens(line);
         tokens.skip(1);
         double v[7];
@@ -389,6 +445,11 @@ class Interpreter {
 
     // Tokens after the second are ignored.
     bool point(std::string_view line) {
+        PlainRecord plain;
+        if (keeps(Kind::Ten) && plain_record(line, plain) && plain.count == 2) {
+            keep_line(Kind::Ten, prefix(kPoint), line);
+            return true;
+        }
         TokenReader tokens(line);
         tokens.skip(1);
         double v[2];
@@ -405,6 +466,12 @@ class Interpreter {
     // Only the flag decides; the other numbers are converted only for a solid circle, and
     // tokens after the eighth are ignored.
     bool solid(std::string_view line) {
+        PlainRecord plain;
+        if (keeps(Kind::Sc) && plain_record(line, plain) && plain.count == 8 &&
+            plain.texts[7] == "100") {
+            keep_line(Kind::Sc, prefix(kColour), line);
+            return true;
+        }
         TokenReader tokens(line);
         tokens.skip(1);
         double v[7];

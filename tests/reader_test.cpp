@@ -610,6 +610,47 @@ TEST(Reader, LargeFilesReadAsTheyDoFromMemory) {
     check(bytes, 5, "long line");
 }
 
+// A kind that goes back as it was read gives the result that storing it and writing it back
+// gives: lines whose numbers are all spelled as Num_Str writes them go back as they are, the
+// others are formatted from their values, and bad lines are bad either way.
+TEST(Reader, KindsKeptAsReadComeBackAsStoredOnesWould) {
+    const char* const records[] = {
+        "ci 1 2 3",
+        "ci -0 2 3",
+        "ci 1 2 3.50",
+        "ci 0 0 5 0 90 1 0",
+        "ci 0 0 5 0 90 1.0 0",
+        "ci 0 0 5 0 0 1 0",
+        "ci 0 0 5 0 0 0.5 0",
+        "ci 0 0 5 10 20 0.5 30",
+        "ci 0 0 5 10 20 5E-01 30",
+        "pt 1 2",
+        "pt 1 2 3",
+        "pt 1e-005 2",
+        "sc 0 0 5 1 0 0 6.28318530717959 100",
+        "sc 0 0 5 1 0 0 6.28318530717959 100.0",
+        "sc 0 0 5 1 0 0 6.28318530717959 100 7",
+        "sc 0 0 5 1 0 0 6.28318530717959 5",
+        "ci 1  2 3",
+        "ci 1 2 3 ",
+        "pt 1",
+        "ci",
+    };
+    for (const char* record : records) {
+        const std::string bytes = Crlf({"#", "ly3", "lc5", "lt2", "lw4", "pn6", record});
+        RunState stored;
+        stored.empty_lists();
+        const ReadResult a = Read_interface_bytes(stored, bytes, nullptr);
+        RunState kept;
+        kept.empty_lists();
+        kept.Keep_As_Read.fill(true);
+        const ReadResult b = Read_interface_bytes(kept, bytes, nullptr);
+        ASSERT_EQ(a.status, b.status) << record;
+        if (a.status != ReadStatus::Ok) continue;
+        EXPECT_EQ(Result_text(kept, 0, 0), Result_text(stored, 0, 0)) << record;
+    }
+}
+
 // Random files of the lines that matter where a file is cut into parts: attribute lines whose
 // value a later part must start from, the header's end, good and bad records, both line ends
 // and NUL bytes.
