@@ -488,34 +488,37 @@ char* Put_Num(char* p, double value) {
 
 char* Put_Num(char* p, long long value) { return std::to_chars(p, p + 24, value).ptr; }
 
-bool Is_num_str_text(std::string_view text) {
-    std::size_t p = 0;
-    const std::size_t n = text.size();
-    const bool negative = p < n && text[p] == '-';
+const char* Plain_number_end(const char* p, const char* end) {
+    const bool negative = p < end && *p == '-';
     if (negative) ++p;
-    const std::size_t int_start = p;
-    while (p < n && is_digit(text[p])) ++p;
-    const std::size_t int_digits = p - int_start;
-    if (int_digits == 0 || int_digits > 15) return false;
-    const bool int_zero = text[int_start] == '0';
-    if (int_zero && int_digits > 1) return false;  // a leading zero
-    std::size_t fraction_digits = 0;
-    std::size_t fraction_zeros = 0;  // zeros right after the point
-    if (p < n && text[p] == '.') {
-        const std::size_t fraction_start = ++p;
-        while (p < n && is_digit(text[p])) ++p;
+    const char* const int_start = p;
+    while (p < end && is_digit(*p)) ++p;
+    const std::ptrdiff_t int_digits = p - int_start;
+    if (int_digits == 0 || int_digits > 15) return nullptr;
+    const bool int_zero = *int_start == '0';
+    if (int_zero && int_digits > 1) return nullptr;  // a leading zero
+    std::ptrdiff_t fraction_digits = 0;
+    std::ptrdiff_t fraction_zeros = 0;  // zeros right after the point
+    if (p < end && *p == '.') {
+        const char* const fraction_start = ++p;
+        while (p < end && *p == '0') ++p;
+        fraction_zeros = p - fraction_start;
+        while (p < end && is_digit(*p)) ++p;
         fraction_digits = p - fraction_start;
-        if (fraction_digits == 0 || text[p - 1] == '0') return false;
-        while (fraction_zeros < fraction_digits && text[fraction_start + fraction_zeros] == '0')
-            ++fraction_zeros;
+        if (fraction_digits == 0 || p[-1] == '0') return nullptr;
     }
-    if (p != n) return false;
+    if (p < end && *p != ' ') return nullptr;
     if (int_zero) {
         // Zero is written "0", never "-0"; below 1E-4 the exponent form is written.
-        if (fraction_digits == 0) return !negative;
-        return fraction_zeros <= 3 && fraction_digits - fraction_zeros <= 15;
+        if (fraction_digits == 0) return negative ? nullptr : p;
+        return fraction_zeros <= 3 && fraction_digits - fraction_zeros <= 15 ? p : nullptr;
     }
-    return int_digits + fraction_digits <= 15;
+    return int_digits + fraction_digits <= 15 ? p : nullptr;
+}
+
+bool Is_num_str_text(std::string_view text) {
+    const char* const end = text.data() + text.size();
+    return Plain_number_end(text.data(), end) == end && !text.empty();
 }
 
 void Append_Num(std::string& out, double value) {

@@ -202,6 +202,9 @@ char* Put_Num(char* p, long long value);
 // significant digits, from 1E-4 on and below 1E15. Such a text can be passed on as it is
 // instead of being formatted anew from its value.
 bool Is_num_str_text(std::string_view text);
+// The same for the number that begins at p and ends at the next blank or at end: where it
+// ends when it is spelled so, else nullptr.
+const char* Plain_number_end(const char* p, const char* end);
 
 // Layer and layer-group values in lower-case hexadecimal without leading zeros.
 std::string Hex_Lower(std::uint8_t value);

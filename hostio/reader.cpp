@@ -350,17 +350,15 @@ class Interpreter {
     };
     static bool plain_record(std::string_view line, PlainRecord& r) {
         if (line.size() < 3 || line[2] != ' ') return false;
-        std::size_t at = 3;
+        const char* p = line.data() + 3;
+        const char* const end = line.data() + line.size();
         for (;;) {
-            const std::size_t blank = line.find(' ', at);
-            const std::string_view token =
-                line.substr(at, blank == std::string_view::npos ? std::string_view::npos
-                                                                : blank - at);
-            if (!Is_num_str_text(token)) return false;
-            if (r.count < 8) r.texts[r.count] = token;
+            const char* const stop = Plain_number_end(p, end);
+            if (!stop) return false;
+            if (r.count < 8) r.texts[r.count] = std::string_view(p, static_cast<std::size_t>(stop - p));
             ++r.count;
-            if (blank == std::string_view::npos) return true;
-            at = blank + 1;
+            if (stop == end) return true;
+            p = stop + 1;  // past the blank
         }
     }
     void keep_line(Kind kind, const std::string& attributes, std::string_view line) {

@@ -203,6 +203,11 @@ TEST(NumStrText, KnowsTheTextsThatNumStrWritesAsTheyAre) {
         {"&H10", false},
     };
     for (const Row& row : rows) EXPECT_EQ(Is_num_str_text(row.text), row.as_num_str) << row.text;
+    // Inside a record a number ends at its blank.
+    const std::string record = "-2.5 7";
+    EXPECT_EQ(Plain_number_end(record.data(), record.data() + record.size()), record.data() + 4);
+    const std::string spoilt = "2.50 7";
+    EXPECT_EQ(Plain_number_end(spoilt.data(), spoilt.data() + spoilt.size()), nullptr);
 
     // Every text it accepts is the one Num_Str writes for its value, and every text Num_Str
     // writes in the plain range is accepted.
