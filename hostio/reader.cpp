@@ -361,6 +361,25 @@ class Interpreter {
             p = stop + 1;  // past the blank
         }
     }
+    // The blanks of a line, eight bytes at a time: a blank's byte, less the bits of a blank, is
+    // the one zero byte; each zero byte becomes a 1 in its byte, and one multiplication adds
+    // the eight bytes up.
+    static std::size_t count_blanks(std::string_view line) {
+        const char* p = line.data();
+        const char* const end = p + line.size();
+        std::size_t n = 0;
+        for (; end - p >= 8; p += 8) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, p, 8);
+            const std::uint64_t x = chunk ^ 0x2020202020202020ULL;
+            const std::uint64_t non_zero =
+                ((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | x;
+            const std::uint64_t ones = (~non_zero & 0x8080808080808080ULL) >> 7;
+            n += static_cast<std::size_t>((ones * 0x0101010101010101ULL) >> 56);
+        }
+        for (; p < end; ++p) n += *p == ' ';
+        return n;
+    }
     void keep_line(Kind kind, const std::string& attributes, std::string_view line) {
         std::string& out = kept_[static_cast<std::size_t>(kind)];
         out.append(attributes);
@@ -370,7 +389,7 @@ class Interpreter {
     // Three numbers make a circle, seven an arc or an ellipse; any other count is unexpected.
     bool circle(std::string_view line) {
         // The blanks tell a circle (three numbers) from an arc (seven) before any is read.
-        const auto blanks = std::count(line.begin(), line.end(), ' ');
+        const std::size_t blanks = count_blanks(line);
         const bool kept_kind = blanks == 3   ? keeps(Kind::En)
                                : blanks == 7 ? keeps(Kind::Enko) || keeps(Kind::Daen) ||
                                                    keeps(Kind::Daenko)
