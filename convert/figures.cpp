@@ -1,5 +1,6 @@
 // The output figures: circle, arc, ellipse and elliptical arc with their solids and rings;
 // point, solid circle, cross lines and X lines. Each writer appends one figure to Out_Text.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -40,6 +41,22 @@ public:
         char* p = Put_Num(text_, x);
         *p++ = ' ';
         length_ = static_cast<std::size_t>(Put_Num(p, y) - text_);
+    }
+    // The centre of the element in Cur_Elem: the text its record gave, while the centre is
+    // still the one that text spells (the base point may have moved it).
+    explicit CentreText(const RunState& rs) {
+        const Cur_Elem_Rec& c = rs.Cur_Elem;
+        const CentreTextRec& given = rs.Cur_Centre;
+        if (!given.text.empty() && given.text.size() <= sizeof text_ &&
+            std::bit_cast<std::uint64_t>(c.x1) == std::bit_cast<std::uint64_t>(given.x) &&
+            std::bit_cast<std::uint64_t>(c.y1) == std::bit_cast<std::uint64_t>(given.y)) {
+            std::memcpy(text_, given.text.data(), given.text.size());
+            length_ = given.text.size();
+            return;
+        }
+        char* p = Put_Num(text_, c.x1);
+        *p++ = ' ';
+        length_ = static_cast<std::size_t>(Put_Num(p, c.y1) - text_);
     }
     void append_to(std::string& out) const { out.append(text_, length_); }
     std::string_view text() const { return {text_, length_}; }
@@ -206,7 +223,7 @@ void En_Save(RunState& rs) {
     const Cur_Elem_Rec& c = rs.Cur_Elem;
     std::string& out = rs.Out_Text;
     attribute_lines(out, c);
-    const CentreText centre(c.x1, c.y1);
+    const CentreText centre(rs);
     circle_record(out, centre, c.Bairitu * c.Hankei);
     end_line(out);
     if (solid_on(rs)) {
@@ -222,7 +239,7 @@ void Enko_Save(RunState& rs) {
     const Cur_Elem_Rec& c = rs.Cur_Elem;
     std::string& out = rs.Out_Text;
     attribute_lines(out, c);
-    const CentreText centre(c.x1, c.y1);
+    const CentreText centre(rs);
     circle_record(out, centre, c.Bairitu * c.Hankei);
     field(out, c.S_kaku);
     field(out, c.E_kaku);
@@ -248,7 +265,7 @@ void Daen_Save(RunState& rs) {
     const Cur_Elem_Rec& c = rs.Cur_Elem;
     std::string& out = rs.Out_Text;
     attribute_lines(out, c);
-    const CentreText centre(c.x1, c.y1);
+    const CentreText centre(rs);
     circle_record(out, centre, c.Bairitu * c.Hankei);
     out.append(" 0 0");
     field(out, c.Henpei);
@@ -270,7 +287,7 @@ void Daen_ko_Save(RunState& rs) {
     const Cur_Elem_Rec& c = rs.Cur_Elem;
     std::string& out = rs.Out_Text;
     attribute_lines(out, c);
-    const CentreText centre(c.x1, c.y1);
+    const CentreText centre(rs);
     circle_record(out, centre, c.Bairitu * c.Hankei);
     field(out, c.S_kaku);
     field(out, c.E_kaku);

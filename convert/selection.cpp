@@ -116,6 +116,9 @@ void copy_conversion_state(const RunState& from, RunState& to) {
     to.Output_Cond = from.Output_Cond;
     to.Output_Cond_Read = from.Output_Cond_Read;
     to.Cur_Elem = from.Cur_Elem;
+    to.Cur_Centre = from.Cur_Centre;
+    const std::string& texts = from.centre_texts();
+    to.Centre_Texts_Of = &texts == &to.Centre_Texts ? nullptr : &texts;
     to.Dim_Suffix = from.Dim_Suffix;
     to.Base_Point = from.Base_Point;
     to.Sc_Skaku = from.Sc_Skaku;

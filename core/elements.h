@@ -32,6 +32,11 @@ struct En_Rec {
     double Hankei = 0;
     std::int16_t lw = 0;
     std::uint8_t Conv_Mark = 0;
+    // Where the run keeps the text of the centre "x y" as the record spelled it, when that is
+    // how Num_Str writes x1 and y1 (see RunState::Centre_Texts); a length of 0 where it is not
+    // kept. Converting the circle then need not format its centre anew.
+    std::uint8_t Centre_Length = 0;
+    std::uint32_t Centre_At = 0;
 };
 
 // Arcs, ellipses and elliptical arcs alike.

@@ -125,6 +125,7 @@ RunOutcome Run::Execute() {
         const bool converted = !dlg.Check17.ticked() && dlg.Check10[k].ticked();
         rs_.Keep_As_Read[k] = written_back && !converted;
     }
+    rs_.Keep_Centre_Text = !dlg.Check17.ticked() && dlg.Check10[0].ticked();
 
     // The result is written as the run goes. Until it is complete it lives under a new name,
     // which every way out below but the last one removes.

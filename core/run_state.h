@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/elements.h"
@@ -26,6 +27,14 @@ struct Cur_Elem_Rec {
     double E_kaku = 0;    // degrees
     double Katamuki = 0;  // degrees
     double Bairitu = 0;
+};
+
+// The centre "x y" of the element in Cur_Elem as its record spelled it, where that is how
+// Num_Str writes x and y; empty where the record did not give it so.
+struct CentreTextRec {
+    std::string_view text;
+    double x = 0;
+    double y = 0;
 };
 
 // The reader's current attributes and phase.
@@ -86,6 +95,16 @@ struct RunState : ElementStore {
     // written.
     std::array<bool, 6> Keep_As_Read{};
     std::array<std::vector<std::string>, 6> Kept_Text;
+    // Whether the reader keeps the centre texts of the circles it stores (when a pass will
+    // convert them), and the texts, one after another (En_Rec::Centre_At).
+    bool Keep_Centre_Text = false;
+    std::string Centre_Texts;
+    // Where a state that converts a part of a list beside the run's own finds the texts: those
+    // of the run's state.
+    const std::string* Centre_Texts_Of = nullptr;
+    const std::string& centre_texts() const {
+        return Centre_Texts_Of ? *Centre_Texts_Of : Centre_Texts;
+    }
     // Takes Other_Text and then Out_Text while they grow, where the result is written as the run
     // goes; without it both keep everything (tests, fuzzing).
     ResultSpill* Spill = nullptr;
@@ -96,6 +115,7 @@ struct RunState : ElementStore {
     std::array<std::string, 7> Search_Cond;
     std::array<std::string, 11> Output_Cond;
     Cur_Elem_Rec Cur_Elem;
+    CentreTextRec Cur_Centre;  // only the figure writers use it
     std::string Dim_Suffix;
     std::int16_t Base_Point = 0;
     double Sc_Skaku = 0;

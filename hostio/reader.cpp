@@ -23,6 +23,9 @@ namespace {
 using syntax::BodyLine;
 using syntax::TokenReader;
 
+// How long the circles' centre texts may grow: En_Rec finds its text by a 32-bit offset.
+constexpr std::size_t kMostCentreTexts = std::size_t{0xFFFFFFFF};
+
 // The attribute lines, LayerGroup to PointKind in the order of BodyLine.
 constexpr std::size_t kAttributeKinds = 6;
 static_assert(static_cast<int>(BodyLine::LayerGroup) == 0 &&
@@ -162,9 +165,12 @@ struct Tally {
 // beside each other and joined in order.
 class Interpreter {
   public:
+    // centre_texts, where not null, takes the centre texts of the circles stored.
     Interpreter(ElementStore& store, std::string& passed, ReaderState& now,
-                const std::array<bool, 6>& keep, std::array<std::string, 6>& kept)
-        : store_(store), passed_(passed), now_(now), keep_(keep), kept_(kept) {
+                const std::array<bool, 6>& keep, std::array<std::string, 6>& kept,
+                std::string* centre_texts = nullptr)
+        : store_(store), passed_(passed), now_(now), keep_(keep), kept_(kept),
+          centre_texts_(centre_texts) {
         pn_text_ = Num_Str(static_cast<int>(now_.Now_Pn));
     }
 
@@ -427,6 +433,16 @@ class Interpreter {
             }
             store_.Get_En(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
                        now_.Now_Lw);
+            // At most 43 bytes ("-0.000123456789012345" twice and a blank), and only while
+            // the texts can be found by a 32-bit offset.
+            const std::size_t length = r[0].text.size() + 1 + r[1].text.size();
+            if (centre_texts_ && r[0].plain && r[1].plain &&
+                centre_texts_->size() + length < kMostCentreTexts) {
+                En_Rec& e = store_.En_List[store_.En_Count];
+                e.Centre_At = static_cast<std::uint32_t>(centre_texts_->size());
+                e.Centre_Length = static_cast<std::uint8_t>(length);
+                centre_texts_->append(r[0].text).append(1, ' ').append(r[1].text);
+            }
             return true;
         }
         if (!numbers(tokens, 4, v + 3, r + 3) || !tokens.at_end()) return false;
@@ -525,6 +541,7 @@ class Interpreter {
     ReaderState& now_;
     const std::array<bool, 6>& keep_;
     std::array<std::string, 6>& kept_;
+    std::string* centre_texts_;
     std::string prefixes_[kPrefixes];
     unsigned fresh_ = 0;  // a bit by Prefix: made from the attributes in force
     double body_count_ = 0;
@@ -554,6 +571,8 @@ struct Part {
     std::string passed;
     // Every part's kept elements, joined as pieces.
     std::array<std::string, 6> kept;
+    // The centre texts of the circles of the parts after the first.
+    std::string centre_texts;
     // Where reading stopped on unexpected data.
     bool failed = false;
     bool nul = false;
@@ -583,9 +602,11 @@ std::vector<std::unique_ptr<Part>> split(std::string_view bytes, const Sharing& 
 // The second pass over one part. after_line runs after every line, every_block after every
 // kProgressEvery lines.
 template <typename AfterLine, typename EveryBlock>
-void interpret(Part& part, ElementStore& store, std::string& passed, const RunState& rs,
-               std::array<std::string, 6>& kept, AfterLine after_line, EveryBlock every_block) {
-    Interpreter reader(store, passed, part.now, rs.Keep_As_Read, kept);
+void interpret(Part& part, ElementStore& store, std::string& passed, std::string& centre_texts,
+               const RunState& rs, std::array<std::string, 6>& kept, AfterLine after_line,
+               EveryBlock every_block) {
+    Interpreter reader(store, passed, part.now, rs.Keep_As_Read, kept,
+                       rs.Keep_Centre_Text ? &centre_texts : nullptr);
     LineSource source(part.bytes);
     std::string_view line;
     std::int64_t line_number = 0;
@@ -664,12 +685,13 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         Part& part = *parts[i];
         if (part.failed) return;
         if (i > 0) {
-            interpret(part, part.store, part.passed, rs, part.kept, [] {},
+            interpret(part, part.store, part.passed, part.centre_texts, rs, part.kept, [] {},
                       [](std::int64_t, std::int64_t) {});
             return;
         }
         interpret(
-            part, rs, rs.Other_Text, rs, part.kept, [&] { rs.Spill_if_full(rs.Other_Text); },
+            part, rs, rs.Other_Text, rs.Centre_Texts, rs, part.kept,
+            [&] { rs.Spill_if_full(rs.Other_Text); },
             [&](std::int64_t lines, std::int64_t body_lines) {
                 if (!progress) return;
                 if (beside) {
@@ -692,10 +714,24 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         return r;
     }
     if (file) file->release();
-    // The parts after the first join the run state in order.
+    // The parts after the first join the run state in order. A circle's centre text moves
+    // with the texts of its part, behind those of the parts before it.
     for (std::size_t i = 1; i < parts.size(); ++i) {
         Part& part = *parts[i];
+        const std::int32_t first_new = rs.En_List.n() + 1;
+        const std::size_t base = rs.Centre_Texts.size();
+        // Texts beyond a 32-bit offset are let go: those circles format their centres anew.
+        const bool fits = base + part.centre_texts.size() < kMostCentreTexts;
+        if (fits) rs.Centre_Texts.append(part.centre_texts);
+        std::string().swap(part.centre_texts);
         rs.append_store(std::move(part.store));
+        for (std::int32_t c = first_new; c <= rs.En_List.n(); ++c) {
+            En_Rec& e = rs.En_List[c];
+            if (fits)
+                e.Centre_At += static_cast<std::uint32_t>(base);
+            else
+                e.Centre_Length = 0;
+        }
         if (rs.Spill) {
             rs.Spill->take(rs.Other_Text);
             rs.Spill->take(part.passed);

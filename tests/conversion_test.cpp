@@ -282,6 +282,21 @@ TEST(HeadlessRun, EverySelectionKindIntoEveryOutputKind) {
                kEllipseBack,
                kEllipticalArcBack,
                kPointBack})},
+        {"circle to a smaller circle that keeps its lower left corner",
+         [](DialogModel& d) {
+             d.set_check(Ctl::Check10, 0, 1);
+             d.set_check(Ctl::Check12, 0, 1);
+             d.set_check(Ctl::Check13, 2, 1);
+             d.set_text(Ctl::Text11, 0, "2");
+             d.set_check(Ctl::Check1, 0, 1);
+             d.set_option(0, true);
+         },
+         join({{"ly2", "lc3", "lt2", "lw1", "ci 7 17 2"},
+               kArcBack,
+               kEllipseBack,
+               kEllipticalArcBack,
+               kPointBack,
+               kSolidBack})},
         {"arc to arc of line type 3, sources kept",
          [](DialogModel& d) {
              d.set_check(Ctl::Check10, 1, 1);
