@@ -649,9 +649,15 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         total.passed_bytes += p->tally.passed_bytes;
     }
     if (progress) progress->line_count(clamp_count(total.lines));
-    rs.En_List.reserve(static_cast<std::size_t>(rs.En_List.n()) + total.circle_records);
-    rs.Ten_List.reserve(static_cast<std::size_t>(rs.Ten_List.n()) + total.points);
-    rs.Sc_List.reserve(static_cast<std::size_t>(rs.Sc_List.n()) + total.solid_records);
+    // A kind that goes back as it was read is not stored: its list needs no room.
+    auto room = [&rs](Kind kind, std::size_t records) {
+        return rs.Keep_As_Read[static_cast<std::size_t>(kind)] ? 0 : records;
+    };
+    rs.En_List.reserve(static_cast<std::size_t>(rs.En_List.n()) +
+                       room(Kind::En, total.circle_records));
+    rs.Ten_List.reserve(static_cast<std::size_t>(rs.Ten_List.n()) + room(Kind::Ten, total.points));
+    rs.Sc_List.reserve(static_cast<std::size_t>(rs.Sc_List.n()) +
+                       room(Kind::Sc, total.solid_records));
     // Text that is handed over as it grows needs room for one piece and the line that fills it.
     rs.Other_Text.reserve(rs.Spill ? kSpillPiece + 64 * 1024
                                    : rs.Other_Text.size() + total.passed_bytes);
@@ -669,9 +675,9 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
                 part.failed = true;
                 break;
             }
-            part.store.En_List.reserve(part.tally.circle_records);
-            part.store.Ten_List.reserve(part.tally.points);
-            part.store.Sc_List.reserve(part.tally.solid_records);
+            part.store.En_List.reserve(room(Kind::En, part.tally.circle_records));
+            part.store.Ten_List.reserve(room(Kind::Ten, part.tally.points));
+            part.store.Sc_List.reserve(room(Kind::Sc, part.tally.solid_records));
             part.passed.reserve(part.tally.passed_bytes);
         }
         for (std::size_t k = 0; k < kAttributeKinds; ++k)
