@@ -592,6 +592,7 @@ void Check_case(std::uint64_t seed, int body_lines) {
     folder.write("jwc_temp.txt", file.bytes);
     Tool t;
     t.run.Start_up();
+    t.run.state().Share.min_part_bytes = std::size_t{1} << 20;
     const Conditions c = Choose(r, t.dialog);
     SCOPED_TRACE("seed " + std::to_string(seed) + ":" + c.description);
 
@@ -687,7 +688,7 @@ TEST(NothingLost, WorkInPartsGivesTheResultOfWorkInOne) {
     }
 }
 
-// A file of some megabytes: its lines cross the blocks in which the reader takes the file.
+// A file of some megabytes, read in parts of 1 MB beside each other.
 TEST(NothingLost, ALargeFileAcrossTheReadersBlocks) {
     Check_case(20240601, 120000);
 }

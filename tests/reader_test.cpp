@@ -576,8 +576,9 @@ TEST(Reader, MissingOrUnreadableInterfaceFileIsAFileError) {
     EXPECT_EQ(r.error.rfind("「jwc_temp.txt」を読み込めませんでした。\r\n", 0), 0u) << r.error;
 }
 
-// Files larger than the reader's blocks (2 MB): a line end that straddles two blocks, a lone CR
-// at the end of a block, and a line longer than a block read the same as from memory.
+// Files of some megabytes read from the working folder in parts of 1 MB read as they do from
+// memory in one: a CR LF or a lone CR where one part ends and the next begins, and a line
+// longer than a part.
 TEST(Reader, LargeFilesReadAsTheyDoFromMemory) {
     constexpr std::size_t kBlock = std::size_t{2} << 20;
     auto check = [](const std::string& bytes, int lines, const std::string& name) {
@@ -585,6 +586,8 @@ TEST(Reader, LargeFilesReadAsTheyDoFromMemory) {
         folder.write("jwc_temp.txt", bytes);
         RunState rs;
         rs.empty_lists();
+        rs.Share.workers = 4;
+        rs.Share.min_part_bytes = std::size_t{1} << 20;
         RecordingProgress progress;
         ASSERT_EQ(Jwc_temp_read(rs, progress).status, ReadStatus::Ok) << name;
         Read expected = read_bytes(bytes);
