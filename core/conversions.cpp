@@ -488,34 +488,6 @@ char* Put_Num(char* p, double value) {
 
 char* Put_Num(char* p, long long value) { return std::to_chars(p, p + 24, value).ptr; }
 
-const char* Plain_number_end(const char* p, const char* end) {
-    const bool negative = p < end && *p == '-';
-    if (negative) ++p;
-    const char* const int_start = p;
-    while (p < end && is_digit(*p)) ++p;
-    const std::ptrdiff_t int_digits = p - int_start;
-    if (int_digits == 0 || int_digits > 15) return nullptr;
-    const bool int_zero = *int_start == '0';
-    if (int_zero && int_digits > 1) return nullptr;  // a leading zero
-    std::ptrdiff_t fraction_digits = 0;
-    std::ptrdiff_t fraction_zeros = 0;  // zeros right after the point
-    if (p < end && *p == '.') {
-        const char* const fraction_start = ++p;
-        while (p < end && *p == '0') ++p;
-        fraction_zeros = p - fraction_start;
-        while (p < end && is_digit(*p)) ++p;
-        fraction_digits = p - fraction_start;
-        if (fraction_digits == 0 || p[-1] == '0') return nullptr;
-    }
-    if (p < end && *p != ' ') return nullptr;
-    if (int_zero) {
-        // Zero is written "0", never "-0"; below 1E-4 the exponent form is written.
-        if (fraction_digits == 0) return negative ? nullptr : p;
-        return fraction_zeros <= 3 && fraction_digits - fraction_zeros <= 15 ? p : nullptr;
-    }
-    return int_digits + fraction_digits <= 15 ? p : nullptr;
-}
-
 bool Is_num_str_text(std::string_view text) {
     const char* const end = text.data() + text.size();
     return Plain_number_end(text.data(), end) == end && !text.empty();

@@ -203,8 +203,38 @@ char* Put_Num(char* p, long long value);
 // instead of being formatted anew from its value.
 bool Is_num_str_text(std::string_view text);
 // The same for the number that begins at p and ends at the next blank or at end: where it
-// ends when it is spelled so, else nullptr.
-const char* Plain_number_end(const char* p, const char* end);
+// ends when it is spelled so, else nullptr. Inline: the reader checks every number of the
+// records it writes back as they were read.
+inline const char* Plain_number_end(const char* p, const char* end) {
+    auto digit = [](char c) { return static_cast<unsigned>(c - '0') < 10; };
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    const char* const int_start = p;
+    while (p < end && digit(*p)) ++p;
+    const std::ptrdiff_t int_digits = p - int_start;
+    if (int_digits == 0 || int_digits > 15) return nullptr;
+    const bool int_zero = *int_start == '0';
+    if (int_zero && int_digits > 1) return nullptr;  // a leading zero
+    std::ptrdiff_t fraction_digits = 0;
+    std::ptrdiff_t fraction_zeros = 0;  // zeros right after the point, counted after "0."
+    if (p < end && *p == '.') {
+        const char* const fraction_start = ++p;
+        if (int_zero) {
+            while (p < end && *p == '0') ++p;
+            fraction_zeros = p - fraction_start;
+        }
+        while (p < end && digit(*p)) ++p;
+        fraction_digits = p - fraction_start;
+        if (fraction_digits == 0 || p[-1] == '0') return nullptr;
+    }
+    if (p < end && *p != ' ') return nullptr;
+    if (int_zero) {
+        // Zero is written "0", never "-0"; below 1E-4 the exponent form is written.
+        if (fraction_digits == 0) return negative ? nullptr : p;
+        return fraction_zeros <= 3 && fraction_digits - fraction_zeros <= 15 ? p : nullptr;
+    }
+    return int_digits + fraction_digits <= 15 ? p : nullptr;
+}
 
 // Layer and layer-group values in lower-case hexadecimal without leading zeros.
 std::string Hex_Lower(std::uint8_t value);
