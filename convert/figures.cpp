@@ -37,11 +37,7 @@ void attribute_lines(std::string& out, const Cur_Elem_Rec& c) {
 // rings of one figure all start with it, and formatting numbers is the costly part of a figure.
 class CentreText {
 public:
-    CentreText(double x, double y) {
-        char* p = Put_Num(text_, x);
-        *p++ = ' ';
-        length_ = static_cast<std::size_t>(Put_Num(p, y) - text_);
-    }
+    CentreText(double x, double y) { put(x, y); }
     // The centre of the element in Cur_Elem: the text its record gave, while the centre is
     // still the one that text spells (the base point may have moved it).
     explicit CentreText(const RunState& rs) {
@@ -54,14 +50,18 @@ public:
             length_ = given.text.size();
             return;
         }
-        char* p = Put_Num(text_, c.x1);
-        *p++ = ' ';
-        length_ = static_cast<std::size_t>(Put_Num(p, c.y1) - text_);
+        put(c.x1, c.y1);
     }
     void append_to(std::string& out) const { out.append(text_, length_); }
     std::string_view text() const { return {text_, length_}; }
 
 private:
+    void put(double x, double y) {
+        char* p = Put_Num(text_, x);
+        *p++ = ' ';
+        length_ = static_cast<std::size_t>(Put_Num(p, y) - text_);
+    }
+
     char text_[2 * kNumRoom + 1];
     std::size_t length_;
 };

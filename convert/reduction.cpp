@@ -248,13 +248,13 @@ void Tazyu_Del(RunState& rs, DialogModel& dialog) {
     // the groups are then written in the order of their first circles, as one table gives
     // them.
     std::vector<std::uint64_t> hashes(static_cast<std::size_t>(count) + 1);
-    Run_beside(parts, [&](std::size_t p) {
-        const auto size = static_cast<std::size_t>(count);
-        const auto from = 1 + static_cast<std::int32_t>(size * p / parts);
-        const auto to = static_cast<std::int32_t>(size * (p + 1) / parts);
-        for (std::int32_t i = from; i <= to; ++i)
-            hashes[static_cast<std::size_t>(i)] = key_hash(circles[i]);
-    });
+    Run_in_rounds(
+        1, count, parts, static_cast<std::size_t>(count),
+        [&](std::size_t, std::int32_t from, std::int32_t to) {
+            for (std::int32_t i = from; i < to; ++i)
+                hashes[static_cast<std::size_t>(i)] = key_hash(circles[i]);
+        },
+        [] {});
     auto part_of = [parts](std::uint64_t h) {
         return static_cast<std::size_t>(((h >> 32) * parts) >> 32);
     };

@@ -154,28 +154,27 @@ void run_pass(RunState& rs, const DialogState& dlg, ElementList<Rec>& list, Test
     // The first part converts into the run state itself, the others into states of their own.
     std::vector<RunState> beside(parts - 1);
     std::vector<char> converted(parts);
-    const auto round = static_cast<std::int32_t>(parts * rs.Share.min_part_elements);
-    for (std::int32_t start = 1; start <= n; start += round) {
-        const std::int32_t end = n + 1 - start > round ? start + round : n + 1;
-        for (RunState& b : beside) copy_conversion_state(rs, b);
-        Run_beside(parts, [&](std::size_t i) {
-            const auto size = static_cast<std::size_t>(end - start);
-            const auto from = start + static_cast<std::int32_t>(size * i / parts);
-            const auto to = start + static_cast<std::int32_t>(size * (i + 1) / parts);
+    for (RunState& b : beside) copy_conversion_state(rs, b);
+    Run_in_rounds(
+        1, n, parts, rs.Share.min_part_elements,
+        [&](std::size_t i, std::int32_t from, std::int32_t to) {
             converted[i] = convert(i == 0 ? rs : beside[i - 1], from, to);
-        });
-        for (std::size_t i = 1; i < parts; ++i) {
-            RunState& b = beside[i - 1];
-            if (converted[i]) copy_conversion_state(b, rs);
-            if (rs.Spill) {
-                rs.Spill->take(rs.Out_Text);
-                rs.Spill->take(b.Out_Text);
-            } else {
-                rs.Out_Text.append(b.Out_Text);
-                b.Out_Text.clear();
+        },
+        [&] {
+            for (std::size_t i = 1; i < parts; ++i) {
+                RunState& b = beside[i - 1];
+                if (converted[i]) copy_conversion_state(b, rs);
+                if (rs.Spill) {
+                    rs.Spill->take(rs.Out_Text);
+                    rs.Spill->take(b.Out_Text);
+                } else {
+                    rs.Out_Text.append(b.Out_Text);
+                    b.Out_Text.clear();
+                }
             }
-        }
-    }
+            // The next round starts where this one left the run.
+            for (RunState& b : beside) copy_conversion_state(rs, b);
+        });
 }
 
 }  // namespace

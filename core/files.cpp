@@ -40,20 +40,14 @@ std::string file_message(const std::string& path, const char* what, int err) {
     std::string name = std::filesystem::path(path).filename().string();
     return "「" + name + "」を" + what + "ませんでした。\r\n" + Describe_error(err);
 }
-}  // namespace
 
-bool Read_whole_file(const std::string& path, std::string& bytes, std::string& error,
-                     std::size_t max_bytes) {
+// The whole file (or its first max_bytes) into bytes through the C library; 0, or the errno
+// value of the failure.
+int read_file(const std::string& path, std::string& bytes, std::size_t max_bytes) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = file_message(path, "読み込め", EISDIR);
-        return false;
-    }
+    if (std::filesystem::is_directory(path, ec)) return EISDIR;
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = file_message(path, "読み込め", errno);
-        return false;
-    }
+    if (!f) return errno;
     bytes.clear();
     if (std::fseek(f, 0, SEEK_END) == 0) {
         long size = std::ftell(f);
@@ -70,8 +64,16 @@ bool Read_whole_file(const std::string& path, std::string& bytes, std::string& e
     bool failed = std::ferror(f) != 0;
     int err = errno;
     std::fclose(f);
-    if (failed) {
-        error = file_message(path, "読み込め", err ? err : EIO);
+    return failed ? (err ? err : EIO) : 0;
+}
+
+}  // namespace
+
+bool Read_whole_file(const std::string& path, std::string& bytes, std::string& error,
+                     std::size_t max_bytes) {
+    const int err = read_file(path, bytes, max_bytes);
+    if (err != 0) {
+        error = file_message(path, "読み込め", err);
         return false;
     }
     return true;
@@ -138,26 +140,8 @@ bool FileBytes::open(const std::string& path, int& err) {
     bytes_ = read_;
     return true;
 #else
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        err = EISDIR;
-        return false;
-    }
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        err = errno;
-        return false;
-    }
-    char buf[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) read_.append(buf, n);
-    const bool failed = std::ferror(f) != 0;
-    err = errno;
-    std::fclose(f);
-    if (failed) {
-        if (err == 0) err = EIO;
-        return false;
-    }
+    err = read_file(path, read_, static_cast<std::size_t>(-1));
+    if (err != 0) return false;
     bytes_ = read_;
     return true;
 #endif

@@ -2,7 +2,9 @@
 // that are handled beside each other and joined in their order.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -42,6 +44,27 @@ void Run_beside(std::size_t count, Work&& work) {
     for (std::thread& t : threads) t.join();
     for (const std::exception_ptr& e : errors)
         if (e) std::rethrow_exception(e);
+}
+
+// Runs work(part, from, to) over the indexes first to last, taken in rounds of `parts` ×
+// part_size indexes: each round is cut into `parts` ranges [from, to) that run beside each
+// other, and after_round() runs on the calling thread once a round is done, before the next
+// begins. With part_size as large as the whole range there is one round.
+template <typename Work, typename AfterRound>
+void Run_in_rounds(std::int32_t first, std::int32_t last, std::size_t parts, std::size_t part_size,
+                   Work&& work, AfterRound&& after_round) {
+    const auto round = static_cast<std::int64_t>(parts * part_size);
+    for (std::int64_t start = first; start <= last; start += round) {
+        const std::int64_t end = std::min<std::int64_t>(std::int64_t{last} + 1, start + round);
+        Run_beside(parts, [&](std::size_t p) {
+            const auto size = static_cast<std::uint64_t>(end - start);
+            const auto from = static_cast<std::int32_t>(start + static_cast<std::int64_t>(size * p / parts));
+            const auto to =
+                static_cast<std::int32_t>(start + static_cast<std::int64_t>(size * (p + 1) / parts));
+            work(p, from, to);
+        });
+        after_round();
+    }
 }
 
 }  // namespace orv

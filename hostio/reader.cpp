@@ -294,29 +294,33 @@ class Interpreter {
     }
 
     // The next n tokens as numbers with their texts; false when one is not a number.
-    static bool numbers(TokenReader& tokens, std::size_t n, double* values,
-                        syntax::ReadNumber* read) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!tokens.number(values[i], read[i].text, read[i].plain)) return false;
-            read[i].value = values[i];
-        }
+    static bool numbers(TokenReader& tokens, std::size_t n, syntax::ReadNumber* read) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (!tokens.number(read[i].value, read[i].text, read[i].plain)) return false;
         return true;
     }
 
     bool keeps(Kind kind) const { return keep_[static_cast<std::size_t>(kind)]; }
-    // An element written back as it was read: its attribute lines and its record.
+    // A line after its attribute lines.
+    static void append_after(std::string& out, const std::string& attributes,
+                             std::string_view line) {
+        out.append(attributes);
+        syntax::Append_line(out, line);
+    }
+    // A passed record.
+    void pass(const std::string& attributes, std::string_view line) {
+        append_after(passed_, attributes, line);
+    }
+    // An element written back as it was read: as the line itself where its numbers are spelled
+    // as Num_Str writes them, else as the record of its values.
+    void keep_line(Kind kind, const std::string& attributes, std::string_view line) {
+        append_after(kept_[static_cast<std::size_t>(kind)], attributes, line);
+    }
     void keep(Kind kind, const std::string& attributes, std::string_view key,
               const syntax::ReadNumber* r, std::size_t n) {
         std::string& out = kept_[static_cast<std::size_t>(kind)];
         out.append(attributes);
         syntax::Append_record(out, key, r, n);
-    }
-
-    // A passed line after its attribute lines.
-    void pass(const std::string& attributes, std::string_view line) {
-        std::string& out = passed_;
-        out.append(attributes);
-        syntax::Append_line(out, line);
     }
 
     // The attribute lines that go before a passed record or a kept element, in the order the
@@ -386,11 +390,6 @@ class Interpreter {
         for (; p < end; ++p) n += *p == ' ';
         return n;
     }
-    void keep_line(Kind kind, const std::string& attributes, std::string_view line) {
-        std::string& out = kept_[static_cast<std::size_t>(kind)];
-        out.append(attributes);
-        syntax::Append_line(out, line);
-    }
 
     // Three numbers make a circle, seven an arc or an ellipse; any other count is unexpected.
     bool circle(std::string_view line) {
@@ -423,15 +422,15 @@ class Interpreter {
         }
         TokenReader tokens(line);
         tokens.skip(1);
-        double v[7];
         syntax::ReadNumber r[7];
-        if (!numbers(tokens, 3, v, r)) return false;
+        auto v = [&r](std::size_t i) { return r[i].value; };
+        if (!numbers(tokens, 3, r)) return false;
         if (tokens.at_end()) {
             if (keeps(Kind::En)) {
                 keep(Kind::En, prefix(kLineElement), "ci", r, 3);
                 return true;
             }
-            store_.Get_En(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
+            store_.Get_En(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v(0), v(1), v(2),
                        now_.Now_Lw);
             // At most 43 bytes ("-0.000123456789012345" twice and a blank), and only while
             // the texts can be found by a 32-bit offset.
@@ -445,8 +444,8 @@ class Interpreter {
             }
             return true;
         }
-        if (!numbers(tokens, 4, v + 3, r + 3) || !tokens.at_end()) return false;
-        const ArcKind arc = Arc_kind(v[5], r[3].text, r[4].text);
+        if (!numbers(tokens, 4, r + 3) || !tokens.at_end()) return false;
+        const ArcKind arc = Arc_kind(v(5), r[3].text, r[4].text);
         const Kind kind = arc == ArcKind::Arc       ? Kind::Enko
                           : arc == ArcKind::Ellipse ? Kind::Daen
                                                     : Kind::Daenko;
@@ -456,16 +455,16 @@ class Interpreter {
         }
         switch (arc) {
             case ArcKind::Arc:
-                store_.Get_Enko(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
-                             v[3], v[4], v[5], v[6], now_.Now_Lw);
+                store_.Get_Enko(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v(0), v(1), v(2),
+                             v(3), v(4), v(5), v(6), now_.Now_Lw);
                 return true;
             case ArcKind::Ellipse:
-                store_.Get_Daen(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
-                             v[3], v[4], v[5], v[6], now_.Now_Lw);
+                store_.Get_Daen(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v(0), v(1), v(2),
+                             v(3), v(4), v(5), v(6), now_.Now_Lw);
                 return true;
             case ArcKind::EllipticalArc:
-                store_.Get_Daenko(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v[0], v[1], v[2],
-                               v[3], v[4], v[5], v[6], now_.Now_Lw);
+                store_.Get_Daenko(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v(0), v(1), v(2),
+                               v(3), v(4), v(5), v(6), now_.Now_Lw);
                 return true;
             case ArcKind::FullTurnArc:
                 // No list takes it, and the host deletes every selected figure that the result
@@ -485,14 +484,13 @@ class Interpreter {
         }
         TokenReader tokens(line);
         tokens.skip(1);
-        double v[2];
         syntax::ReadNumber r[2];
-        if (!numbers(tokens, 2, v, r)) return false;
+        if (!numbers(tokens, 2, r)) return false;
         if (keeps(Kind::Ten)) {
             keep(Kind::Ten, prefix(kPoint), "pt", r, 2);
             return true;
         }
-        store_.Get_Ten(now_.Now_Lg, now_.Now_Ly, pn_text_, v[0], v[1]);
+        store_.Get_Ten(now_.Now_Lg, now_.Now_Ly, pn_text_, r[0].value, r[1].value);
         return true;
     }
 
@@ -507,9 +505,9 @@ class Interpreter {
         }
         TokenReader tokens(line);
         tokens.skip(1);
-        double v[7];
         syntax::ReadNumber r[8];
-        const bool converted = numbers(tokens, 7, v, r);
+        auto v = [&r](std::size_t i) { return r[i].value; };
+        const bool converted = numbers(tokens, 7, r);
         if (!converted) {
             // The flag stands behind the token that was not a number.
             tokens = TokenReader(line);
@@ -527,7 +525,7 @@ class Interpreter {
             keep(Kind::Sc, prefix(kColour), "sc", r, 8);
             return true;
         }
-        store_.Get_Sc(now_.Now_Lg, now_.Now_Ly, now_.Now_Lc, v[0], v[1], v[2], v[3], v[4], v[5], v[6],
+        store_.Get_Sc(now_.Now_Lg, now_.Now_Ly, now_.Now_Lc, v(0), v(1), v(2), v(3), v(4), v(5), v(6),
                    100);
         return true;
     }

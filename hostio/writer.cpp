@@ -231,19 +231,15 @@ void write_list(const ElementList<Rec>& list, std::int32_t count, Output& o, int
         return;
     }
     std::vector<std::string> texts(parts);
-    const auto round = static_cast<std::int32_t>(parts * share.min_part_elements);
-    for (std::int32_t start = 1; start <= n; start += round) {
-        const std::int32_t end = n + 1 - start > round ? start + round : n + 1;
-        Run_beside(parts, [&](std::size_t p) {
-            const auto size = static_cast<std::size_t>(end - start);
-            const auto from = start + static_cast<std::int32_t>(size * p / parts);
-            const auto to = start + static_cast<std::int32_t>(size * (p + 1) / parts);
-            std::string& text = texts[p];
+    Run_in_rounds(
+        1, n, parts, share.min_part_elements,
+        [&](std::size_t p, std::int32_t from, std::int32_t to) {
             for (std::int32_t i = from; i < to; ++i)
-                if (stays(list[i], check18)) format(text, list[i]);
+                if (stays(list[i], check18)) format(texts[p], list[i]);
+        },
+        [&] {
+            for (std::string& text : texts) o.take(text);
         });
-        for (std::string& text : texts) o.take(text);
-    }
 }
 
 // The stored elements, list by list. In the multiple-circle mode the reduction has written the
