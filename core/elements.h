@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/files.h"
+
 namespace orv {
 
 // Kind codes: they index Check10 and Check12 and are Trance's Youso.
@@ -92,7 +94,10 @@ public:
     Rec& operator[](std::int32_t i) { return slots_[static_cast<std::size_t>(i)]; }
     const Rec& operator[](std::int32_t i) const { return slots_[static_cast<std::size_t>(i)]; }
     void clear() { slots_.assign(1, Rec{}); }
-    void reserve(std::size_t elements) { slots_.reserve(elements + 1); }
+    void reserve(std::size_t elements) {
+        slots_.reserve(elements + 1);
+        Prefer_large_pages(slots_.data(), slots_.capacity() * sizeof(Rec));
+    }
     // Appends a record (its Conv_Mark is forced to 0) and returns the new highest index.
     std::int32_t append(Rec rec) {
         rec.Conv_Mark = 0;

@@ -79,6 +79,23 @@ bool Read_whole_file(const std::string& path, std::string& bytes, std::string& e
     return true;
 }
 
+void Prefer_large_pages(const void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // The size of the large pages of x86-64 and of most other systems that have them; a
+    // buffer of a few of them at least is worth the advice.
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    if (bytes < 2 * kLargePage) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t last = (start + bytes) & ~(kLargePage - 1);
+    // Advice only: where the system refuses it, the pages stay small.
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 FileBytes::~FileBytes() { release(); }
 
 void FileBytes::release() {

@@ -61,6 +61,11 @@ private:
     std::string error_;
 };
 
+// Asks the system to back a large buffer that is about to be written with large pages, where
+// it has them: written a page at a time, a buffer of many megabytes costs a fault for every
+// 4 KB. Only the whole large pages inside the buffer are concerned; elsewhere nothing happens.
+void Prefer_large_pages(const void* data, std::size_t bytes);
+
 // A Japanese text for an errno value (the common ones), else the C library's text.
 std::string Describe_error(int err);
 

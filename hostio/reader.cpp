@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,10 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/conversions.h"
 #include "core/files.h"
@@ -25,6 +30,14 @@ using syntax::TokenReader;
 
 // How long the circles' centre texts may grow: En_Rec finds its text by a 32-bit offset.
 constexpr std::size_t kMostCentreTexts = std::size_t{0xFFFFFFFF};
+
+// Elements written back as read are held by kind in pieces of at most this size, or of the
+// size of the part of the file read, where that is smaller.
+constexpr std::size_t kKeptPiece = std::size_t{8} << 20;
+// Room past a piece's size for the attribute lines and the line that ends it; a longer line
+// only makes its piece grow.
+constexpr std::size_t kLineRoom = 64 * 1024;
+using KeptPieces = std::array<std::vector<std::string>, 6>;
 
 // The attribute lines, LayerGroup to PointKind in the order of BodyLine.
 constexpr std::size_t kAttributeKinds = 6;
@@ -42,10 +55,33 @@ std::string read_error_message(int err) {
            Describe_error(err ? err : EIO);
 }
 
+// The carriage returns among the 64 bytes from p on, as bits: bit i for p[i]. The bytes are
+// compared sixteen at a time where the processor can.
+std::uint64_t cr_bits_64(const char* p) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        bits |= static_cast<std::uint64_t>(
+                    static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr))))
+                << (16 * i);
+    }
+    return bits;
+#else
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 64; ++i)
+        if (p[i] == '\r') bits |= std::uint64_t{1} << i;
+    return bits;
+#endif
+}
+
 // Hands out the lines of bytes in memory. A line ends at CR LF or at a lone CR, and the line
 // end is not part of it; a last line without a line end is still a line. A lone LF ends
 // nothing: it is an ordinary byte of its line, passed on with it, and in a record that must
 // hold numbers it is unknown text like any other.
+// Most lines are short: the CRs are found 64 bytes at a time and handed out from a bit mask,
+// instead of a search started for every line.
 class LineSource {
   public:
     explicit LineSource(std::string_view bytes) : data_(bytes.data()), length_(bytes.size()) {}
@@ -53,25 +89,47 @@ class LineSource {
     // The next line; false at the end of the bytes.
     bool next(std::string_view& line) {
         if (pos_ == length_) return false;
-        const char* start = data_ + pos_;
-        const std::size_t left = length_ - pos_;
-        const void* hit = std::memchr(start, '\r', left);
-        if (!hit) {
-            line = std::string_view(start, left);
+        const std::size_t cr = next_cr();
+        line = std::string_view(data_ + pos_, cr - pos_);
+        if (cr == length_) {
             pos_ = length_;
             return true;
         }
-        const std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(hit) - data_);
-        line = std::string_view(start, cr - pos_);
         pos_ = cr + 1;
         if (pos_ < length_ && data_[pos_] == '\n') ++pos_;
         return true;
     }
 
   private:
+    // The first CR at or after pos_, or length_. The CRs before pos_ have all been handed out,
+    // and their bits taken from the mask.
+    std::size_t next_cr() {
+        while (bits_ == 0) {
+            if (block_end_ >= length_) return length_;
+            const std::size_t block = block_end_;
+            if (length_ - block >= 64) {
+                bits_ = cr_bits_64(data_ + block);
+                block_end_ = block + 64;
+            } else {
+                // The last bytes: nothing past the end is read, which may be the end of a
+                // mapping.
+                for (std::size_t i = block; i < length_; ++i)
+                    if (data_[i] == '\r') bits_ |= std::uint64_t{1} << (i - block);
+                block_end_ = length_;
+            }
+            block_ = block;
+        }
+        const std::size_t cr = block_ + static_cast<std::size_t>(std::countr_zero(bits_));
+        bits_ &= bits_ - 1;
+        return cr;
+    }
+
     const char* data_;
     std::size_t length_;
     std::size_t pos_ = 0;
+    std::size_t block_ = 0;      // where the bytes of bits_ begin
+    std::size_t block_end_ = 0;  // the first byte not yet looked at
+    std::uint64_t bits_ = 0;     // the CRs from block_ on not yet handed out
 };
 
 // Where the line that holds byte at ends, line end included: the start of the next line.
@@ -105,6 +163,7 @@ ArcKind Arc_kind(double flatness, std::string_view start_angle, std::string_view
 struct Tally {
     std::int64_t lines = 0;
     std::size_t circle_records = 0;
+    std::size_t circle_bytes = 0;  // of the "ci" lines: their centre texts take no more
     std::size_t points = 0;
     std::size_t solid_records = 0;
     std::size_t passed_bytes = 0;
@@ -132,6 +191,7 @@ struct Tally {
                 return;
             case BodyLine::Circle:
                 ++circle_records;
+                circle_bytes += line.size();
                 return;
             case BodyLine::Point:
                 ++points;
@@ -165,12 +225,13 @@ struct Tally {
 // beside each other and joined in order.
 class Interpreter {
   public:
-    // centre_texts, where not null, takes the centre texts of the circles stored.
+    // centre_texts, where not null, takes the centre texts of the circles stored; bytes is
+    // how much of the file the interpreter reads, which bounds the pieces of kept text.
     Interpreter(ElementStore& store, std::string& passed, ReaderState& now,
-                const std::array<bool, 6>& keep, std::array<std::string, 6>& kept,
-                std::string* centre_texts = nullptr)
+                const std::array<bool, 6>& keep, KeptPieces& kept,
+                std::string* centre_texts = nullptr, std::size_t bytes = 0)
         : store_(store), passed_(passed), now_(now), keep_(keep), kept_(kept),
-          centre_texts_(centre_texts) {
+          centre_texts_(centre_texts), kept_piece_(std::min(bytes, kKeptPiece)) {
         pn_text_ = Num_Str(static_cast<int>(now_.Now_Pn));
     }
 
@@ -301,6 +362,17 @@ class Interpreter {
     }
 
     bool keeps(Kind kind) const { return keep_[static_cast<std::size_t>(kind)]; }
+    // The text that a kept element of kind is appended to: pieces of a fixed room, one after
+    // another, so that a long list is never copied to grow and its pages can be large ones.
+    std::string& kept_text(Kind kind) {
+        std::vector<std::string>& pieces = kept_[static_cast<std::size_t>(kind)];
+        if (pieces.empty() || pieces.back().size() >= kept_piece_) {
+            pieces.emplace_back();
+            pieces.back().reserve(kept_piece_ + kLineRoom);
+            Prefer_large_pages(pieces.back().data(), pieces.back().capacity());
+        }
+        return pieces.back();
+    }
     // A line after its attribute lines.
     static void append_after(std::string& out, const std::string& attributes,
                              std::string_view line) {
@@ -314,11 +386,11 @@ class Interpreter {
     // An element written back as it was read: as the line itself where its numbers are spelled
     // as Num_Str writes them, else as the record of its values.
     void keep_line(Kind kind, const std::string& attributes, std::string_view line) {
-        append_after(kept_[static_cast<std::size_t>(kind)], attributes, line);
+        append_after(kept_text(kind), attributes, line);
     }
     void keep(Kind kind, const std::string& attributes, std::string_view key,
               const syntax::ReadNumber* r, std::size_t n) {
-        std::string& out = kept_[static_cast<std::size_t>(kind)];
+        std::string& out = kept_text(kind);
         out.append(attributes);
         syntax::Append_record(out, key, r, n);
     }
@@ -538,8 +610,9 @@ class Interpreter {
     std::string& passed_;
     ReaderState& now_;
     const std::array<bool, 6>& keep_;
-    std::array<std::string, 6>& kept_;
+    KeptPieces& kept_;
     std::string* centre_texts_;
+    std::size_t kept_piece_;
     std::string prefixes_[kPrefixes];
     unsigned fresh_ = 0;  // a bit by Prefix: made from the attributes in force
     double body_count_ = 0;
@@ -568,7 +641,7 @@ struct Part {
     ElementStore store;
     std::string passed;
     // Every part's kept elements, joined as pieces.
-    std::array<std::string, 6> kept;
+    KeptPieces kept;
     // The centre texts of the circles of the parts after the first.
     std::string centre_texts;
     // Where reading stopped on unexpected data.
@@ -601,10 +674,10 @@ std::vector<std::unique_ptr<Part>> split(std::string_view bytes, const Sharing& 
 // kProgressEvery lines.
 template <typename AfterLine, typename EveryBlock>
 void interpret(Part& part, ElementStore& store, std::string& passed, std::string& centre_texts,
-               const RunState& rs, std::array<std::string, 6>& kept, AfterLine after_line,
+               const RunState& rs, KeptPieces& kept, AfterLine after_line,
                EveryBlock every_block) {
     Interpreter reader(store, passed, part.now, rs.Keep_As_Read, kept,
-                       rs.Keep_Centre_Text ? &centre_texts : nullptr);
+                       rs.Keep_Centre_Text ? &centre_texts : nullptr, part.bytes.size());
     LineSource source(part.bytes);
     std::string_view line;
     std::int64_t line_number = 0;
@@ -642,6 +715,7 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     for (const auto& p : parts) {
         total.lines += p->tally.lines;
         total.circle_records += p->tally.circle_records;
+        total.circle_bytes += p->tally.circle_bytes;
         total.points += p->tally.points;
         total.solid_records += p->tally.solid_records;
         total.passed_bytes += p->tally.passed_bytes;
@@ -656,6 +730,10 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     rs.Ten_List.reserve(static_cast<std::size_t>(rs.Ten_List.n()) + room(Kind::Ten, total.points));
     rs.Sc_List.reserve(static_cast<std::size_t>(rs.Sc_List.n()) +
                        room(Kind::Sc, total.solid_records));
+    if (rs.Keep_Centre_Text) {
+        rs.Centre_Texts.reserve(rs.Centre_Texts.size() + total.circle_bytes);
+        Prefer_large_pages(rs.Centre_Texts.data(), rs.Centre_Texts.capacity());
+    }
     // Text that is handed over as it grows needs room for one piece and the line that fills it.
     rs.Other_Text.reserve(rs.Spill ? kSpillPiece + 64 * 1024
                                    : rs.Other_Text.size() + total.passed_bytes);
@@ -677,6 +755,8 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
             part.store.Ten_List.reserve(room(Kind::Ten, part.tally.points));
             part.store.Sc_List.reserve(room(Kind::Sc, part.tally.solid_records));
             part.passed.reserve(part.tally.passed_bytes);
+            Prefer_large_pages(part.passed.data(), part.passed.capacity());
+            if (rs.Keep_Centre_Text) part.centre_texts.reserve(part.tally.circle_bytes);
         }
         for (std::size_t k = 0; k < kAttributeKinds; ++k)
             if (!part.tally.last_attribute[k].empty())
@@ -746,7 +826,8 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     }
     for (const auto& p : parts)
         for (std::size_t k = 0; k < p->kept.size(); ++k)
-            if (!p->kept[k].empty()) rs.Kept_Text[k].push_back(std::move(p->kept[k]));
+            for (std::string& piece : p->kept[k])
+                if (!piece.empty()) rs.Kept_Text[k].push_back(std::move(piece));
     rs.reader = parts.back()->now;
 
     if (total.lines > 0 && !rs.reader.Body_Flag) {

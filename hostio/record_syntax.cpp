@@ -8,69 +8,6 @@
 
 namespace orv::syntax {
 
-BodyLine Classify_body_line(std::string_view line) {
-    if (line.empty()) return BodyLine::Unknown;
-    // A one-byte line has a one-byte key, which no two-letter key matches.
-    const char second = line.size() >= 2 ? line[1] : '\0';
-    switch (line[0]) {
-        case 'l':
-            switch (second) {
-                case 'y':
-                    return BodyLine::Layer;
-                case 'g':
-                    return BodyLine::LayerGroup;
-                case 'w':
-                    return BodyLine::LineWidth;
-                case 'c':
-                    return BodyLine::LineColour;
-                case 't':
-                    return BodyLine::LineType;
-                default:
-                    return BodyLine::Unknown;
-            }
-        case 'p':
-            if (second == 'n') return BodyLine::PointKind;
-            if (second == 't') return BodyLine::Point;
-            if (second == 'l') return BodyLine::PassAlone;
-            return BodyLine::Unknown;
-        case 'c':
-            switch (second) {
-                case 'n':
-                case 'h':
-                case 'v':
-                case 's':
-                case 'r':
-                case 'o':
-                case 'p':
-                case 't':
-                case 'z':
-                case '2':
-                    return BodyLine::PassWithGroup;
-                case 'i':
-                    return BodyLine::Circle;
-                default:
-                    return BodyLine::Unknown;
-            }
-        case 's':
-            if (second == 'c') return BodyLine::Solid;
-            if (second == 'l' || second == 'g') return BodyLine::PassWithColour;
-            return BodyLine::Unknown;
-        case '#':
-            return line.size() == 1 ? BodyLine::PassAlone : BodyLine::Unknown;
-        case 'z':
-            return second >= '1' && second <= '4' ? BodyLine::PassAlone : BodyLine::Unknown;
-        case 'B':
-            return second == 'L' ? BodyLine::PassAlone : BodyLine::Unknown;
-        case 'm':
-            return line.size() >= 3 && second == 's' && line[2] == 'g' ? BodyLine::PassAlone
-                                                                       : BodyLine::Unknown;
-        case ' ':
-            return BodyLine::LineSegment;
-        default:
-            return BodyLine::Unknown;
-    }
-}
-
 std::string_view TokenReader::text() {
     if (done_) return {};
     const char* start = p_;

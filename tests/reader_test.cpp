@@ -461,6 +461,31 @@ TEST(Reader, LinesEndAtCrLfOrALoneCr) {
         ASSERT_FALSE(progress.calls.empty());
         EXPECT_EQ(progress.calls.front(), "count " + std::to_string(row.lines)) << row.name;
     }
+    // Line ends are looked for 64 bytes at a time: every length of line from 3 to 140 bytes,
+    // after a start of every length up to 64, puts a CR and a CR LF on each side of those
+    // boundaries, and the last bytes of the file fall short of a whole block.
+    for (std::size_t first = 1; first <= 64; ++first) {
+        std::string bytes = "#\r\nmsg" + std::string(first, 'a') + "\r\n";
+        std::string other = "msg" + std::string(first, 'a') + "\r\n";
+        int lines = 2;
+        for (std::size_t length = 3; length <= 140; ++length) {
+            const std::string line =
+                "msg" + std::string(length - 3, static_cast<char>('a' + length % 26));
+            bytes += line + (length % 3 == 0 ? "\r" : "\r\n");
+            other += line + "\r\n";
+            ++lines;
+        }
+        bytes += "msg-last";  // no line end
+        other += "msg-last\r\n";
+        ++lines;
+        RunState rs;
+        rs.empty_lists();
+        RecordingProgress progress;
+        ASSERT_EQ(Read_interface_bytes(rs, bytes, &progress).status, ReadStatus::Ok) << first;
+        EXPECT_EQ(rs.Other_Text, other) << first;
+        ASSERT_FALSE(progress.calls.empty());
+        EXPECT_EQ(progress.calls.front(), "count " + std::to_string(lines)) << first;
+    }
     // A CR CR LF is a line end, an empty line and a line end: unexpected in the body.
     Read r = read_bytes("#\r\nmsg1\r\r\nmsg2\r\n");
     EXPECT_EQ(r.result.status, ReadStatus::UnexpectedData);
