@@ -154,7 +154,11 @@ void run_pass(RunState& rs, const DialogState& dlg, ElementList<Rec>& list, Test
     // The first part converts into the run state itself, the others into states of their own.
     std::vector<RunState> beside(parts - 1);
     std::vector<char> converted(parts);
-    for (RunState& b : beside) copy_conversion_state(rs, b);
+    std::vector<HeldPieces> held(parts - 1);
+    for (std::size_t i = 1; i < parts; ++i) {
+        copy_conversion_state(rs, beside[i - 1]);
+        if (rs.Spill) beside[i - 1].Spill = &held[i - 1];
+    }
     Run_in_rounds(
         1, n, parts, rs.Share.min_part_elements,
         [&](std::size_t i, std::int32_t from, std::int32_t to) {
@@ -166,6 +170,7 @@ void run_pass(RunState& rs, const DialogState& dlg, ElementList<Rec>& list, Test
                 if (converted[i]) copy_conversion_state(b, rs);
                 if (rs.Spill) {
                     rs.Spill->take(rs.Out_Text);
+                    held[i - 1].hand_on(*rs.Spill);
                     rs.Spill->take(b.Out_Text);
                 } else {
                     rs.Out_Text.append(b.Out_Text);

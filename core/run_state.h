@@ -61,6 +61,39 @@ public:
 // How much text gathers before it is handed over: small enough to be written from the cache.
 inline constexpr std::size_t kSpillPiece = std::size_t{256} << 10;
 
+// The text of a part worked on beside the parts before it, held in pieces until those have
+// handed theirs over: it grows a piece at a time instead of being copied as it grows, and the
+// pieces' buffers serve again once handed on.
+class HeldPieces : public ResultSpill {
+public:
+    void take(std::string& text) override {
+        pieces_.push_back(std::move(text));
+        text = spare();
+    }
+    // Hands every piece held, in order, to the next taker.
+    void hand_on(ResultSpill& to) {
+        for (std::string& piece : pieces_) {
+            to.take(piece);
+            free_.push_back(std::move(piece));
+        }
+        pieces_.clear();
+    }
+
+private:
+    std::string spare() {
+        std::string buffer;
+        if (!free_.empty()) {
+            buffer = std::move(free_.back());
+            free_.pop_back();
+        }
+        buffer.clear();
+        buffer.reserve(kSpillPiece + 64 * 1024);
+        return buffer;
+    }
+    std::vector<std::string> pieces_;
+    std::vector<std::string> free_;
+};
+
 // How much of a run's work may be shared among processors: the reading, the conversion and
 // the writing of a huge drawing are done in parts beside each other, each at least as large as
 // is worth a thread. One processor unless the run sequence allows more.

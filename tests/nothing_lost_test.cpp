@@ -688,6 +688,41 @@ TEST(NothingLost, WorkInPartsGivesTheResultOfWorkInOne) {
     }
 }
 
+// Parts of thousands of circles, each drawn as several rings: a part's figures fill several
+// pieces of the result in one round before the parts before it have handed theirs over. The
+// same result as work in one part.
+TEST(NothingLost, LargePartsGiveTheResultOfWorkInOne) {
+    std::string bytes = "hd\r\n#\r\n";
+    Rng r(7);
+    for (int i = 0; i < 40000; ++i) {
+        if (i % 500 == 0) bytes += "lc" + std::to_string(1 + i / 500 % 9) + "\r\n";
+        bytes += "ci " + std::to_string(r.below(100000)) + "." + std::to_string(r.below(1000)) +
+                 " -" + std::to_string(r.below(5000)) + " " + std::to_string(1 + r.below(50)) +
+                 "\r\n";
+    }
+    std::string results[2];
+    for (int in_parts = 0; in_parts < 2; ++in_parts) {
+        WorkingFolder folder;
+        folder.write("jwc_temp.txt", bytes);
+        Tool t;
+        t.run.Start_up();
+        Sharing& share = t.run.state().Share;
+        share.workers = in_parts ? 2 : 1;
+        share.min_part_bytes = std::size_t{1} << 20;
+        share.min_part_elements = 4096;
+        DialogModel& d = t.dialog;
+        d.set_check(Ctl::Check10, 0, 1);
+        d.set_check(Ctl::Check12, 0, 1);
+        d.set_check(Ctl::Check13, 9, 1);
+        d.set_text(Ctl::Text11, 6, "3");
+        ASSERT_EQ(t.run.Execute(), RunOutcome::Completed);
+        results[in_parts] = folder.read("temp.txt");
+    }
+    // Each circle gave rings: far more than a piece of the result for each part of a round.
+    EXPECT_GT(results[0].size(), bytes.size() * 3);
+    EXPECT_TRUE(results[0] == results[1]);
+}
+
 // A file of some megabytes, read in parts of 1 MB beside each other.
 TEST(NothingLost, ALargeFileAcrossTheReadersBlocks) {
     Check_case(20240601, 120000);
