@@ -73,6 +73,23 @@ inline constexpr double kTenToExactly[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5, 
     return count;
 }
 
+// The end of the run of digits from p on, eight bytes at a time while eight are left.
+[[gnu::always_inline]] inline const char* Digits_end(const char* p, const char* last) {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (last - p >= 8) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, p, 8);
+            const std::uint64_t x = chunk ^ 0x3030303030303030ULL;
+            const std::uint64_t non_digits =
+                ((x + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
+            if (non_digits) return p + (std::countr_zero(non_digits) >> 3);
+            p += 8;
+        }
+    }
+    while (p < last && static_cast<unsigned>(*p - '0') < 10) ++p;
+    return p;
+}
+
 // A run of digits from p on, added to mantissa; returns the end of the run.
 [[gnu::always_inline]] inline const char* Read_digits(const char* p, const char* last,
                                                       std::uint64_t& mantissa) {
@@ -206,11 +223,10 @@ bool Is_num_str_text(std::string_view text);
 // ends when it is spelled so, else nullptr. Inline: the reader checks every number of the
 // records it writes back as they were read.
 inline const char* Plain_number_end(const char* p, const char* end) {
-    auto digit = [](char c) { return static_cast<unsigned>(c - '0') < 10; };
     const bool negative = p < end && *p == '-';
     if (negative) ++p;
     const char* const int_start = p;
-    while (p < end && digit(*p)) ++p;
+    p = Digits_end(p, end);
     const std::ptrdiff_t int_digits = p - int_start;
     if (int_digits == 0 || int_digits > 15) return nullptr;
     const bool int_zero = *int_start == '0';
@@ -223,7 +239,7 @@ inline const char* Plain_number_end(const char* p, const char* end) {
             while (p < end && *p == '0') ++p;
             fraction_zeros = p - fraction_start;
         }
-        while (p < end && digit(*p)) ++p;
+        p = Digits_end(p, end);
         fraction_digits = p - fraction_start;
         if (fraction_digits == 0 || p[-1] == '0') return nullptr;
     }

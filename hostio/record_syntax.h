@@ -186,7 +186,9 @@ void Append_record(std::string& out, std::string_view key, const ReadNumber* v, 
 // A line as it was read, then CR LF.
 inline void Append_line(std::string& out, std::string_view line) {
     out.append(line);
-    out.append(kLineEnd);
+    // Two bytes are stored in place; an append would call the copying routine for them.
+    out.push_back('\r');
+    out.push_back('\n');
 }
 
 }  // namespace orv::syntax
