@@ -151,7 +151,14 @@ void Trance(RunState& rs, const DialogState& dlg, std::int32_t Target, std::uint
 
 double Read_condition(RunState& rs, std::size_t entry, const std::string& text) {
     RunState::ReadCondition& read = rs.Output_Cond_Read[entry];
-    if (!read.valid || read.text != text) {
+    // The texts are a few characters: compared here rather than by a call for each element.
+    auto same = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    };
+    if (!read.valid || !same(read.text, text)) {
         read.text = text;
         read.value = Val_Text(text);
         read.valid = true;

@@ -195,6 +195,11 @@ namespace {
 // Round half to even; NaN and infinities have no integer.
 std::optional<double> round_half_even(double x) {
     if (!std::isfinite(x)) return std::nullopt;
+    // Most values are whole numbers already (the texts of counts, widths and kinds): below
+    // 2^53 in size a double that survives the way through an integer unchanged is one.
+    if (std::fabs(x) < 9007199254740992.0 &&
+        static_cast<double>(static_cast<std::int64_t>(x)) == x)
+        return x;
     double f = std::floor(x);
     double diff = x - f;
     if (diff > 0.5) return f + 1;

@@ -23,25 +23,25 @@ std::optional<double> To_Double(std::string_view text);
 
 // 10^0 to 10^19, the powers of ten that fit in 64 bits.
 inline constexpr std::uint64_t kTenTo[20] = {1ULL,
-                                            10ULL,
-                                            100ULL,
-                                            1000ULL,
-                                            10000ULL,
-                                            100000ULL,
-                                            1000000ULL,
-                                            10000000ULL,
-                                            100000000ULL,
-                                            1000000000ULL,
-                                            10000000000ULL,
-                                            100000000000ULL,
-                                            1000000000000ULL,
-                                            10000000000000ULL,
-                                            100000000000000ULL,
-                                            1000000000000000ULL,
-                                            10000000000000000ULL,
-                                            100000000000000000ULL,
-                                            1000000000000000000ULL,
-                                            10000000000000000000ULL};
+                                             10ULL,
+                                             100ULL,
+                                             1000ULL,
+                                             10000ULL,
+                                             100000ULL,
+                                             1000000ULL,
+                                             10000000ULL,
+                                             100000000ULL,
+                                             1000000000ULL,
+                                             10000000000ULL,
+                                             100000000000ULL,
+                                             1000000000000ULL,
+                                             10000000000000ULL,
+                                             100000000000000ULL,
+                                             1000000000000000ULL,
+                                             10000000000000000ULL,
+                                             100000000000000000ULL,
+                                             1000000000000000000ULL,
+                                             10000000000000000000ULL};
 
 // 1e0 to 1e22, the powers of ten that a double holds exactly.
 inline constexpr double kTenToExactly[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -204,7 +204,9 @@ std::optional<std::int32_t> To_Long(std::string_view text);
 // A number as the tool writes it: 15 significant digits, plain decimal, no trailing zeros.
 std::string Num_Str(double value);
 std::string Num_Str(long long value);
-inline std::string Num_Str(int value) { return Num_Str(static_cast<long long>(value)); }
+inline std::string Num_Str(int value) {
+    return Num_Str(static_cast<long long>(value));
+}
 
 // Appending forms of Num_Str, for the writers' hot paths.
 void Append_Num(std::string& out, double value);
@@ -219,14 +221,25 @@ char* Put_Num(char* p, long long value);
 // significant digits, from 1E-4 on and below 1E15. Such a text can be passed on as it is
 // instead of being formatted anew from its value.
 bool Is_num_str_text(std::string_view text);
-// The same for the number that begins at p and ends at the next blank or at end: where it
-// ends when it is spelled so, else nullptr. Inline: the reader checks every number of the
-// records it writes back as they were read.
-inline const char* Plain_number_end(const char* p, const char* end) {
+
+// The number that begins at p and ends at the next blank or at end, where it is spelled as
+// Num_Str writes it: where it ends, and (with_value) its value, the one To_Double reads; else
+// nullptr. Its digits make an integer below 10^15 and its fraction at most 18 digits, so the
+// value is one correctly rounded division of two exact doubles.
+template <bool with_value>
+[[gnu::always_inline]] inline const char* Plain_number_scan(const char* p, const char* end,
+                                                            double& value) {
     const bool negative = p < end && *p == '-';
     if (negative) ++p;
+    std::uint64_t mantissa = 0;
+    auto digits = [&](const char* from) {
+        if constexpr (with_value)
+            return Read_digits(from, end, mantissa);
+        else
+            return Digits_end(from, end);
+    };
     const char* const int_start = p;
-    p = Digits_end(p, end);
+    p = digits(p);
     const std::ptrdiff_t int_digits = p - int_start;
     if (int_digits == 0 || int_digits > 15) return nullptr;
     const bool int_zero = *int_start == '0';
@@ -235,21 +248,42 @@ inline const char* Plain_number_end(const char* p, const char* end) {
     std::ptrdiff_t fraction_zeros = 0;  // zeros right after the point, counted after "0."
     if (p < end && *p == '.') {
         const char* const fraction_start = ++p;
-        if (int_zero) {
-            while (p < end && *p == '0') ++p;
-            fraction_zeros = p - fraction_start;
-        }
-        p = Digits_end(p, end);
+        p = digits(p);
         fraction_digits = p - fraction_start;
         if (fraction_digits == 0 || p[-1] == '0') return nullptr;
+        if (int_zero)
+            while (fraction_zeros < fraction_digits && fraction_start[fraction_zeros] == '0')
+                ++fraction_zeros;
     }
     if (p < end && *p != ' ') return nullptr;
     if (int_zero) {
         // Zero is written "0", never "-0"; below 1E-4 the exponent form is written.
-        if (fraction_digits == 0) return negative ? nullptr : p;
-        return fraction_zeros <= 3 && fraction_digits - fraction_zeros <= 15 ? p : nullptr;
+        if (fraction_digits == 0) {
+            if (negative) return nullptr;
+        } else if (fraction_zeros > 3 || fraction_digits - fraction_zeros > 15) {
+            return nullptr;
+        }
+    } else if (int_digits + fraction_digits > 15) {
+        return nullptr;
     }
-    return int_digits + fraction_digits <= 15 ? p : nullptr;
+    if constexpr (with_value) {
+        const double v = fraction_digits == 0
+                             ? static_cast<double>(mantissa)
+                             : static_cast<double>(mantissa) / kTenToExactly[fraction_digits];
+        value = negative ? -v : v;
+    }
+    return p;
+}
+
+// Where the number from p on ends when it is spelled as Num_Str writes it, else nullptr.
+// Inline: the reader checks every number of the records it writes back as they were read.
+inline const char* Plain_number_end(const char* p, const char* end) {
+    double unused = 0;
+    return Plain_number_scan<false>(p, end, unused);
+}
+// The same, and the number's value.
+inline const char* Plain_number(const char* p, const char* end, double& value) {
+    return Plain_number_scan<true>(p, end, value);
 }
 
 // Layer and layer-group values in lower-case hexadecimal without leading zeros.

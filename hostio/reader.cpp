@@ -230,8 +230,13 @@ class Interpreter {
     Interpreter(ElementStore& store, std::string& passed, ReaderState& now,
                 const std::array<bool, 6>& keep, KeptPieces& kept,
                 std::string* centre_texts = nullptr, std::size_t bytes = 0)
-        : store_(store), passed_(passed), now_(now), keep_(keep), kept_(kept),
-          centre_texts_(centre_texts), kept_piece_(std::min(bytes, kKeptPiece)) {
+        : store_(store),
+          passed_(passed),
+          now_(now),
+          keep_(keep),
+          kept_(kept),
+          centre_texts_(centre_texts),
+          kept_piece_(std::min(bytes, kKeptPiece)) {
         pn_text_ = Num_Str(static_cast<int>(now_.Now_Pn));
     }
 
@@ -425,19 +430,31 @@ class Interpreter {
     // A record of a kind that goes back as it was read, whose numbers are all spelled as
     // Num_Str writes them, goes back as the very line it is: the line the writer would make
     // from its values. Such a record needs no number read at all. How many numbers it holds,
-    // and the texts of the first eight; false when a token is not such a number.
+    // and the texts of the first eight (with_values: and their values); false when a token is
+    // not such a number. Nearly every record of the host is spelled so: one pass over its
+    // line then reads it.
     struct PlainRecord {
         std::size_t count = 0;
-        std::string_view texts[8];
+        syntax::ReadNumber numbers[8];
     };
+    template <bool with_values = false>
     static bool plain_record(std::string_view line, PlainRecord& r) {
+        r.count = 0;
         if (line.size() < 3 || line[2] != ' ') return false;
         const char* p = line.data() + 3;
         const char* const end = line.data() + line.size();
         for (;;) {
-            const char* const stop = Plain_number_end(p, end);
+            double value = 0;
+            const char* const stop = Plain_number_scan<with_values>(p, end, value);
             if (!stop) return false;
-            if (r.count < 8) r.texts[r.count] = std::string_view(p, static_cast<std::size_t>(stop - p));
+            if (r.count < 8) {
+                syntax::ReadNumber& number = r.numbers[r.count];
+                number.text = std::string_view(p, static_cast<std::size_t>(stop - p));
+                if constexpr (with_values) {
+                    number.value = value;
+                    number.plain = true;
+                }
+            }
             ++r.count;
             if (stop == end) return true;
             p = stop + 1;  // past the blank
@@ -467,12 +484,12 @@ class Interpreter {
     bool circle(std::string_view line) {
         // The blanks tell a circle (three numbers) from an arc (seven) before any is read.
         const std::size_t blanks = count_blanks(line);
-        const bool kept_kind = blanks == 3   ? keeps(Kind::En)
-                               : blanks == 7 ? keeps(Kind::Enko) || keeps(Kind::Daen) ||
-                                                   keeps(Kind::Daenko)
-                                             : false;
+        const bool kept_kind = blanks == 3 ? keeps(Kind::En)
+                               : blanks == 7
+                                   ? keeps(Kind::Enko) || keeps(Kind::Daen) || keeps(Kind::Daenko)
+                                   : false;
+        PlainRecord plain;
         if (kept_kind) {
-            PlainRecord plain;
             if (plain_record(line, plain)) {
                 if (plain.count == 3 && keeps(Kind::En)) {
                     keep_line(Kind::En, prefix(kLineElement), line);
@@ -480,8 +497,8 @@ class Interpreter {
                 }
                 if (plain.count == 7) {
                     // A flatness spelled as Num_Str writes it is 1 when it reads "1".
-                    const ArcKind arc = Arc_kind(plain.texts[5] == "1" ? 1 : 0, plain.texts[3],
-                                                 plain.texts[4]);
+                    const ArcKind arc = Arc_kind(plain.numbers[5].text == "1" ? 1 : 0,
+                                                 plain.numbers[3].text, plain.numbers[4].text);
                     const Kind kind = arc == ArcKind::Arc       ? Kind::Enko
                                       : arc == ArcKind::Ellipse ? Kind::Daen
                                                                 : Kind::Daenko;
@@ -492,31 +509,28 @@ class Interpreter {
                 }
             }
         }
-        TokenReader tokens(line);
-        tokens.skip(1);
-        syntax::ReadNumber r[7];
-        auto v = [&r](std::size_t i) { return r[i].value; };
-        if (!numbers(tokens, 3, r)) return false;
-        if (tokens.at_end()) {
+        syntax::ReadNumber* const r = plain.numbers;
+        auto v = [r](std::size_t i) { return r[i].value; };
+        std::size_t count = 0;
+        if ((blanks == 3 || blanks == 7) && plain_record<true>(line, plain) &&
+            plain.count == blanks) {
+            count = blanks;
+        } else {
+            // Read token by token, over whatever the quick way left in the numbers.
+            TokenReader tokens(line);
+            tokens.skip(1);
+            if (!numbers(tokens, 3, r)) return false;
+            count = tokens.at_end() ? 3 : 7;
+            if (count == 7 && (!numbers(tokens, 4, r + 3) || !tokens.at_end())) return false;
+        }
+        if (count == 3) {
             if (keeps(Kind::En)) {
                 keep(Kind::En, prefix(kLineElement), "ci", r, 3);
                 return true;
             }
-            store_.Get_En(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v(0), v(1), v(2),
-                       now_.Now_Lw);
-            // At most 43 bytes ("-0.000123456789012345" twice and a blank), and only while
-            // the texts can be found by a 32-bit offset.
-            const std::size_t length = r[0].text.size() + 1 + r[1].text.size();
-            if (centre_texts_ && r[0].plain && r[1].plain &&
-                centre_texts_->size() + length < kMostCentreTexts) {
-                En_Rec& e = store_.En_List[store_.En_Count];
-                e.Centre_At = static_cast<std::uint32_t>(centre_texts_->size());
-                e.Centre_Length = static_cast<std::uint8_t>(length);
-                centre_texts_->append(r[0].text).append(1, ' ').append(r[1].text);
-            }
+            store_circle(r);
             return true;
         }
-        if (!numbers(tokens, 4, r + 3) || !tokens.at_end()) return false;
         const ArcKind arc = Arc_kind(v(5), r[3].text, r[4].text);
         const Kind kind = arc == ArcKind::Arc       ? Kind::Enko
                           : arc == ArcKind::Ellipse ? Kind::Daen
@@ -527,16 +541,16 @@ class Interpreter {
         }
         switch (arc) {
             case ArcKind::Arc:
-                store_.Get_Enko(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v(0), v(1), v(2),
-                             v(3), v(4), v(5), v(6), now_.Now_Lw);
+                store_.Get_Enko(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v(0), v(1),
+                                v(2), v(3), v(4), v(5), v(6), now_.Now_Lw);
                 return true;
             case ArcKind::Ellipse:
-                store_.Get_Daen(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v(0), v(1), v(2),
-                             v(3), v(4), v(5), v(6), now_.Now_Lw);
+                store_.Get_Daen(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v(0), v(1),
+                                v(2), v(3), v(4), v(5), v(6), now_.Now_Lw);
                 return true;
             case ArcKind::EllipticalArc:
-                store_.Get_Daenko(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v(0), v(1), v(2),
-                               v(3), v(4), v(5), v(6), now_.Now_Lw);
+                store_.Get_Daenko(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v(0), v(1),
+                                  v(2), v(3), v(4), v(5), v(6), now_.Now_Lw);
                 return true;
             case ArcKind::FullTurnArc:
                 // No list takes it, and the host deletes every selected figure that the result
@@ -545,6 +559,24 @@ class Interpreter {
                 return true;
         }
         return false;
+    }
+
+    // A circle into its list, with the text of its centre where that is how Num_Str writes
+    // it: the record's two tokens and the blank between them.
+    void store_circle(const syntax::ReadNumber* r) {
+        store_.Get_En(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, r[0].value, r[1].value,
+                      r[2].value, now_.Now_Lw);
+        if (!centre_texts_ || !r[0].plain || !r[1].plain) return;
+        const std::string_view centre(
+            r[0].text.data(),
+            static_cast<std::size_t>(r[1].text.data() + r[1].text.size() - r[0].text.data()));
+        // At most 43 bytes ("-0.000123456789012345" twice and a blank), and only while the
+        // texts can be found by a 32-bit offset.
+        if (centre_texts_->size() + centre.size() >= kMostCentreTexts) return;
+        En_Rec& e = store_.En_List[store_.En_Count];
+        e.Centre_At = static_cast<std::uint32_t>(centre_texts_->size());
+        e.Centre_Length = static_cast<std::uint8_t>(centre.size());
+        centre_texts_->append(centre);
     }
 
     // Tokens after the second are ignored.
@@ -571,7 +603,7 @@ class Interpreter {
     bool solid(std::string_view line) {
         PlainRecord plain;
         if (keeps(Kind::Sc) && plain_record(line, plain) && plain.count == 8 &&
-            plain.texts[7] == "100") {
+            plain.numbers[7].text == "100") {
             keep_line(Kind::Sc, prefix(kColour), line);
             return true;
         }
@@ -597,14 +629,12 @@ class Interpreter {
             keep(Kind::Sc, prefix(kColour), "sc", r, 8);
             return true;
         }
-        store_.Get_Sc(now_.Now_Lg, now_.Now_Ly, now_.Now_Lc, v(0), v(1), v(2), v(3), v(4), v(5), v(6),
-                   100);
+        store_.Get_Sc(now_.Now_Lg, now_.Now_Ly, now_.Now_Lc, v(0), v(1), v(2), v(3), v(4), v(5),
+                      v(6), 100);
         return true;
     }
 
-    void pass_with_colour(std::string_view line) {
-        pass(prefix(kColour), line);
-    }
+    void pass_with_colour(std::string_view line) { pass(prefix(kColour), line); }
 
     ElementStore& store_;
     std::string& passed_;
@@ -674,8 +704,7 @@ std::vector<std::unique_ptr<Part>> split(std::string_view bytes, const Sharing& 
 // kProgressEvery lines.
 template <typename AfterLine, typename EveryBlock>
 void interpret(Part& part, ElementStore& store, std::string& passed, std::string& centre_texts,
-               const RunState& rs, KeptPieces& kept, AfterLine after_line,
-               EveryBlock every_block) {
+               const RunState& rs, KeptPieces& kept, AfterLine after_line, EveryBlock every_block) {
     Interpreter reader(store, passed, part.now, rs.Keep_As_Read, kept,
                        rs.Keep_Centre_Text ? &centre_texts : nullptr, part.bytes.size());
     LineSource source(part.bytes);
@@ -700,8 +729,7 @@ void interpret(Part& part, ElementStore& store, std::string& passed, std::string
         }
     }
     part.lines_done.store(line_number, std::memory_order_relaxed);
-    part.body_done.store(static_cast<std::int64_t>(reader.body_count()),
-                         std::memory_order_relaxed);
+    part.body_done.store(static_cast<std::int64_t>(reader.body_count()), std::memory_order_relaxed);
 }
 
 // file, where the bytes are a file's, is let go as soon as every line is read: the lists and
@@ -769,8 +797,9 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         Part& part = *parts[i];
         if (part.failed) return;
         if (i > 0) {
-            interpret(part, part.store, part.passed, part.centre_texts, rs, part.kept, [] {},
-                      [](std::int64_t, std::int64_t) {});
+            interpret(
+                part, part.store, part.passed, part.centre_texts, rs, part.kept, [] {},
+                [](std::int64_t, std::int64_t) {});
             return;
         }
         interpret(

@@ -1,4 +1,5 @@
 // Number and text conversions, as tables of cases.
+#include <bit>
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -231,6 +232,13 @@ TEST(NumStrText, KnowsTheTextsThatNumStrWritesAsTheyAre) {
         const std::optional<double> value = To_Double(text);
         ASSERT_TRUE(value) << text;
         ASSERT_EQ(Num_Str(*value), text);
+        // Read in the same pass, the value is the one To_Double reads, to the last bit.
+        double plain_value = 0;
+        ASSERT_EQ(Plain_number(text.data(), text.data() + text.size(), plain_value),
+                  text.data() + text.size())
+            << text;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(plain_value), std::bit_cast<std::uint64_t>(*value))
+            << text;
     }
     EXPECT_GT(accepted, 1000);  // the random texts reach the accepted shapes
     std::uniform_real_distribution<double> decade(-4, 15);
@@ -240,6 +248,9 @@ TEST(NumStrText, KnowsTheTextsThatNumStrWritesAsTheyAre) {
         const std::string text = Num_Str(v);
         if (text.find('E') != std::string::npos) continue;
         ASSERT_TRUE(Is_num_str_text(text)) << text;
+        double plain_value = 0;
+        ASSERT_NE(Plain_number(text.data(), text.data() + text.size(), plain_value), nullptr);
+        ASSERT_EQ(plain_value, To_Double(text).value()) << text;
     }
 }
 
