@@ -98,12 +98,9 @@ public:
         slots_.reserve(elements + 1);
         Prefer_large_pages(slots_.data(), slots_.capacity() * sizeof(Rec));
     }
-    // Appends a record (its Conv_Mark is forced to 0) and returns the new highest index.
-    std::int32_t append(Rec rec) {
-        rec.Conv_Mark = 0;
-        slots_.push_back(std::move(rec));
-        return n();
-    }
+    // Appends a record of default values (Conv_Mark 0) for the caller to fill in: a record
+    // built in its slot, whose texts are copied once.
+    Rec& append_new() { return slots_.emplace_back(); }
 
     // Moves every element of other behind this list's elements, as if they had been appended
     // one by one; other is left empty, its memory given back. Returns the new highest index.
@@ -140,23 +137,23 @@ struct ElementStore {
     // been read after them; other is left empty.
     void append_store(ElementStore&& other);
 
-    void Get_En(std::uint8_t En_Lg, std::uint8_t En_Ly, std::uint8_t En_Ty, std::string En_Color,
+    void Get_En(std::uint8_t En_Lg, std::uint8_t En_Ly, std::uint8_t En_Ty, const std::string& En_Color,
                 double En_x1, double En_y1, double En_Hankei, std::int16_t En_lw);
-    void Get_Ten(std::uint8_t Ten_Lg, std::uint8_t Ten_Ly, std::string Ten_Color, double Ten_x1,
+    void Get_Ten(std::uint8_t Ten_Lg, std::uint8_t Ten_Ly, const std::string& Ten_Color, double Ten_x1,
                  double Ten_y1);
     void Get_Enko(std::uint8_t Enko_Lg, std::uint8_t Enko_Ly, std::uint8_t Enko_Ty,
-                  std::string Enko_Color, double Enko_x1, double Enko_y1, double Enko_Hankei,
+                  const std::string& Enko_Color, double Enko_x1, double Enko_y1, double Enko_Hankei,
                   double Enko_S_kaku, double Enko_E_kaku, double Enko_Henpei,
                   double Enko_Katamuki, std::int16_t Enko_lw);
     void Get_Daen(std::uint8_t Daen_Lg, std::uint8_t Daen_Ly, std::uint8_t Daen_Ty,
-                  std::string Daen_Color, double Daen_x1, double Daen_y1, double Daen_Hankei,
+                  const std::string& Daen_Color, double Daen_x1, double Daen_y1, double Daen_Hankei,
                   double Daen_S_kaku, double Daen_E_kaku, double Daen_Henpei,
                   double Daen_Katamuki, std::int16_t Daen_lw);
     void Get_Daenko(std::uint8_t Daenko_Lg, std::uint8_t Daenko_Ly, std::uint8_t Daenko_Ty,
-                    std::string Daenko_Color, double Daenko_x1, double Daenko_y1,
+                    const std::string& Daenko_Color, double Daenko_x1, double Daenko_y1,
                     double Daenko_Hankei, double Daenko_S_kaku, double Daenko_E_kaku,
                     double Daenko_Henpei, double Daenko_Katamuki, std::int16_t Daenko_lw);
-    void Get_Sc(std::uint8_t Sc_Lg, std::uint8_t Sc_Ly, std::string Sc_Color, double Sc_x1,
+    void Get_Sc(std::uint8_t Sc_Lg, std::uint8_t Sc_Ly, const std::string& Sc_Color, double Sc_x1,
                 double Sc_y1, double Sc_Hankei, double Sc_Henpei, double Sc_Katamuki,
                 double Sc_S_kaku, double Sc_EnkoKaku, std::int16_t Sc_Flag);
 };

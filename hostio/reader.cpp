@@ -460,63 +460,17 @@ class Interpreter {
             p = stop + 1;  // past the blank
         }
     }
-    // The blanks of a line, eight bytes at a time: a blank's byte, less the bits of a blank, is
-    // the one zero byte; each zero byte becomes a 1 in its byte, and one multiplication adds
-    // the eight bytes up.
-    static std::size_t count_blanks(std::string_view line) {
-        const char* p = line.data();
-        const char* const end = p + line.size();
-        std::size_t n = 0;
-        for (; end - p >= 8; p += 8) {
-            std::uint64_t chunk;
-            std::memcpy(&chunk, p, 8);
-            const std::uint64_t x = chunk ^ 0x2020202020202020ULL;
-            const std::uint64_t non_zero =
-                ((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | x;
-            const std::uint64_t ones = (~non_zero & 0x8080808080808080ULL) >> 7;
-            n += static_cast<std::size_t>((ones * 0x0101010101010101ULL) >> 56);
-        }
-        for (; p < end; ++p) n += *p == ' ';
-        return n;
-    }
-
     // Three numbers make a circle, seven an arc or an ellipse; any other count is unexpected.
     bool circle(std::string_view line) {
-        // The blanks tell a circle (three numbers) from an arc (seven) before any is read.
-        const std::size_t blanks = count_blanks(line);
-        const bool kept_kind = blanks == 3 ? keeps(Kind::En)
-                               : blanks == 7
-                                   ? keeps(Kind::Enko) || keeps(Kind::Daen) || keeps(Kind::Daenko)
-                                   : false;
         PlainRecord plain;
-        if (kept_kind) {
-            if (plain_record(line, plain)) {
-                if (plain.count == 3 && keeps(Kind::En)) {
-                    keep_line(Kind::En, prefix(kLineElement), line);
-                    return true;
-                }
-                if (plain.count == 7) {
-                    // A flatness spelled as Num_Str writes it is 1 when it reads "1".
-                    const ArcKind arc = Arc_kind(plain.numbers[5].text == "1" ? 1 : 0,
-                                                 plain.numbers[3].text, plain.numbers[4].text);
-                    const Kind kind = arc == ArcKind::Arc       ? Kind::Enko
-                                      : arc == ArcKind::Ellipse ? Kind::Daen
-                                                                : Kind::Daenko;
-                    if (arc != ArcKind::FullTurnArc && keeps(kind)) {
-                        keep_line(kind, prefix(kLineElement), line);
-                        return true;
-                    }
-                }
-            }
-        }
         syntax::ReadNumber* const r = plain.numbers;
         auto v = [r](std::size_t i) { return r[i].value; };
-        std::size_t count = 0;
-        if ((blanks == 3 || blanks == 7) && plain_record<true>(line, plain) &&
-            plain.count == blanks) {
-            count = blanks;
-        } else {
-            // Read token by token, over whatever the quick way left in the numbers.
+        // A record spelled as Num_Str writes it is read in one pass, and goes back as the very
+        // line it is where its kind is kept; any other is read token by token.
+        const bool as_written =
+            plain_record<true>(line, plain) && (plain.count == 3 || plain.count == 7);
+        std::size_t count = plain.count;
+        if (!as_written) {
             TokenReader tokens(line);
             tokens.skip(1);
             if (!numbers(tokens, 3, r)) return false;
@@ -524,11 +478,13 @@ class Interpreter {
             if (count == 7 && (!numbers(tokens, 4, r + 3) || !tokens.at_end())) return false;
         }
         if (count == 3) {
-            if (keeps(Kind::En)) {
+            if (!keeps(Kind::En)) {
+                store_circle(r);
+            } else if (as_written) {
+                keep_line(Kind::En, prefix(kLineElement), line);
+            } else {
                 keep(Kind::En, prefix(kLineElement), "ci", r, 3);
-                return true;
             }
-            store_circle(r);
             return true;
         }
         const ArcKind arc = Arc_kind(v(5), r[3].text, r[4].text);
@@ -536,7 +492,11 @@ class Interpreter {
                           : arc == ArcKind::Ellipse ? Kind::Daen
                                                     : Kind::Daenko;
         if (arc != ArcKind::FullTurnArc && keeps(kind)) {
-            keep(kind, prefix(kLineElement), "ci", r, 7);
+            if (as_written) {
+                keep_line(kind, prefix(kLineElement), line);
+            } else {
+                keep(kind, prefix(kLineElement), "ci", r, 7);
+            }
             return true;
         }
         switch (arc) {
