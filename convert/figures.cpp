@@ -28,9 +28,21 @@ void field(std::string& out, double value) {
     Append_Num(out, value);
 }
 
-// The attribute lines of every curve and line figure: ly, lc, lt, lw.
-void attribute_lines(std::string& out, const Cur_Elem_Rec& c) {
-    syntax::Append_figure_attributes(out, c.Ly, c.Color, c.Ty, c.lw);
+// The attribute lines of every curve and line figure: ly, lc, lt, lw. Made anew only when an
+// attribute differs from the figure before.
+void attribute_lines(RunState& rs, const Cur_Elem_Rec& c) {
+    RunState::FigureAttributes& last = rs.Last_Attributes;
+    if (!last.valid || last.ly != c.Ly || last.ty != c.Ty || last.lw != c.lw ||
+        last.colour != c.Color) {
+        last.text.clear();
+        syntax::Append_figure_attributes(last.text, c.Ly, c.Color, c.Ty, c.lw);
+        last.ly = c.Ly;
+        last.ty = c.Ty;
+        last.lw = c.lw;
+        last.colour = c.Color;
+        last.valid = true;
+    }
+    rs.Out_Text.append(last.text);
 }
 
 // The centre "x y" of a figure as text, formatted once: the main record, the solid and the
@@ -66,8 +78,15 @@ private:
     std::size_t length_;
 };
 
-// "ci " and the centre and radius; the caller adds any further fields and the line end.
-void circle_record(std::string& out, const CentreText& centre, double radius) {
+// "ci " and the centre and radius; the caller adds any further fields and the line end. The
+// radius is formatted anew only when it differs from the last one.
+void circle_record(RunState& rs, const CentreText& centre, double radius) {
+    RunState::RadiusText& last = rs.Last_Radius;
+    const auto bits = std::bit_cast<std::uint64_t>(radius);
+    if (last.length == 0 || last.bits != bits) {
+        last.length = static_cast<std::uint8_t>(Put_Num(last.text, radius) - last.text);
+        last.bits = bits;
+    }
     char line[3 + 2 * kNumRoom + 1 + 1 + kNumRoom];
     const std::string_view c = centre.text();
     char* p = line;
@@ -77,8 +96,9 @@ void circle_record(std::string& out, const CentreText& centre, double radius) {
     std::memcpy(p, c.data(), c.size());
     p += c.size();
     *p++ = ' ';
-    p = Put_Num(p, radius);
-    out.append(line, static_cast<std::size_t>(p - line));
+    std::memcpy(p, last.text, last.length);
+    p += last.length;
+    rs.Out_Text.append(line, static_cast<std::size_t>(p - line));
 }
 
 // "lc10 " with the solid colour, then "sc " with the centre and radius of the solid.
@@ -167,29 +187,49 @@ void append_rings(RunState& rs, const CentreText& centre, double step, std::int1
     RunState::RingRadii& radii = rs.Ring_Radii;
     if (radii.kaisu != kaisu || radii.step != step || radii.texts.empty()) {
         radii.texts.clear();
-        for (std::int16_t i = 1; i < kaisu; ++i) radii.texts.push_back(Num_Str(i * step));
+        for (std::int16_t i = 1; i < kaisu; ++i) {
+            RunState::RingRadius& radius = radii.texts.emplace_back();
+            radius.length = static_cast<std::uint8_t>(Put_Num(radius.text, i * step) - radius.text);
+        }
         radii.step = step;
         radii.kaisu = kaisu;
     }
-    // Every ring line at once: "ci ", the centre, a blank, the radius and the rest.
+    // Every ring line: "ci ", the centre, a blank, the radius and the rest.
     const std::string_view c = centre.text();
     const auto rest_size = static_cast<std::size_t>(rest_end - rest);
-    std::size_t total = 0;
-    for (const std::string& radius : radii.texts) total += 3 + c.size() + 1 + radius.size() + rest_size;
-    const std::size_t at = out.size();
-    out.resize(at + total);
-    char* p = out.data() + at;
-    for (const std::string& radius : radii.texts) {
+    // The lines are put together in a buffer with room to spare, where each piece is copied as
+    // a block of a fixed size (a few moves, where a copy of a varying size is a call), and the
+    // buffer is appended whenever it is full. The centre's text and the rest lie in arrays of
+    // at least those sizes.
+    constexpr std::size_t kCentreBlock = 48;
+    constexpr std::size_t kRestBlock = 32;
+    constexpr std::size_t kRadiusBlock = sizeof(RunState::RingRadius::text);
+    static_assert(sizeof rest >= kRestBlock && 2 * kNumRoom + 1 >= kCentreBlock);
+    if (c.size() > kCentreBlock || rest_size > kRestBlock) {
+        for (const RunState::RingRadius& radius : radii.texts) {
+            out.append("ci ").append(c).append(1, ' ');
+            out.append(radius.text, radius.length).append(rest, rest_size);
+        }
+        return;
+    }
+    char block[4096];
+    char* p = block;
+    for (const RunState::RingRadius& radius : radii.texts) {
+        if (p + 3 + kCentreBlock + 1 + kRadiusBlock + kRestBlock > block + sizeof block) {
+            out.append(block, static_cast<std::size_t>(p - block));
+            p = block;
+        }
         std::memcpy(p, "ci ", 3);
         p += 3;
-        std::memcpy(p, c.data(), c.size());
+        std::memcpy(p, c.data(), kCentreBlock);
         p += c.size();
         *p++ = ' ';
-        std::memcpy(p, radius.data(), radius.size());
-        p += radius.size();
-        std::memcpy(p, rest, rest_size);
+        std::memcpy(p, radius.text, kRadiusBlock);
+        p += radius.length;
+        std::memcpy(p, rest, kRestBlock);
         p += rest_size;
     }
+    out.append(block, static_cast<std::size_t>(p - block));
 }
 
 // The rings of the circle writer and of the three curve writers, about a centre already
@@ -222,9 +262,9 @@ void Tazyu_Enko_Draw(RunState& rs, double T_x1, double T_y1, double hankei, std:
 void En_Save(RunState& rs) {
     const Cur_Elem_Rec& c = rs.Cur_Elem;
     std::string& out = rs.Out_Text;
-    attribute_lines(out, c);
+    attribute_lines(rs, c);
     const CentreText centre(rs);
-    circle_record(out, centre, c.Bairitu * c.Hankei);
+    circle_record(rs, centre, c.Bairitu * c.Hankei);
     end_line(out);
     if (solid_on(rs)) {
         solid_start(out, rs.Output_Cond[5], centre, c.Hankei);
@@ -238,9 +278,9 @@ void En_Save(RunState& rs) {
 void Enko_Save(RunState& rs) {
     const Cur_Elem_Rec& c = rs.Cur_Elem;
     std::string& out = rs.Out_Text;
-    attribute_lines(out, c);
+    attribute_lines(rs, c);
     const CentreText centre(rs);
-    circle_record(out, centre, c.Bairitu * c.Hankei);
+    circle_record(rs, centre, c.Bairitu * c.Hankei);
     field(out, c.S_kaku);
     field(out, c.E_kaku);
     out.append(" 1");
@@ -264,9 +304,9 @@ void Enko_Save(RunState& rs) {
 void Daen_Save(RunState& rs) {
     const Cur_Elem_Rec& c = rs.Cur_Elem;
     std::string& out = rs.Out_Text;
-    attribute_lines(out, c);
+    attribute_lines(rs, c);
     const CentreText centre(rs);
-    circle_record(out, centre, c.Bairitu * c.Hankei);
+    circle_record(rs, centre, c.Bairitu * c.Hankei);
     out.append(" 0 0");
     field(out, c.Henpei);
     field(out, c.Katamuki);
@@ -286,9 +326,9 @@ void Daen_Save(RunState& rs) {
 void Daen_ko_Save(RunState& rs) {
     const Cur_Elem_Rec& c = rs.Cur_Elem;
     std::string& out = rs.Out_Text;
-    attribute_lines(out, c);
+    attribute_lines(rs, c);
     const CentreText centre(rs);
-    circle_record(out, centre, c.Bairitu * c.Hankei);
+    circle_record(rs, centre, c.Bairitu * c.Hankei);
     field(out, c.S_kaku);
     field(out, c.E_kaku);
     field(out, c.Henpei);
@@ -338,7 +378,7 @@ void Solid_Save(RunState& rs) {
 void Zyuzi_Save(RunState& rs) {
     const Cur_Elem_Rec& c = rs.Cur_Elem;
     std::string& out = rs.Out_Text;
-    attribute_lines(out, c);
+    attribute_lines(rs, c);
     line_record(out, c.x1 - c.Hankei, c.y1, c.x1 + c.Hankei, c.y1);
     line_record(out, c.x1, c.y1 - c.Hankei, c.x1, c.y1 + c.Hankei);
 }
@@ -346,7 +386,7 @@ void Zyuzi_Save(RunState& rs) {
 void Cross_Save(RunState& rs) {
     const Cur_Elem_Rec& c = rs.Cur_Elem;
     std::string& out = rs.Out_Text;
-    attribute_lines(out, c);
+    attribute_lines(rs, c);
     const double d = c.Hankei / std::sqrt(2.0);
     line_record(out, c.x1 - d, c.y1 - d, c.x1 + d, c.y1 + d);
     line_record(out, c.x1 - d, c.y1 + d, c.x1 + d, c.y1 - d);

@@ -166,12 +166,34 @@ struct RunState : ElementStore {
     std::array<ReadCondition, 11> Output_Cond_Read;
     // The texts of the last rings' radii, for as long as the rings repeat (with a radius
     // condition every converted element has the same rings). Only the ring writers use them.
+    struct RingRadius {
+        char text[32];  // Num_Str of the radius, and room past it: copied as one block
+        std::uint8_t length;
+    };
     struct RingRadii {
         double step = 0;
         std::int16_t kaisu = 0;
-        std::vector<std::string> texts;
+        std::vector<RingRadius> texts;
     };
     RingRadii Ring_Radii;
+    // The attribute lines that the figure writers wrote last, with the attributes they were
+    // made from, and the text of the last main radius: one after another the figures of a run
+    // mostly repeat both. Only the figure writers use them.
+    struct FigureAttributes {
+        std::uint8_t ly = 0;
+        std::uint8_t ty = 0;
+        std::int16_t lw = 0;
+        std::string colour;
+        std::string text;
+        bool valid = false;
+    };
+    FigureAttributes Last_Attributes;
+    struct RadiusText {
+        std::uint64_t bits = 0;
+        char text[32] = {};
+        std::uint8_t length = 0;
+    };
+    RadiusText Last_Radius;
 
     std::array<std::string, 17> Err_Mes;
     std::int16_t Err_No = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "convert/convert.h"
+#include "core/conversions.h"
 #include "core/run_state.h"
 #include "support/test_support.h"
 
@@ -193,6 +194,22 @@ TEST(Rings, ArcRingsCarryTheirOwnArguments) {
     rs.Cur_Elem.Color = "7";
     Tazyu_Enko_Draw(rs, 1, 2, 3, 3, 10, 20, 0.5, 45);
     EXPECT_EQ(Lines(rs.Out_Text), (Text{"lc7", "ci 1 2 1 10 20 0.5 45", "ci 1 2 2 10 20 0.5 45"}));
+    // Long arguments, and more rings than are put together at once.
+    rs.Out_Text.clear();
+    Tazyu_Enko_Draw(rs, -1234.56789012345, 2, 3, 3, 10.1234567890123, 20.1234567890123,
+                    0.123456789012345, 45.1234567890123);
+    EXPECT_EQ(Lines(rs.Out_Text),
+              (Text{"lc7",
+                    "ci -1234.56789012345 2 1 10.1234567890123 20.1234567890123 "
+                    "0.123456789012345 45.1234567890123",
+                    "ci -1234.56789012345 2 2 10.1234567890123 20.1234567890123 "
+                    "0.123456789012345 45.1234567890123"}));
+    rs.Out_Text.clear();
+    Tazyu_En_Draw(rs, -1234.56789012345, 98765.4321, 3000, 300);
+    Text expected = {"lc7"};
+    for (int i = 1; i < 300; ++i)
+        expected.push_back("ci -1234.56789012345 98765.4321 " + Num_Str(i * 10.0));
+    EXPECT_EQ(Lines(rs.Out_Text), expected);
     rs.Out_Text.clear();
     Tazyu_Enko_Draw(rs, 1, 2, 3, 0, 10, 20, 0.5, 45);
     Tazyu_En_Draw(rs, 1, 2, 3, 0);
