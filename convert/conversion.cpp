@@ -166,9 +166,40 @@ double Read_condition(RunState& rs, std::size_t entry, const std::string& text) 
     return read.value;
 }
 
+void Read_pass_conditions(RunState& rs, const DialogState& dlg, bool valid) {
+    RunState::PassConditions& p = rs.Pass_Cond;
+    p = {};
+    if (!valid) return;
+    const auto& o = rs.Output_Cond;
+    for (std::size_t k = 0; k < o.size(); ++k) {
+        p.on[k] = on(o[k]);
+        // The colour and the solid colour are texts, and entry 10 reads the scale field.
+        if (p.on[k] && k != 0 && k != 5 && k != 10) p.value[k] = Read_condition(rs, k, o[k]);
+    }
+    if (p.on[1]) p.ty = To_Byte(p.value[1]);
+    if (p.on[4]) p.lw = To_Int(p.value[4]);
+    if (p.on[9]) p.rings = To_Int(p.value[9]);
+    if (p.on[10]) p.bairitu = Read_condition(rs, 10, dlg.Text11[7].text);
+    if (dlg.Check13[10].ticked()) p.scale = Read_condition(rs, 10, dlg.Text11[7].text);
+    p.valid = true;
+}
+
 void Trance_1(RunState& rs, const DialogState& dlg) {
     const auto& o = rs.Output_Cond;
     Cur_Elem_Rec& c = rs.Cur_Elem;
+    if (const RunState::PassConditions& p = rs.Pass_Cond; p.valid) {
+        // The same as below, with the conditions read once for the pass.
+        if (p.on[0]) c.Color = o[0];
+        if (p.ty) c.Ty = *p.ty;
+        if (p.on[2]) c.Hankei = p.value[2];
+        if (p.on[3]) c.S_kaku = p.value[3];
+        if (p.lw) c.lw = *p.lw;
+        if (p.on[6]) c.E_kaku = p.value[6];
+        if (p.on[7]) c.Henpei = p.value[7];
+        if (p.on[8]) c.Katamuki = p.value[8];
+        c.Bairitu = p.bairitu;
+        return;
+    }
     auto value = [&rs, &o](std::size_t entry) { return Read_condition(rs, entry, o[entry]); };
     if (on(o[0])) c.Color = o[0];
     if (on(o[1])) {
@@ -190,7 +221,9 @@ void Trance_1(RunState& rs, const DialogState& dlg) {
 
 void Kiten_Kotei(RunState& rs, const DialogState& dlg, double& x, double& y, double r0) {
     // The scale of the scale condition "倍率", or 1 when it is off.
-    const double k = dlg.Check13[10].ticked() ? Read_condition(rs, 10, dlg.Text11[7].text) : 1.0;
+    const double k = rs.Pass_Cond.valid           ? rs.Pass_Cond.scale
+                     : dlg.Check13[10].ticked() ? Read_condition(rs, 10, dlg.Text11[7].text)
+                                                : 1.0;
     // How much the radius that the circle writer draws shrinks (negative when it grows).
     const double d = r0 - k * rs.Cur_Elem.Hankei;
     if (!dlg.Check1.ticked()) return;

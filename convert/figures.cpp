@@ -127,12 +127,13 @@ bool on(const std::string& entry) {
 }
 
 bool solid_on(const RunState& rs) {
-    return on(rs.Output_Cond[5]);
+    return rs.Pass_Cond.valid ? rs.Pass_Cond.on[5] : on(rs.Output_Cond[5]);
 }
 
 // The multiple count, when the condition is on and the count fits in 16 bits. A count beyond
 // 16 bits gives no rings, as a count below 1 does (the ring writers skip it).
 std::optional<std::int16_t> ring_count(RunState& rs) {
+    if (rs.Pass_Cond.valid) return rs.Pass_Cond.rings;
     if (!on(rs.Output_Cond[9])) return std::nullopt;
     return To_Int(Read_condition(rs, 9, rs.Output_Cond[9]));
 }

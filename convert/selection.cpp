@@ -115,6 +115,7 @@ void copy_conversion_state(const RunState& from, RunState& to) {
     to.Search_Cond = from.Search_Cond;
     to.Output_Cond = from.Output_Cond;
     to.Output_Cond_Read = from.Output_Cond_Read;
+    to.Pass_Cond = from.Pass_Cond;
     to.Cur_Elem = from.Cur_Elem;
     to.Cur_Centre = from.Cur_Centre;
     const std::string& texts = from.centre_texts();
@@ -133,6 +134,13 @@ void copy_conversion_state(const RunState& from, RunState& to) {
 template <typename Rec, typename Test>
 void run_pass(RunState& rs, const DialogState& dlg, ElementList<Rec>& list, Test selected) {
     const Conditions k = read_conditions(rs);
+    // The output conditions are the same for every element of the pass: read once.
+    Read_pass_conditions(rs, dlg, true);
+    struct PassEnd {
+        RunState& rs;
+        const DialogState& dlg;
+        ~PassEnd() { Read_pass_conditions(rs, dlg, false); }
+    } pass_end{rs, dlg};
     const std::int32_t n = list.n();
     auto convert = [&](RunState& into, std::int32_t from, std::int32_t to) {
         bool any = false;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -164,6 +165,20 @@ struct RunState : ElementStore {
         bool valid = false;
     };
     std::array<ReadCondition, 11> Output_Cond_Read;
+    // The output conditions as a pass over a list reads them for every element, made once when
+    // the pass begins and used while it runs (valid); elsewhere they are read from Output_Cond
+    // itself. Only the conversion uses them.
+    struct PassConditions {
+        bool valid = false;
+        std::array<bool, 11> on{};         // by entry of Output_Cond
+        std::array<double, 11> value{};    // the entries read as numbers
+        std::optional<std::uint8_t> ty;    // entry 1 as a line type
+        std::optional<std::int16_t> lw;    // entry 4 as a width
+        std::optional<std::int16_t> rings; // entry 9 as a count
+        double bairitu = 1;                // the scale of the main figure
+        double scale = 1;                  // the scale the base point takes
+    };
+    PassConditions Pass_Cond;
     // The texts of the last rings' radii, for as long as the rings repeat (with a radius
     // condition every converted element has the same rings). Only the ring writers use them.
     struct RingRadius {

@@ -91,17 +91,22 @@ TEST(Trance, ConditionsOverwriteTheirFields) {
     c.dlg.Text11[5].text = "-30";
     c.dlg.Text11[7].text = "1.5";
     c.start();
-    for (std::int32_t t : {1, 2}) {
-        Trance(c.rs, c.dlg, t, 1);
-        const Cur_Elem_Rec& e = c.rs.Cur_Elem;
-        EXPECT_EQ(e.Color, "5");
-        EXPECT_EQ(e.Ty, 3);
-        EXPECT_EQ(e.Hankei, 7);
-        EXPECT_EQ(e.S_kaku, 15);
-        EXPECT_EQ(e.E_kaku, 75);
-        EXPECT_EQ(e.Henpei, 0.5);
-        EXPECT_EQ(e.Katamuki, -30);
-        EXPECT_EQ(e.Bairitu, 1.5);
+    // Read for each element, and read once as a pass over a list reads them.
+    for (bool pass : {false, true}) {
+        Read_pass_conditions(c.rs, c.dlg, pass);
+        for (std::int32_t t : {1, 2}) {
+            c.rs.Cur_Elem = {};
+            Trance(c.rs, c.dlg, t, 1);
+            const Cur_Elem_Rec& e = c.rs.Cur_Elem;
+            EXPECT_EQ(e.Color, "5") << pass;
+            EXPECT_EQ(e.Ty, 3) << pass;
+            EXPECT_EQ(e.Hankei, 7) << pass;
+            EXPECT_EQ(e.S_kaku, 15) << pass;
+            EXPECT_EQ(e.E_kaku, 75) << pass;
+            EXPECT_EQ(e.Henpei, 0.5) << pass;
+            EXPECT_EQ(e.Katamuki, -30) << pass;
+            EXPECT_EQ(e.Bairitu, 1.5) << pass;
+        }
     }
 }
 
@@ -115,13 +120,16 @@ TEST(Trance, LineWidthIsRoundedHalfToEven) {
                 {"7", 7},
                 {"40000", 9}};  // beyond 16 bits: the element's own width stays
     for (const auto& row : rows) {
-        Conversion c;
-        c.rs.Get_En(0, 0, 1, "1", 0, 0, 5, 9);
-        c.dlg.Check13[4].value = 1;
-        c.dlg.Text11[3].text = row.text;
-        c.start();
-        Trance(c.rs, c.dlg, 1, 0);
-        EXPECT_EQ(c.rs.Cur_Elem.lw, row.lw) << row.text;
+        for (bool pass : {false, true}) {
+            Conversion c;
+            c.rs.Get_En(0, 0, 1, "1", 0, 0, 5, 9);
+            c.dlg.Check13[4].value = 1;
+            c.dlg.Text11[3].text = row.text;
+            c.start();
+            Read_pass_conditions(c.rs, c.dlg, pass);
+            Trance(c.rs, c.dlg, 1, 0);
+            EXPECT_EQ(c.rs.Cur_Elem.lw, row.lw) << row.text << (pass ? " in a pass" : "");
+        }
     }
 }
 
