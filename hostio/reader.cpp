@@ -407,13 +407,14 @@ class Interpreter {
         std::string& p = prefixes_[which];
         if (fresh_ & (1u << which)) return p;
         p.clear();
-        if (which == kGroup) syntax::Append_layer_group_line(p, now_.Now_Lg);
-        syntax::Append_layer_line(p, now_.Now_Ly);
-        if (which == kSegment || which == kLineElement)
-            syntax::Append_line_type_line(p, now_.Now_Lt);
-        if (which != kGroup && which != kPoint) syntax::Append_colour_line(p, now_.Now_Lc);
-        if (which == kLineElement) syntax::Append_width_line(p, now_.Now_Lw);
-        if (which == kPoint) p.append("pn").append(pn_text_).append(syntax::kLineEnd);
+        syntax::PrefixLines lines;
+        lines.group = which == kGroup;
+        lines.type = which == kSegment || which == kLineElement;
+        lines.colour = which != kGroup && which != kPoint;
+        lines.width = which == kLineElement;
+        lines.point = which == kPoint;
+        syntax::Append_record_attributes(p, lines, now_.Now_Lg, now_.Now_Ly, now_.Now_Lt,
+                                         now_.Now_Lc, now_.Now_Lw, pn_text_);
         fresh_ |= 1u << which;
         return p;
     }

@@ -228,6 +228,44 @@ void Append_figure_attributes(std::string& out, std::uint8_t ly, std::string_vie
     append(out, text, p);
 }
 
+void Append_record_attributes(std::string& out, PrefixLines lines, std::uint8_t lg,
+                              std::uint8_t ly, std::uint8_t lt, std::string_view lc,
+                              std::int16_t lw, std::string_view pn) {
+    if (lc.size() > kShortColour || pn.size() > kShortColour) {
+        if (lines.group) Append_layer_group_line(out, lg);
+        Append_layer_line(out, ly);
+        if (lines.type) Append_line_type_line(out, lt);
+        if (lines.colour) Append_colour_line(out, lc);
+        if (lines.width) Append_width_line(out, lw);
+        if (lines.point) append_attribute(out, "pn", pn);
+        return;
+    }
+    // Six lines at most, two of them texts of up to kShortColour bytes.
+    char text[4 * 10 + 2 * (4 + kShortColour)];
+    char* p = text;
+    if (lines.group) {
+        *p++ = 'l';
+        *p++ = 'g';
+        p = put_line_end(put_hex(p, lg));
+    }
+    *p++ = 'l';
+    *p++ = 'y';
+    p = put_line_end(put_hex(p, ly));
+    if (lines.type) {
+        *p++ = 'l';
+        *p++ = 't';
+        p = put_line_end(put_integer(p, lt));
+    }
+    if (lines.colour) p = put_attribute(p, 'l', 'c', lc);
+    if (lines.width) {
+        *p++ = 'l';
+        *p++ = 'w';
+        p = put_line_end(put_integer(p, lw));
+    }
+    if (lines.point) p = put_attribute(p, 'p', 'n', pn);
+    append(out, text, p);
+}
+
 void Append_point_record(std::string& out, double x1, double y1) {
     append_record(out, "pt", {x1, y1});
 }

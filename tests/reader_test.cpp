@@ -363,6 +363,14 @@ TEST(Reader, PassedRecordsKeepTheirOrderAndFreshAttributes) {
     EXPECT_EQ(Lines(r.rs.Other_Text),
               (std::vector<std::string>{"ly3", "lt2", "lc5", " 0 0 10 10", "ly3", "lt2", "lc",
                                         " 1 1 2 2", "msg1", "lg1", "lya", "cn1"}));
+
+    // A colour text of any length comes with every record after it.
+    const std::string colour = "lc" + std::string(100, '7');
+    Read long_colour = read_bytes(Crlf({"#", "ly3", "lt2", colour, " 0 0 10 10", "sg 1 2 3"}));
+    ASSERT_EQ(long_colour.result.status, ReadStatus::Ok);
+    EXPECT_EQ(Lines(long_colour.rs.Other_Text),
+              (std::vector<std::string>{"ly3", "lt2", colour, " 0 0 10 10", "ly3", colour,
+                                        "sg 1 2 3"}));
 }
 
 TEST(Reader, UnexpectedDataStopsAtTheOffendingLine) {
