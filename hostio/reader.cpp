@@ -431,27 +431,29 @@ class Interpreter {
     // A record of a kind that goes back as it was read, whose numbers are all spelled as
     // Num_Str writes them, goes back as the very line it is: the line the writer would make
     // from its values. Such a record needs no number read at all. How many numbers it holds,
-    // and the texts of the first eight (with_values: and their values); false when a token is
-    // not such a number. Nearly every record of the host is spelled so: one pass over its
+    // and the texts of the first eight (with_values: and the values of the first values_for);
+    // false when a token is not such a number. Nearly every record of the host is spelled so: one pass over its
     // line then reads it.
     struct PlainRecord {
         std::size_t count = 0;
         syntax::ReadNumber numbers[8];
     };
     template <bool with_values = false>
-    static bool plain_record(std::string_view line, PlainRecord& r) {
+    static bool plain_record(std::string_view line, PlainRecord& r, std::size_t values_for = 8) {
         r.count = 0;
         if (line.size() < 3 || line[2] != ' ') return false;
         const char* p = line.data() + 3;
         const char* const end = line.data() + line.size();
         for (;;) {
             double value = 0;
-            const char* const stop = Plain_number_scan<with_values>(p, end, value);
+            const bool read = with_values && r.count < values_for;
+            const char* const stop = read ? Plain_number_scan<true>(p, end, value)
+                                          : Plain_number_scan<false>(p, end, value);
             if (!stop) return false;
             if (r.count < 8) {
                 syntax::ReadNumber& number = r.numbers[r.count];
                 number.text = std::string_view(p, static_cast<std::size_t>(stop - p));
-                if constexpr (with_values) {
+                if (read) {
                     number.value = value;
                     number.plain = true;
                 }
@@ -467,9 +469,11 @@ class Interpreter {
         syntax::ReadNumber* const r = plain.numbers;
         auto v = [r](std::size_t i) { return r[i].value; };
         // A record spelled as Num_Str writes it is read in one pass, and goes back as the very
-        // line it is where its kind is kept; any other is read token by token.
-        const bool as_written =
-            plain_record<true>(line, plain) && (plain.count == 3 || plain.count == 7);
+        // line it is where its kind is kept; any other is read token by token. Where every
+        // kind of arc goes back as read, only a circle's numbers are needed as values.
+        const bool arcs_as_read = keeps(Kind::Enko) && keeps(Kind::Daen) && keeps(Kind::Daenko);
+        const bool as_written = plain_record<true>(line, plain, arcs_as_read ? 3 : 8) &&
+                                (plain.count == 3 || plain.count == 7);
         std::size_t count = plain.count;
         if (!as_written) {
             TokenReader tokens(line);
@@ -488,7 +492,9 @@ class Interpreter {
             }
             return true;
         }
-        const ArcKind arc = Arc_kind(v(5), r[3].text, r[4].text);
+        // A flatness spelled as Num_Str writes it is 1 when it reads "1".
+        const double flatness = as_written && arcs_as_read ? (r[5].text == "1" ? 1 : 0) : v(5);
+        const ArcKind arc = Arc_kind(flatness, r[3].text, r[4].text);
         const Kind kind = arc == ArcKind::Arc       ? Kind::Enko
                           : arc == ArcKind::Ellipse ? Kind::Daen
                                                     : Kind::Daenko;
