@@ -137,10 +137,11 @@ struct ElementStore {
     // been read after them; other is left empty.
     void append_store(ElementStore&& other);
 
-    void Get_En(std::uint8_t En_Lg, std::uint8_t En_Ly, std::uint8_t En_Ty, const std::string& En_Color,
-                double En_x1, double En_y1, double En_Hankei, std::int16_t En_lw);
-    void Get_Ten(std::uint8_t Ten_Lg, std::uint8_t Ten_Ly, const std::string& Ten_Color, double Ten_x1,
-                 double Ten_y1);
+    void Get_En(std::uint8_t En_Lg, std::uint8_t En_Ly, std::uint8_t En_Ty,
+                const std::string& En_Color, double En_x1, double En_y1, double En_Hankei,
+                std::int16_t En_lw);
+    void Get_Ten(std::uint8_t Ten_Lg, std::uint8_t Ten_Ly, const std::string& Ten_Color,
+                 double Ten_x1, double Ten_y1);
     void Get_Enko(std::uint8_t Enko_Lg, std::uint8_t Enko_Ly, std::uint8_t Enko_Ty,
                   const std::string& Enko_Color, double Enko_x1, double Enko_y1, double Enko_Hankei,
                   double Enko_S_kaku, double Enko_E_kaku, double Enko_Henpei,

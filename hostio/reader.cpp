@@ -432,8 +432,8 @@ class Interpreter {
     // Num_Str writes them, goes back as the very line it is: the line the writer would make
     // from its values. Such a record needs no number read at all. How many numbers it holds,
     // and the texts of the first eight (with_values: and the values of the first values_for);
-    // false when a token is not such a number. Nearly every record of the host is spelled so: one pass over its
-    // line then reads it.
+    // false when a token is not such a number. Nearly every record of the host is spelled so: one
+    // pass over its line then reads it.
     struct PlainRecord {
         std::size_t count = 0;
         syntax::ReadNumber numbers[8];
