@@ -166,10 +166,9 @@ double Read_condition(RunState& rs, std::size_t entry, const std::string& text) 
     return read.value;
 }
 
-void Read_pass_conditions(RunState& rs, const DialogState& dlg, bool valid) {
+void Read_pass_conditions(RunState& rs, const DialogState& dlg) {
     RunState::PassConditions& p = rs.Pass_Cond;
     p = {};
-    if (!valid) return;
     const auto& o = rs.Output_Cond;
     for (std::size_t k = 0; k < o.size(); ++k) {
         p.on[k] = on(o[k]);

@@ -56,9 +56,9 @@ double Do_to_Radian(const RunState& rs, double Input_Kakudo);
 // (entries of Output_Cond; 10 for the scale field).
 double Read_condition(RunState& rs, std::size_t entry, const std::string& text);
 
-// Pass_Cond made from the output conditions, for a pass over a list (and no longer valid when
-// `valid` is false).
-void Read_pass_conditions(RunState& rs, const DialogState& dlg, bool valid);
+// Pass_Cond made from the output conditions, for a pass over a list; the pass sets Pass_Cond
+// back to its empty value when it ends.
+void Read_pass_conditions(RunState& rs, const DialogState& dlg);
 
 // The multiple-circle reduction, with its progress on the dialog.
 void Tazyu_Del(RunState& rs, DialogModel& dialog);

@@ -135,12 +135,11 @@ template <typename Rec, typename Test>
 void run_pass(RunState& rs, const DialogState& dlg, ElementList<Rec>& list, Test selected) {
     const Conditions k = read_conditions(rs);
     // The output conditions are the same for every element of the pass: read once.
-    Read_pass_conditions(rs, dlg, true);
+    Read_pass_conditions(rs, dlg);
     struct PassEnd {
         RunState& rs;
-        const DialogState& dlg;
-        ~PassEnd() { Read_pass_conditions(rs, dlg, false); }
-    } pass_end{rs, dlg};
+        ~PassEnd() { rs.Pass_Cond = {}; }
+    } pass_end{rs};
     const std::int32_t n = list.n();
     auto convert = [&](RunState& into, std::int32_t from, std::int32_t to) {
         bool any = false;

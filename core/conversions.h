@@ -48,15 +48,21 @@ inline constexpr double kTenToExactly[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5, 
                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// The 8 bytes at p (which must all be readable), each less '0' (0 to 9 for a digit), and the
+// bytes that are no digit, as their bit 7. A byte above 9 shows in bit 7 of itself or of itself
+// + 0x76; a carry out of such a byte only touches bytes after it, which are never looked at.
+[[gnu::always_inline]] inline std::uint64_t Non_digits_8(const char* p, std::uint64_t& x) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, p, 8);
+    x = chunk ^ 0x3030303030303030ULL;
+    return ((x + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
+}
+
 // The digits that lead the 8 bytes at p (which must all be readable), as their count and their
 // value: one 64-bit load and a few multiplications instead of a loop over the bytes.
 [[gnu::always_inline]] inline int Leading_digits_8(const char* p, std::uint64_t& value) {
-    std::uint64_t chunk;
-    std::memcpy(&chunk, p, 8);
-    // Each byte less '0': 0 to 9 for a digit. A byte above 9 shows in bit 7 of itself or of
-    // itself + 0x76; a carry out of such a byte only touches bytes after it.
-    const std::uint64_t x = chunk ^ 0x3030303030303030ULL;
-    const std::uint64_t non_digits = ((x + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
+    std::uint64_t x;
+    const std::uint64_t non_digits = Non_digits_8(p, x);
     const int count = non_digits ? std::countr_zero(non_digits) >> 3 : 8;
     if (count == 0) {
         value = 0;
@@ -77,11 +83,8 @@ inline constexpr double kTenToExactly[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5, 
 [[gnu::always_inline]] inline const char* Digits_end(const char* p, const char* last) {
     if constexpr (std::endian::native == std::endian::little) {
         while (last - p >= 8) {
-            std::uint64_t chunk;
-            std::memcpy(&chunk, p, 8);
-            const std::uint64_t x = chunk ^ 0x3030303030303030ULL;
-            const std::uint64_t non_digits =
-                ((x + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
+            std::uint64_t x;
+            const std::uint64_t non_digits = Non_digits_8(p, x);
             if (non_digits) return p + (std::countr_zero(non_digits) >> 3);
             p += 8;
         }

@@ -191,7 +191,7 @@ void Run::Orvalinder_works() {
     // room for every figure the passes may write is reserved up front instead; pages that are
     // never written cost no memory.
     if (rs_.Spill) {
-        rs_.Out_Text.reserve(kSpillPiece + 64 * 1024);
+        rs_.Out_Text.reserve(kSpillRoom);
     } else {
         std::size_t elements = 0;
         const std::int32_t counts[6] = {rs_.En_Count,     rs_.Enko_Count, rs_.Daen_Count,

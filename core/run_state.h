@@ -61,6 +61,10 @@ public:
 
 // How much text gathers before it is handed over: small enough to be written from the cache.
 inline constexpr std::size_t kSpillPiece = std::size_t{256} << 10;
+// Room past a piece of text for the line that fills it; a longer line only makes its piece grow.
+inline constexpr std::size_t kLineRoom = 64 * 1024;
+// The room of a buffer that gathers one piece.
+inline constexpr std::size_t kSpillRoom = kSpillPiece + kLineRoom;
 
 // The text of a part worked on beside the parts before it, held in pieces until those have
 // handed theirs over: it grows a piece at a time instead of being copied as it grows, and the
@@ -88,7 +92,7 @@ private:
             free_.pop_back();
         }
         buffer.clear();
-        buffer.reserve(kSpillPiece + 64 * 1024);
+        buffer.reserve(kSpillRoom);
         return buffer;
     }
     std::vector<std::string> pieces_;

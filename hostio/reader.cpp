@@ -34,9 +34,6 @@ constexpr std::size_t kMostCentreTexts = std::size_t{0xFFFFFFFF};
 // Elements written back as read are held by kind in pieces of at most this size, or of the
 // size of the part of the file read, where that is smaller.
 constexpr std::size_t kKeptPiece = std::size_t{8} << 20;
-// Room past a piece's size for the attribute lines and the line that ends it; a longer line
-// only makes its piece grow.
-constexpr std::size_t kLineRoom = 64 * 1024;
 using KeptPieces = std::array<std::vector<std::string>, 6>;
 
 // The attribute lines, LayerGroup to PointKind in the order of BodyLine.
@@ -730,7 +727,7 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         Prefer_large_pages(rs.Centre_Texts.data(), rs.Centre_Texts.capacity());
     }
     // Text that is handed over as it grows needs room for one piece and the line that fills it.
-    rs.Other_Text.reserve(rs.Spill ? kSpillPiece + 64 * 1024
+    rs.Other_Text.reserve(rs.Spill ? kSpillRoom
                                    : rs.Other_Text.size() + total.passed_bytes);
 
     // Each part starts where the parts before it leave the attributes and the header.

@@ -59,7 +59,7 @@ class WriteQueue {
             }
         }
         buffer.clear();
-        buffer.reserve(kSpillPiece + 64 * 1024);
+        buffer.reserve(kSpillRoom);
         return buffer;
     }
 
@@ -117,7 +117,7 @@ class WriteQueue {
             waiting_bytes_ -= piece.owned.size();
             written_.notify_one();
             // A few buffers of about a piece's size come back for reuse; larger ones are let go.
-            if (piece.owned.capacity() <= 2 * (kSpillPiece + 64 * 1024) && spares_.size() < 8)
+            if (piece.owned.capacity() <= 2 * kSpillRoom && spares_.size() < 8)
                 spares_.push_back(std::move(piece.owned));
         }
     }

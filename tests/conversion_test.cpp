@@ -93,7 +93,7 @@ TEST(Trance, ConditionsOverwriteTheirFields) {
     c.start();
     // Read for each element, and read once as a pass over a list reads them.
     for (bool pass : {false, true}) {
-        Read_pass_conditions(c.rs, c.dlg, pass);
+        if (pass) Read_pass_conditions(c.rs, c.dlg);
         for (std::int32_t t : {1, 2}) {
             c.rs.Cur_Elem = {};
             Trance(c.rs, c.dlg, t, 1);
@@ -126,7 +126,7 @@ TEST(Trance, LineWidthIsRoundedHalfToEven) {
             c.dlg.Check13[4].value = 1;
             c.dlg.Text11[3].text = row.text;
             c.start();
-            Read_pass_conditions(c.rs, c.dlg, pass);
+            if (pass) Read_pass_conditions(c.rs, c.dlg);
             Trance(c.rs, c.dlg, 1, 0);
             EXPECT_EQ(c.rs.Cur_Elem.lw, row.lw) << row.text << (pass ? " in a pass" : "");
         }
