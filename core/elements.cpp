@@ -28,7 +28,13 @@ void ElementStore::append_store(ElementStore&& other) {
 void ElementStore::Get_En(std::uint8_t En_Lg, std::uint8_t En_Ly, std::uint8_t En_Ty,
                           const std::string& En_Color, double En_x1, double En_y1,
                           double En_Hankei, std::int16_t En_lw) {
-    En_Rec& e = En_List.append_new();
+    Fill_En(En_List.append_new(), En_Lg, En_Ly, En_Ty, En_Color, En_x1, En_y1, En_Hankei, En_lw);
+    En_Count = En_List.n();
+}
+
+void Fill_En(En_Rec& e, std::uint8_t En_Lg, std::uint8_t En_Ly, std::uint8_t En_Ty,
+             const std::string& En_Color, double En_x1, double En_y1, double En_Hankei,
+             std::int16_t En_lw) {
     e.Lg = En_Lg;
     e.Ly = En_Ly;
     e.Ty = En_Ty;
@@ -37,7 +43,6 @@ void ElementStore::Get_En(std::uint8_t En_Lg, std::uint8_t En_Ly, std::uint8_t E
     e.y1 = En_y1;
     e.Hankei = En_Hankei;
     e.lw = En_lw;
-    En_Count = En_List.n();
 }
 
 void ElementStore::Get_Ten(std::uint8_t Ten_Lg, std::uint8_t Ten_Ly, const std::string& Ten_Color,

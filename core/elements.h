@@ -2,8 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/files.h"
@@ -84,36 +85,191 @@ struct Sc_Rec {
 
 // A list used from index 1: slot 0 always exists and never holds an element, so that passes
 // run from 1 to n as the element numbers of the interface file do.
+// The list holds its records in one block of its own, rather than in a std::vector, so that
+// several threads can build records at once in room behind its elements (ListStretches).
 template <typename Rec>
 class ElementList {
 public:
-    ElementList() : slots_(1) {}
+    ElementList() { start_empty(); }
+    ElementList(const ElementList& other) {
+        allocate(other.size_);
+        std::uninitialized_copy_n(other.data_, other.size_, data_);
+        size_ = other.size_;
+    }
+    ElementList(ElementList&& other) : ElementList() { swap(other); }
+    ElementList& operator=(ElementList other) {
+        swap(other);
+        return *this;
+    }
+    ~ElementList() { release(); }
 
     // Highest index n; 0 for an empty list.
-    std::int32_t n() const { return static_cast<std::int32_t>(slots_.size() - 1); }
-    Rec& operator[](std::int32_t i) { return slots_[static_cast<std::size_t>(i)]; }
-    const Rec& operator[](std::int32_t i) const { return slots_[static_cast<std::size_t>(i)]; }
-    void clear() { slots_.assign(1, Rec{}); }
+    std::int32_t n() const { return static_cast<std::int32_t>(size_ - 1); }
+    Rec& operator[](std::int32_t i) { return data_[static_cast<std::size_t>(i)]; }
+    const Rec& operator[](std::int32_t i) const { return data_[static_cast<std::size_t>(i)]; }
+    void clear() {
+        std::destroy_n(data_ + 1, size_ - 1);
+        size_ = 1;
+        data_[0] = Rec{};
+    }
     void reserve(std::size_t elements) {
-        slots_.reserve(elements + 1);
-        Prefer_large_pages(slots_.data(), slots_.capacity() * sizeof(Rec));
+        if (elements + 1 > capacity_) move_to(elements + 1);
+        Prefer_large_pages(data_, capacity_ * sizeof(Rec));
     }
     // Appends a record of default values (Conv_Mark 0) for the caller to fill in: a record
     // built in its slot, whose texts are copied once.
-    Rec& append_new() { return slots_.emplace_back(); }
+    Rec& append_new() {
+        if (size_ == capacity_) move_to(capacity_ * 2);
+        Rec* r = std::construct_at(data_ + size_);
+        ++size_;
+        return *r;
+    }
 
     // Moves every element of other behind this list's elements, as if they had been appended
     // one by one; other is left empty, its memory given back. Returns the new highest index.
     std::int32_t append_all(ElementList&& other) {
-        slots_.insert(slots_.end(), std::make_move_iterator(other.slots_.begin() + 1),
-                      std::make_move_iterator(other.slots_.end()));
-        std::vector<Rec>(1).swap(other.slots_);
+        if (other.size_ > 1) {
+            reserve(size_ - 1 + other.size_ - 1);
+            std::uninitialized_move_n(other.data_ + 1, other.size_ - 1, data_ + size_);
+            size_ += other.size_ - 1;
+        }
+        ElementList().swap(other);
         return n();
     }
 
+    void swap(ElementList& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
+
 private:
-    std::vector<Rec> slots_;
+    template <typename>
+    friend class ListStretches;
+
+    void start_empty() {
+        allocate(1);
+        std::construct_at(data_);
+        size_ = 1;
+    }
+    void allocate(std::size_t room) {
+        data_ = std::allocator<Rec>().allocate(room);
+        capacity_ = room;
+    }
+    void release() {
+        if (!data_) return;
+        std::destroy_n(data_, size_);
+        std::allocator<Rec>().deallocate(data_, capacity_);
+        data_ = nullptr;
+    }
+    // The records into a block of room slots.
+    void move_to(std::size_t room) {
+        Rec* const old = data_;
+        const std::size_t old_capacity = capacity_;
+        allocate(room);
+        std::uninitialized_move_n(old, size_, data_);
+        std::destroy_n(old, size_);
+        std::allocator<Rec>().deallocate(old, old_capacity);
+    }
+
+    Rec* data_ = nullptr;
+    std::size_t size_ = 0;  // slots that hold a record, slot 0 included
+    std::size_t capacity_ = 0;
 };
+
+// Stretches of room behind a list's elements, one for each part of a file read beside the
+// others: the records of part k are built in stretch k while the other parts build theirs.
+// Joining them moves nothing where every stretch is full; a stretch with records to spare
+// leaves a gap that the stretches after it move down to close. A stretch whose room is too
+// small keeps the rest aside, and join then gathers every record anew, in order. Each stretch
+// is used by one thread at a time, and join runs after they are done.
+template <typename Rec>
+class ListStretches {
+public:
+    ListStretches(ElementList<Rec>& list, const std::vector<std::size_t>& rooms)
+        : list_(list), stretches_(rooms.size()) {
+        std::size_t total = 0;
+        for (std::size_t room : rooms) total += room;
+        list_.reserve(static_cast<std::size_t>(list_.n()) + total);
+        Rec* first = list_.data_ + list_.size_;
+        for (std::size_t k = 0; k < rooms.size(); ++k) {
+            stretches_[k].first = first;
+            stretches_[k].room = rooms[k];
+            first += rooms[k];
+        }
+    }
+    ListStretches(const ListStretches&) = delete;
+    ListStretches& operator=(const ListStretches&) = delete;
+    ~ListStretches() { join(); }
+
+    // A record of default values in stretch k, for the caller to fill in.
+    Rec& append_new(std::size_t k) {
+        Stretch& s = stretches_[k];
+        if (s.used < s.room) return *std::construct_at(s.first + s.used++);
+        return s.more.append_new();
+    }
+
+    // The records of every stretch join the list, stretch after stretch. Returns the list's
+    // new highest index.
+    std::int32_t join() {
+        if (joined_) return list_.n();
+        joined_ = true;
+        bool aside = false;
+        for (const Stretch& s : stretches_) aside = aside || s.more.n() > 0;
+        if (aside) {
+            gather();
+            return list_.n();
+        }
+        for (Stretch& s : stretches_) {
+            // Each record moves to a slot below it, which is free: it lies behind the list or
+            // held a record of this stretch that has moved already.
+            Rec* const end = list_.data_ + list_.size_;
+            if (s.first != end) {
+                for (std::size_t j = 0; j < s.used; ++j) {
+                    std::construct_at(end + j, std::move(s.first[j]));
+                    std::destroy_at(s.first + j);
+                }
+            }
+            list_.size_ += s.used;
+        }
+        return list_.n();
+    }
+
+private:
+    // Every record, the list's own, each stretch's and those it kept aside, into a list of
+    // their own in order, which then takes the place of the list.
+    void gather() {
+        std::size_t total = 0;
+        for (const Stretch& s : stretches_) total += s.used + static_cast<std::size_t>(s.more.n());
+        ElementList<Rec> whole;
+        whole.reserve(static_cast<std::size_t>(list_.n()) + total);
+        std::uninitialized_move_n(list_.data_ + 1, list_.size_ - 1, whole.data_ + 1);
+        whole.size_ = list_.size_;
+        for (Stretch& s : stretches_) {
+            std::uninitialized_move_n(s.first, s.used, whole.data_ + whole.size_);
+            std::destroy_n(s.first, s.used);
+            whole.size_ += s.used;
+            whole.append_all(std::move(s.more));
+        }
+        list_.swap(whole);
+    }
+
+    // On a cache line of its own: threads count in their stretches beside each other.
+    struct alignas(64) Stretch {
+        Rec* first = nullptr;
+        std::size_t room = 0;
+        std::size_t used = 0;
+        ElementList<Rec> more;
+    };
+    ElementList<Rec>& list_;
+    std::vector<Stretch> stretches_;
+    bool joined_ = false;
+};
+
+// A circle's fields, as Get_En sets them, in a record built in its slot.
+void Fill_En(En_Rec& e, std::uint8_t En_Lg, std::uint8_t En_Ly, std::uint8_t En_Ty,
+             const std::string& En_Color, double En_x1, double En_y1, double En_Hankei,
+             std::int16_t En_lw);
 
 // The six lists and their counts.
 struct ElementStore {

@@ -217,22 +217,39 @@ struct Tally {
     }
 };
 
+// The room in the run's centre texts for those of one part's circles, which the part copies in
+// while the other parts copy theirs: at is where the room begins, offset its place in the texts.
+struct CentreRoom {
+    char* at = nullptr;
+    std::size_t offset = 0;
+    std::size_t room = 0;
+    std::size_t used = 0;
+};
+
+// The circles of the parts of a file, each part's in their places in the run's circle list.
+using CircleStretches = ListStretches<En_Rec>;
+
 // The second pass: every line does what its key says.
 // It stores into a list set and a passed text of its own, so that parts of a file can be read
-// beside each other and joined in order.
+// beside each other and joined in order; its circles go straight into their stretch of the
+// run's list.
 class Interpreter {
   public:
-    // centre_texts, where not null, takes the centre texts of the circles stored; bytes is
+    // circles and part: where the circles stored go (none for an interpreter that reads no
+    // line); centre, where not null, takes the centre texts of the circles stored; bytes is
     // how much of the file the interpreter reads, which bounds the pieces of kept text.
     Interpreter(ElementStore& store, std::string& passed, ReaderState& now,
                 const std::array<bool, 6>& keep, KeptPieces& kept,
-                std::string* centre_texts = nullptr, std::size_t bytes = 0)
+                CircleStretches* circles = nullptr, std::size_t part = 0,
+                CentreRoom* centre = nullptr, std::size_t bytes = 0)
         : store_(store),
           passed_(passed),
           now_(now),
           keep_(keep),
           kept_(kept),
-          centre_texts_(centre_texts),
+          circles_(circles),
+          part_(part),
+          centre_(centre),
           kept_piece_(std::min(bytes, kKeptPiece)) {
         pn_text_ = Num_Str(static_cast<int>(now_.Now_Pn));
     }
@@ -528,19 +545,20 @@ class Interpreter {
     // A circle into its list, with the text of its centre where that is how Num_Str writes
     // it: the record's two tokens and the blank between them.
     void store_circle(const syntax::ReadNumber* r) {
-        store_.Get_En(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, r[0].value, r[1].value,
-                      r[2].value, now_.Now_Lw);
-        if (!centre_texts_ || !r[0].plain || !r[1].plain) return;
+        En_Rec& e = circles_->append_new(part_);
+        Fill_En(e, now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, r[0].value, r[1].value,
+                r[2].value, now_.Now_Lw);
+        if (!centre_ || !r[0].plain || !r[1].plain) return;
         const std::string_view centre(
             r[0].text.data(),
             static_cast<std::size_t>(r[1].text.data() + r[1].text.size() - r[0].text.data()));
-        // At most 43 bytes ("-0.000123456789012345" twice and a blank), and only while the
-        // texts can be found by a 32-bit offset.
-        if (centre_texts_->size() + centre.size() >= kMostCentreTexts) return;
-        En_Rec& e = store_.En_List[store_.En_Count];
-        e.Centre_At = static_cast<std::uint32_t>(centre_texts_->size());
+        // At most 43 bytes ("-0.000123456789012345" twice and a blank). The room is that of
+        // the circles' lines, which hold their centres.
+        if (centre.size() > centre_->room - centre_->used) return;
+        std::memcpy(centre_->at + centre_->used, centre.data(), centre.size());
+        e.Centre_At = static_cast<std::uint32_t>(centre_->offset + centre_->used);
         e.Centre_Length = static_cast<std::uint8_t>(centre.size());
-        centre_texts_->append(centre);
+        centre_->used += centre.size();
     }
 
     // Tokens after the second are ignored.
@@ -605,7 +623,9 @@ class Interpreter {
     ReaderState& now_;
     const std::array<bool, 6>& keep_;
     KeptPieces& kept_;
-    std::string* centre_texts_;
+    CircleStretches* circles_;
+    std::size_t part_;
+    CentreRoom* centre_;
     std::size_t kept_piece_;
     std::string prefixes_[kPrefixes];
     unsigned fresh_ = 0;  // a bit by Prefix: made from the attributes in force
@@ -636,8 +656,8 @@ struct Part {
     std::string passed;
     // Every part's kept elements, joined as pieces.
     KeptPieces kept;
-    // The centre texts of the circles of the parts after the first.
-    std::string centre_texts;
+    // Its room in the run's centre texts.
+    CentreRoom centre;
     // Where reading stopped on unexpected data.
     bool failed = false;
     bool nul = false;
@@ -667,10 +687,11 @@ std::vector<std::unique_ptr<Part>> split(std::string_view bytes, const Sharing& 
 // The second pass over one part. after_line runs after every line, every_block after every
 // kProgressEvery lines.
 template <typename AfterLine, typename EveryBlock>
-void interpret(Part& part, ElementStore& store, std::string& passed, std::string& centre_texts,
-               const RunState& rs, KeptPieces& kept, AfterLine after_line, EveryBlock every_block) {
-    Interpreter reader(store, passed, part.now, rs.Keep_As_Read, kept,
-                       rs.Keep_Centre_Text ? &centre_texts : nullptr, part.bytes.size());
+void interpret(Part& part, std::size_t k, ElementStore& store, std::string& passed,
+               CircleStretches& circles, const RunState& rs, AfterLine after_line,
+               EveryBlock every_block) {
+    Interpreter reader(store, passed, part.now, rs.Keep_As_Read, part.kept, &circles, k,
+                       part.centre.room > 0 ? &part.centre : nullptr, part.bytes.size());
     LineSource source(part.bytes);
     std::string_view line;
     std::int64_t line_number = 0;
@@ -706,8 +727,6 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     Tally total;
     for (const auto& p : parts) {
         total.lines += p->tally.lines;
-        total.circle_records += p->tally.circle_records;
-        total.circle_bytes += p->tally.circle_bytes;
         total.points += p->tally.points;
         total.solid_records += p->tally.solid_records;
         total.passed_bytes += p->tally.passed_bytes;
@@ -717,25 +736,31 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     auto room = [&rs](Kind kind, std::size_t records) {
         return rs.Keep_As_Read[static_cast<std::size_t>(kind)] ? 0 : records;
     };
-    rs.En_List.reserve(static_cast<std::size_t>(rs.En_List.n()) +
-                       room(Kind::En, total.circle_records));
     rs.Ten_List.reserve(static_cast<std::size_t>(rs.Ten_List.n()) + room(Kind::Ten, total.points));
     rs.Sc_List.reserve(static_cast<std::size_t>(rs.Sc_List.n()) +
                        room(Kind::Sc, total.solid_records));
-    if (rs.Keep_Centre_Text) {
-        rs.Centre_Texts.reserve(rs.Centre_Texts.size() + total.circle_bytes);
-        Prefer_large_pages(rs.Centre_Texts.data(), rs.Centre_Texts.capacity());
-    }
     // Text that is handed over as it grows needs room for one piece and the line that fills it.
     rs.Other_Text.reserve(rs.Spill ? kSpillRoom
                                    : rs.Other_Text.size() + total.passed_bytes);
 
-    // Each part starts where the parts before it leave the attributes and the header.
+    // Each part starts where the parts before it leave the attributes and the header. Its
+    // circles go to a stretch of the circle list with room for each of its "ci" records, and
+    // their centre texts to a room of the run's texts, behind those of the parts before it.
     std::string_view last_attribute[kAttributeKinds];
     bool body = false;
+    std::vector<std::size_t> circle_rooms(parts.size());
+    std::size_t centres_end = rs.Centre_Texts.size();
     for (std::size_t i = 0; i < parts.size(); ++i) {
         Part& part = *parts[i];
         part.now = rs.reader;
+        circle_rooms[i] = room(Kind::En, part.tally.circle_records);
+        // Only while the texts can be found by a 32-bit offset: beyond it the circles
+        // format their centres anew.
+        if (rs.Keep_Centre_Text && centres_end + part.tally.circle_bytes < kMostCentreTexts) {
+            part.centre.offset = centres_end;
+            part.centre.room = part.tally.circle_bytes;
+            centres_end += part.tally.circle_bytes;
+        }
         if (i > 0) {
             Interpreter start(part.store, part.passed, part.now, rs.Keep_As_Read, part.kept);
             if (!start.start_after(last_attribute, body)) {
@@ -743,18 +768,24 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
                 part.failed = true;
                 break;
             }
-            part.store.En_List.reserve(room(Kind::En, part.tally.circle_records));
             part.store.Ten_List.reserve(room(Kind::Ten, part.tally.points));
             part.store.Sc_List.reserve(room(Kind::Sc, part.tally.solid_records));
             part.passed.reserve(part.tally.passed_bytes);
             Prefer_large_pages(part.passed.data(), part.passed.capacity());
-            if (rs.Keep_Centre_Text) part.centre_texts.reserve(part.tally.circle_bytes);
         }
         for (std::size_t k = 0; k < kAttributeKinds; ++k)
             if (!part.tally.last_attribute[k].empty())
                 last_attribute[k] = part.tally.last_attribute[k];
         body = body || part.tally.saw_hash;
     }
+    CircleStretches circles(rs.En_List, circle_rooms);
+    if (centres_end > rs.Centre_Texts.size()) {
+        rs.Centre_Texts.reserve(centres_end);
+        Prefer_large_pages(rs.Centre_Texts.data(), rs.Centre_Texts.capacity());
+        rs.Centre_Texts.resize(centres_end);
+    }
+    for (const auto& p : parts)
+        if (p->centre.room > 0) p->centre.at = rs.Centre_Texts.data() + p->centre.offset;
 
     const bool beside = parts.size() > 1;
     Run_beside(parts.size(), [&](std::size_t i) {
@@ -762,12 +793,12 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         if (part.failed) return;
         if (i > 0) {
             interpret(
-                part, part.store, part.passed, part.centre_texts, rs, part.kept, [] {},
+                part, i, part.store, part.passed, circles, rs, [] {},
                 [](std::int64_t, std::int64_t) {});
             return;
         }
         interpret(
-            part, rs, rs.Other_Text, rs.Centre_Texts, rs, part.kept,
+            part, 0, rs, rs.Other_Text, circles, rs,
             [&] { rs.Spill_if_full(rs.Other_Text); },
             [&](std::int64_t lines, std::int64_t body_lines) {
                 if (!progress) return;
@@ -782,6 +813,7 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
             });
     });
 
+    rs.En_Count = circles.join();
     for (const auto& p : parts) {
         if (!p->failed) continue;
         ReadResult r;
@@ -791,24 +823,10 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         return r;
     }
     if (file) file->release();
-    // The parts after the first join the run state in order. A circle's centre text moves
-    // with the texts of its part, behind those of the parts before it.
+    // The parts after the first join the run state in order; their circles are in place.
     for (std::size_t i = 1; i < parts.size(); ++i) {
         Part& part = *parts[i];
-        const std::int32_t first_new = rs.En_List.n() + 1;
-        const std::size_t base = rs.Centre_Texts.size();
-        // Texts beyond a 32-bit offset are let go: those circles format their centres anew.
-        const bool fits = base + part.centre_texts.size() < kMostCentreTexts;
-        if (fits) rs.Centre_Texts.append(part.centre_texts);
-        std::string().swap(part.centre_texts);
         rs.append_store(std::move(part.store));
-        for (std::int32_t c = first_new; c <= rs.En_List.n(); ++c) {
-            En_Rec& e = rs.En_List[c];
-            if (fits)
-                e.Centre_At += static_cast<std::uint32_t>(base);
-            else
-                e.Centre_Length = 0;
-        }
         if (rs.Spill) {
             rs.Spill->take(rs.Other_Text);
             rs.Spill->take(part.passed);

@@ -82,6 +82,8 @@ std::vector<std::string> stored(const RunState& rs) {
         const En_Rec& e = rs.En_List[i];
         out.push_back("En" + common(e.Lg, e.Ly, e.Color) + " lt" + Num_Str(static_cast<int>(e.Ty)) +
                       " lw" + Num_Str(static_cast<int>(e.lw)) + ":" + nums({e.x1, e.y1, e.Hankei}));
+        if (e.Centre_Length > 0)
+            out.back() += " centre " + rs.centre_texts().substr(e.Centre_At, e.Centre_Length);
     }
     struct ArcList {
         const char* name;
@@ -730,7 +732,11 @@ TEST(Reader, ReadingInPartsGivesWhatReadingLineByLineGives) {
     std::mt19937 rng(7);
     for (int round = 0; round < 600; ++round) {
         const std::string bytes = Random_file(rng);
-        const Read whole = read_bytes(bytes);
+        // With the circles' centre texts, which each part copies to a place of its own.
+        Read whole;
+        whole.rs.empty_lists();
+        whole.rs.Keep_Centre_Text = true;
+        whole.result = Read_interface_bytes(whole.rs, bytes, nullptr);
         RunState again;
         again.empty_lists();
         RecordingProgress whole_progress;
@@ -742,6 +748,7 @@ TEST(Reader, ReadingInPartsGivesWhatReadingLineByLineGives) {
             rs.empty_lists();
             rs.Share.workers = workers;
             rs.Share.min_part_bytes = 1;
+            rs.Keep_Centre_Text = true;
             CollectingSpill spill;
             rs.Spill = &spill;
             RecordingProgress progress;

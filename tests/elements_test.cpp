@@ -1,0 +1,61 @@
+// The element lists, and the stretches that parts of a file fill beside each other.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/elements.h"
+
+namespace orv {
+namespace {
+
+// A colour text too long to sit inside the string, so that a record moved wrongly loses it.
+std::string label(std::size_t part, std::size_t record) {
+    return "part " + std::to_string(part) + ", record " + std::to_string(record) +
+           " of the stretch";
+}
+
+TEST(ListStretches, JoinGivesEveryRecordInTheOrderOfItsPart) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> rooms;
+        std::vector<std::size_t> built;
+    };
+    const Case cases[] = {
+        {"every stretch full", {3, 2, 4}, {3, 2, 4}},
+        {"gaps to close", {3, 2, 4}, {1, 0, 4}},
+        {"empty stretches", {0, 2, 0}, {0, 2, 0}},
+        {"more than the room", {1, 1, 2}, {3, 0, 4}},
+        {"nothing built", {2, 2}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ElementList<En_Rec> list;
+        list.append_new().Color = "first of the list before the stretches";
+        list.append_new().Color = "second of the list before the stretches";
+        std::vector<std::string> expected = {list[1].Color, list[2].Color};
+        {
+            ListStretches<En_Rec> stretches(list, c.rooms);
+            // The parts take turns, as threads beside each other would.
+            std::size_t most = 0;
+            for (std::size_t n : c.built) most = std::max(most, n);
+            for (std::size_t j = 0; j < most; ++j)
+                for (std::size_t k = 0; k < c.built.size(); ++k)
+                    if (j < c.built[k]) stretches.append_new(k).Color = label(k, j);
+            for (std::size_t k = 0; k < c.built.size(); ++k)
+                for (std::size_t j = 0; j < c.built[k]; ++j) expected.push_back(label(k, j));
+            EXPECT_EQ(stretches.join(), static_cast<std::int32_t>(expected.size()));
+        }
+        ASSERT_EQ(list.n(), static_cast<std::int32_t>(expected.size()));
+        for (std::int32_t i = 1; i <= list.n(); ++i)
+            EXPECT_EQ(list[i].Color, expected[static_cast<std::size_t>(i - 1)]) << i;
+        // The list goes on growing as any other.
+        list.append_new().Color = "after the join";
+        EXPECT_EQ(list[list.n()].Color, "after the join");
+        EXPECT_EQ(list[1].Color, expected[0]);
+    }
+}
+
+}  // namespace
+}  // namespace orv
