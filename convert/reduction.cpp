@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,6 +13,7 @@
 
 #include "convert/convert.h"
 #include "core/conversions.h"
+#include "core/files.h"
 #include "core/parallel.h"
 #include "hostio/record_syntax.h"
 #include "dialog/model.h"
@@ -54,6 +56,8 @@ std::uint64_t key_hash(const En_Rec& c) {
 // only the group table and the groups, never the list of all circles: with millions of circles
 // that list is far larger than the processor's caches. The open-addressing table of group
 // numbers doubles whenever it is half full, so it stays about twice the number of groups.
+// Table and groups are kept small, so that more of them stay in the caches: a slot holds the
+// low 32 bits of its group's hash, which give its place in any table of up to 2^32 slots.
 class Groups {
   public:
     explicit Groups(const ElementList<En_Rec>& circles) : circles_(circles), slots_(1024) {
@@ -79,19 +83,20 @@ class Groups {
         const En_Rec& circle = circles_[i];
         // A centre that is not a number equals no centre, not even its own: its own group.
         if (std::isnan(circle.x1) || std::isnan(circle.y1)) {
-            groups_.push_back(group_of(i, circle, 0));
+            add_group(group_of(i, circle));
             return;
         }
         const std::size_t mask = slots_.size() - 1;
+        const auto low = static_cast<std::uint32_t>(h);
         for (std::size_t s = static_cast<std::size_t>(h) & mask;; s = (s + 1) & mask) {
             Slot& slot = slots_[s];
             if (slot.group == 0) {
-                slot = {h, static_cast<std::int32_t>(groups_.size())};
-                groups_.push_back(group_of(i, circle, h));
+                slot = {low, static_cast<std::int32_t>(groups_.size())};
+                add_group(group_of(i, circle));
                 if (++used_ * 2 > slots_.size()) grow();
                 return;
             }
-            if (slot.hash != h) continue;
+            if (slot.hash != low) continue;
             Group& group = groups_[static_cast<std::size_t>(slot.group)];
             if (group.Ly == circle.Ly && group.Ty == circle.Ty && group.lw == circle.lw &&
                 group.x1 == circle.x1 && group.y1 == circle.y1 &&
@@ -120,19 +125,19 @@ class Groups {
     struct Group {
         double x1 = 0, y1 = 0;
         double Hankei = 0;       // the largest radius of the group so far
-        std::uint64_t hash = 0;
         std::int32_t first = 0;  // index of the group's first circle in En_List
         std::uint32_t colour = 0;
         std::int16_t lw = 0;
         std::uint8_t Ly = 0, Ty = 0;
     };
     struct Slot {
-        std::uint64_t hash = 0;
+        std::uint32_t hash = 0;  // the low 32 bits of the group's key_hash
         std::int32_t group = 0;  // index in groups_; 0 for an empty slot
     };
+    static_assert(sizeof(Slot) == 8 && sizeof(Group) == 40);
 
-    Group group_of(std::int32_t i, const En_Rec& c, std::uint64_t h) {
-        return {c.x1, c.y1, c.Hankei, h, i, colour_id(c.Color), c.lw, c.Ly, c.Ty};
+    Group group_of(std::int32_t i, const En_Rec& c) {
+        return {c.x1, c.y1, c.Hankei, i, colour_id(c.Color), c.lw, c.Ly, c.Ty};
     }
 
     // A number for each colour text, so that a group compares colours without reading its first
@@ -147,8 +152,21 @@ class Groups {
         return last_id_;
     }
 
+    // Groups and table grow into large pages where the system has them: a table of many
+    // megabytes written at random would take a fault for nearly every slot written.
+    void add_group(const Group& group) {
+        if (groups_.size() == groups_.capacity()) {
+            groups_.reserve(groups_.capacity() * 2);
+            Prefer_large_pages(groups_.data(), groups_.capacity() * sizeof(Group));
+        }
+        groups_.push_back(group);
+    }
+
     void grow() {
-        std::vector<Slot> bigger(slots_.size() * 2);
+        std::vector<Slot> bigger;
+        bigger.reserve(slots_.size() * 2);
+        Prefer_large_pages(bigger.data(), bigger.capacity() * sizeof(Slot));
+        bigger.resize(slots_.size() * 2);
         const std::size_t mask = bigger.size() - 1;
         for (const Slot& old : slots_) {
             if (old.group == 0) continue;
@@ -247,7 +265,10 @@ void Tazyu_Del(RunState& rs, DialogModel& dialog) {
     // hash falls in its share of the hash values, so that its table is a part of the whole;
     // the groups are then written in the order of their first circles, as one table gives
     // them.
-    std::vector<std::uint64_t> hashes(static_cast<std::size_t>(count) + 1);
+    // Every hash but that of slot 0 is written before it is read.
+    const std::size_t slots = static_cast<std::size_t>(count) + 1;
+    const std::unique_ptr<std::uint64_t[]> hashes(new std::uint64_t[slots]);
+    Prefer_large_pages(hashes.get(), slots * sizeof(std::uint64_t));
     Run_in_rounds(
         1, count, parts, static_cast<std::size_t>(count),
         [&](std::size_t, std::int32_t from, std::int32_t to) {
@@ -275,6 +296,7 @@ void Tazyu_Del(RunState& rs, DialogModel& dialog) {
     std::size_t total = 0;
     for (const Groups& g : groups) total += g.size();
     rs.Out_Text.reserve(rs.Out_Text.size() + total * 50);
+    Prefer_large_pages(rs.Out_Text.data(), rs.Out_Text.capacity());
     std::vector<std::size_t> next(parts, 1);
     for (std::size_t written = 0; written < total; ++written) {
         std::size_t best = parts;
