@@ -99,11 +99,11 @@ bool trance_at(RunState& rs, const DialogState& dlg, const ElementList<Rec>& lis
 // not format the centre anew.
 void Trance_element(RunState& rs, const DialogState& dlg, const En_Rec& e) {
     load(rs.Cur_Elem, e);
-    const std::string& texts = rs.centre_texts();
+    const std::string_view texts = rs.centre_texts().view();
     rs.Cur_Centre.text =
         e.Centre_Length == 0 || e.Centre_At + std::size_t{e.Centre_Length} > texts.size()
             ? std::string_view{}
-            : std::string_view(texts).substr(e.Centre_At, e.Centre_Length);
+            : texts.substr(e.Centre_At, e.Centre_Length);
     rs.Cur_Centre.x = e.x1;
     rs.Cur_Centre.y = e.y1;
     convert_loaded(rs, dlg, &e.Hankei);

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +14,45 @@
 #include "core/elements.h"
 
 namespace orv {
+
+// Text that several threads write in place at once, each in a stretch of its own. Unlike a
+// std::string, it grows without writing its new bytes, so that room no thread fills is never
+// touched and costs no memory; a byte is only read where it has been written.
+class TextBlock {
+public:
+    TextBlock() = default;
+    TextBlock(const TextBlock& other) { copy_from(other); }
+    TextBlock& operator=(const TextBlock& other) {
+        if (this != &other) copy_from(other);
+        return *this;
+    }
+    TextBlock(TextBlock&&) noexcept = default;
+    TextBlock& operator=(TextBlock&&) noexcept = default;
+
+    std::size_t size() const { return size_; }
+    char* data() { return bytes_.get(); }
+    std::string_view view() const { return {bytes_.get(), size_}; }
+    // Grows to size bytes, keeping those it holds.
+    void grow_to(std::size_t size) {
+        if (size <= size_) return;
+        std::unique_ptr<char[]> bigger(new char[size]);
+        Prefer_large_pages(bigger.get(), size);
+        if (size_ > 0) std::memcpy(bigger.get(), bytes_.get(), size_);
+        bytes_ = std::move(bigger);
+        size_ = size;
+    }
+
+private:
+    void copy_from(const TextBlock& other) {
+        TextBlock copy;
+        copy.grow_to(other.size_);
+        if (other.size_ > 0) std::memcpy(copy.bytes_.get(), other.bytes_.get(), other.size_);
+        *this = std::move(copy);
+    }
+
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+};
 
 // The one record through which every selected element reaches the output writers. It is never
 // cleared: fields that an element's kind does not carry keep the previous element's values.
@@ -136,11 +177,11 @@ struct RunState : ElementStore {
     // Whether the reader keeps the centre texts of the circles it stores (when a pass will
     // convert them), and the texts, one after another (En_Rec::Centre_At).
     bool Keep_Centre_Text = false;
-    std::string Centre_Texts;
+    TextBlock Centre_Texts;
     // Where a state that converts a part of a list beside the run's own finds the texts: those
     // of the run's state.
-    const std::string* Centre_Texts_Of = nullptr;
-    const std::string& centre_texts() const {
+    const TextBlock* Centre_Texts_Of = nullptr;
+    const TextBlock& centre_texts() const {
         return Centre_Texts_Of ? *Centre_Texts_Of : Centre_Texts;
     }
     // Takes Other_Text and then Out_Text while they grow, where the result is written as the run

@@ -73,6 +73,39 @@ std::uint64_t cr_bits_64(const char* p) {
 #endif
 }
 
+// The set bits of a 16-bit mask, without the library call that std::popcount becomes where the
+// processor is not known to count bits.
+constexpr unsigned bits_16(unsigned x) {
+    x = x - ((x >> 1) & 0x5555u);
+    x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+    x = (x + (x >> 4)) & 0x0F0Fu;
+    return (x + (x >> 8)) & 0x1Fu;
+}
+static_assert(bits_16(0) == 0 && bits_16(0xFFFF) == 16 && bits_16(0x8421) == 4);
+
+// The blanks of a line, sixteen bytes at a time where the processor can; nothing outside the
+// line is read.
+std::size_t count_blanks(std::string_view line) {
+    const char* const p = line.data();
+    const std::size_t size = line.size();
+    std::size_t i = 0;
+    std::size_t n = 0;
+#if defined(__SSE2__)
+    const __m128i blank = _mm_set1_epi8(' ');
+    auto blank_bits = [&blank](const char* at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
+    };
+    for (; i + 16 <= size; i += 16) n += bits_16(blank_bits(p + i));
+    if (i < size && size >= 16) {
+        // The last sixteen bytes of the line, without those counted already.
+        return n + bits_16(blank_bits(p + size - 16) >> (16 - (size - i)));
+    }
+#endif
+    for (; i < size; ++i) n += p[i] == ' ' ? 1 : 0;
+    return n;
+}
+
 // Hands out the lines of bytes in memory. A line ends at CR LF or at a lone CR, and the line
 // end is not part of it; a last line without a line end is still a line. A lone LF ends
 // nothing: it is an ordinary byte of its line, passed on with it, and in a record that must
@@ -150,17 +183,22 @@ ArcKind Arc_kind(double flatness, std::string_view start_angle, std::string_view
     return same_angles ? ArcKind::Ellipse : ArcKind::EllipticalArc;
 }
 
-// The first pass: the line count that the progress needs before reading, and an upper bound of
-// the records of the common kinds, so that the circle, point and solid lists and Other_Text are
+// The first pass: the line count that the progress needs before reading, the circles, and an
+// upper bound of the records of the other common kinds, so that the lists and Other_Text are
 // reserved once instead of growing (growing copies a list and for a moment needs it twice
-// over). Only the keys are looked at: a "ci" record may turn out an arc and an "sc" record a
-// passed solid, and the room kept for them is never touched, so it costs no memory.
+// over). Only the keys are looked at, and the blanks of a "ci" line: an "sc" record may turn
+// out a passed solid, and the room kept for it is never touched, so it costs no memory. The
+// circles are counted as reading finds them, so that each part builds its circles in their
+// places in the run's list and leaves no gap there.
 // For a part of the file read beside others it also notes what the parts after it start from:
 // the last line of each attribute, and whether a line began with "#" (the end of the header).
 struct Tally {
     std::int64_t lines = 0;
-    std::size_t circle_records = 0;
-    std::size_t circle_bytes = 0;  // of the "ci" lines: their centre texts take no more
+    // The "ci" records of three numbers, all and those after the first line of "#": the
+    // circles of the part where it starts in the body, and where it starts in the header.
+    std::size_t circles = 0;
+    std::size_t circles_after_hash = 0;
+    std::size_t circle_bytes = 0;  // of those lines: their centre texts take no more
     std::size_t points = 0;
     std::size_t solid_records = 0;
     std::size_t passed_bytes = 0;
@@ -187,8 +225,12 @@ struct Tally {
                 last_attribute[static_cast<std::size_t>(kind)] = line;
                 return;
             case BodyLine::Circle:
-                ++circle_records;
-                circle_bytes += line.size();
+                // Each number stands behind one blank: three make a circle, seven an arc.
+                if (count_blanks(line) == 3) {
+                    ++circles;
+                    if (saw_hash) ++circles_after_hash;
+                    circle_bytes += line.size();
+                }
                 return;
             case BodyLine::Point:
                 ++points;
@@ -744,16 +786,17 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
                                    : rs.Other_Text.size() + total.passed_bytes);
 
     // Each part starts where the parts before it leave the attributes and the header. Its
-    // circles go to a stretch of the circle list with room for each of its "ci" records, and
-    // their centre texts to a room of the run's texts, behind those of the parts before it.
+    // circles go to a stretch of the circle list, and their centre texts to a room of the run's
+    // texts, behind those of the parts before it.
     std::string_view last_attribute[kAttributeKinds];
-    bool body = false;
+    bool body = rs.reader.Body_Flag;
     std::vector<std::size_t> circle_rooms(parts.size());
     std::size_t centres_end = rs.Centre_Texts.size();
     for (std::size_t i = 0; i < parts.size(); ++i) {
         Part& part = *parts[i];
         part.now = rs.reader;
-        circle_rooms[i] = room(Kind::En, part.tally.circle_records);
+        circle_rooms[i] =
+            room(Kind::En, body ? part.tally.circles : part.tally.circles_after_hash);
         // Only while the texts can be found by a 32-bit offset: beyond it the circles
         // format their centres anew.
         if (rs.Keep_Centre_Text && centres_end + part.tally.circle_bytes < kMostCentreTexts) {
@@ -779,11 +822,7 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         body = body || part.tally.saw_hash;
     }
     CircleStretches circles(rs.En_List, circle_rooms);
-    if (centres_end > rs.Centre_Texts.size()) {
-        rs.Centre_Texts.reserve(centres_end);
-        Prefer_large_pages(rs.Centre_Texts.data(), rs.Centre_Texts.capacity());
-        rs.Centre_Texts.resize(centres_end);
-    }
+    rs.Centre_Texts.grow_to(centres_end);
     for (const auto& p : parts)
         if (p->centre.room > 0) p->centre.at = rs.Centre_Texts.data() + p->centre.offset;
 
