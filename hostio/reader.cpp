@@ -509,10 +509,8 @@ class Interpreter {
             if (r.count < 8) {
                 syntax::ReadNumber& number = r.numbers[r.count];
                 number.text = std::string_view(p, static_cast<std::size_t>(stop - p));
-                if (read) {
-                    number.value = value;
-                    number.plain = true;
-                }
+                number.value = value;
+                number.plain = read;
             }
             ++r.count;
             if (stop == end) return true;
@@ -521,7 +519,7 @@ class Interpreter {
     }
     // Three numbers make a circle, seven an arc or an ellipse; any other count is unexpected.
     bool circle(std::string_view line) {
-        PlainRecord plain;
+        PlainRecord& plain = plain_;
         syntax::ReadNumber* const r = plain.numbers;
         auto v = [r](std::size_t i) { return r[i].value; };
         // A record spelled as Num_Str writes it is read in one pass, and goes back as the very
@@ -605,7 +603,7 @@ class Interpreter {
 
     // Tokens after the second are ignored.
     bool point(std::string_view line) {
-        PlainRecord plain;
+        PlainRecord& plain = plain_;
         if (keeps(Kind::Ten) && plain_record(line, plain) && plain.count == 2) {
             keep_line(Kind::Ten, prefix(kPoint), line);
             return true;
@@ -625,7 +623,7 @@ class Interpreter {
     // Only the flag decides; the other numbers are converted only for a solid circle, and
     // tokens after the eighth are ignored.
     bool solid(std::string_view line) {
-        PlainRecord plain;
+        PlainRecord& plain = plain_;
         if (keeps(Kind::Sc) && plain_record(line, plain) && plain.count == 8 &&
             plain.numbers[7].text == "100") {
             keep_line(Kind::Sc, prefix(kColour), line);
@@ -668,6 +666,9 @@ class Interpreter {
     CircleStretches* circles_;
     std::size_t part_;
     CentreRoom* centre_;
+    // The numbers of the record being read, kept from line to line: each is written as it is
+    // read, and only those are looked at, so that no line pays for clearing them all.
+    PlainRecord plain_;
     std::size_t kept_piece_;
     std::string prefixes_[kPrefixes];
     unsigned fresh_ = 0;  // a bit by Prefix: made from the attributes in force
