@@ -116,8 +116,9 @@ class WriteQueue {
             lock.lock();
             waiting_bytes_ -= piece.owned.size();
             written_.notify_one();
-            // A few buffers of about a piece's size come back for reuse; larger ones are let go.
-            if (piece.owned.capacity() <= 2 * kSpillRoom && spares_.size() < 8)
+            // Buffers of about a piece's size come back for reuse, as many as can be waiting
+            // at once; larger ones are let go.
+            if (piece.owned.capacity() <= 2 * kSpillRoom && spares_.size() < kMostSpares)
                 spares_.push_back(std::move(piece.owned));
         }
     }
@@ -125,8 +126,11 @@ class WriteQueue {
     ReplacingFile& file_;
     std::mutex mutex_;
     // The text handed over and not yet written that the queue holds itself (views of text
-    // kept elsewhere cost no memory of their own).
-    static constexpr std::size_t kMostWaiting = std::size_t{32} << 20;
+    // kept elsewhere cost no memory of their own). A few megabytes keep the file busy; more
+    // would only be memory written for the first time, which costs far more than writing a
+    // buffer again.
+    static constexpr std::size_t kMostWaiting = std::size_t{4} << 20;
+    static constexpr std::size_t kMostSpares = kMostWaiting / kSpillPiece + 2;
     std::condition_variable ready_;
     std::condition_variable written_;
     std::size_t waiting_bytes_ = 0;
