@@ -99,7 +99,7 @@ bool trance_at(RunState& rs, const DialogState& dlg, const ElementList<Rec>& lis
 // not format the centre anew.
 void Trance_element(RunState& rs, const DialogState& dlg, const En_Rec& e) {
     load(rs.Cur_Elem, e);
-    const std::string_view texts = rs.centre_texts().view();
+    const std::string_view texts = rs.Centre_Texts;
     rs.Cur_Centre.text =
         e.Centre_Length == 0 || e.Centre_At + std::size_t{e.Centre_Length} > texts.size()
             ? std::string_view{}

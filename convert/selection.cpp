@@ -118,8 +118,7 @@ void copy_conversion_state(const RunState& from, RunState& to) {
     to.Pass_Cond = from.Pass_Cond;
     to.Cur_Elem = from.Cur_Elem;
     to.Cur_Centre = from.Cur_Centre;
-    const TextBlock& texts = from.centre_texts();
-    to.Centre_Texts_Of = &texts == &to.Centre_Texts ? nullptr : &texts;
+    to.Centre_Texts = from.Centre_Texts;
     to.Dim_Suffix = from.Dim_Suffix;
     to.Base_Point = from.Base_Point;
     to.Sc_Skaku = from.Sc_Skaku;

@@ -152,6 +152,9 @@ RunOutcome Run::Execute() {
     // Every passed record goes before the first generated figure.
     result.take(rs_.Other_Text);
     Orvalinder_works();
+    // The figures are made: the centre texts, and with them the interface file's bytes, go.
+    rs_.Centre_Texts = {};
+    rs_.Centre_Texts_Owner.reset();
 
     WriteResult written = result.finish(rs_, dlg.Check17.value, dlg.Check18.value);
     if (!written.ok) {

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,45 +13,6 @@
 #include "core/elements.h"
 
 namespace orv {
-
-// Text that several threads write in place at once, each in a stretch of its own. Unlike a
-// std::string, it grows without writing its new bytes, so that room no thread fills is never
-// touched and costs no memory; a byte is only read where it has been written.
-class TextBlock {
-public:
-    TextBlock() = default;
-    TextBlock(const TextBlock& other) { copy_from(other); }
-    TextBlock& operator=(const TextBlock& other) {
-        if (this != &other) copy_from(other);
-        return *this;
-    }
-    TextBlock(TextBlock&&) noexcept = default;
-    TextBlock& operator=(TextBlock&&) noexcept = default;
-
-    std::size_t size() const { return size_; }
-    char* data() { return bytes_.get(); }
-    std::string_view view() const { return {bytes_.get(), size_}; }
-    // Grows to size bytes, keeping those it holds.
-    void grow_to(std::size_t size) {
-        if (size <= size_) return;
-        std::unique_ptr<char[]> bigger(new char[size]);
-        Prefer_large_pages(bigger.get(), size);
-        if (size_ > 0) std::memcpy(bigger.get(), bytes_.get(), size_);
-        bytes_ = std::move(bigger);
-        size_ = size;
-    }
-
-private:
-    void copy_from(const TextBlock& other) {
-        TextBlock copy;
-        copy.grow_to(other.size_);
-        if (other.size_ > 0) std::memcpy(copy.bytes_.get(), other.bytes_.get(), other.size_);
-        *this = std::move(copy);
-    }
-
-    std::unique_ptr<char[]> bytes_;
-    std::size_t size_ = 0;
-};
 
 // The one record through which every selected element reaches the output writers. It is never
 // cleared: fields that an element's kind does not carry keep the previous element's values.
@@ -175,15 +135,13 @@ struct RunState : ElementStore {
     std::array<bool, 6> Keep_As_Read{};
     std::array<std::vector<std::string>, 6> Kept_Text;
     // Whether the reader keeps the centre texts of the circles it stores (when a pass will
-    // convert them), and the texts, one after another (En_Rec::Centre_At).
+    // convert them). The texts are those of the records themselves: Centre_Texts is the
+    // interface file as read, En_Rec::Centre_At an offset into it, and Centre_Texts_Owner
+    // keeps its bytes for as long as the texts are wanted. A state that converts a part of a
+    // list beside the run's own shares the view.
     bool Keep_Centre_Text = false;
-    TextBlock Centre_Texts;
-    // Where a state that converts a part of a list beside the run's own finds the texts: those
-    // of the run's state.
-    const TextBlock* Centre_Texts_Of = nullptr;
-    const TextBlock& centre_texts() const {
-        return Centre_Texts_Of ? *Centre_Texts_Of : Centre_Texts;
-    }
+    std::string_view Centre_Texts;
+    std::shared_ptr<const void> Centre_Texts_Owner;
     // Takes Other_Text and then Out_Text while they grow, where the result is written as the run
     // goes; without it both keep everything (tests, fuzzing).
     ResultSpill* Spill = nullptr;

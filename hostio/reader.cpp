@@ -28,7 +28,7 @@ namespace {
 using syntax::BodyLine;
 using syntax::TokenReader;
 
-// How long the circles' centre texts may grow: En_Rec finds its text by a 32-bit offset.
+// How far into the bytes read a circle finds its centre text: by a 32-bit offset.
 constexpr std::size_t kMostCentreTexts = std::size_t{0xFFFFFFFF};
 
 // Elements written back as read are held by kind in pieces of at most this size, or of the
@@ -198,7 +198,6 @@ struct Tally {
     // circles of the part where it starts in the body, and where it starts in the header.
     std::size_t circles = 0;
     std::size_t circles_after_hash = 0;
-    std::size_t circle_bytes = 0;  // of those lines: their centre texts take no more
     std::size_t points = 0;
     std::size_t solid_records = 0;
     std::size_t passed_bytes = 0;
@@ -229,7 +228,6 @@ struct Tally {
                 if (count_blanks(line) == 3) {
                     ++circles;
                     if (saw_hash) ++circles_after_hash;
-                    circle_bytes += line.size();
                 }
                 return;
             case BodyLine::Point:
@@ -259,15 +257,6 @@ struct Tally {
     }
 };
 
-// The room in the run's centre texts for those of one part's circles, which the part copies in
-// while the other parts copy theirs: at is where the room begins, offset its place in the texts.
-struct CentreRoom {
-    char* at = nullptr;
-    std::size_t offset = 0;
-    std::size_t room = 0;
-    std::size_t used = 0;
-};
-
 // The circles of the parts of a file, each part's in their places in the run's circle list.
 using CircleStretches = ListStretches<En_Rec>;
 
@@ -278,12 +267,13 @@ using CircleStretches = ListStretches<En_Rec>;
 class Interpreter {
   public:
     // circles and part: where the circles stored go (none for an interpreter that reads no
-    // line); centre, where not null, takes the centre texts of the circles stored; bytes is
-    // how much of the file the interpreter reads, which bounds the pieces of kept text.
+    // line); centres, where not null, is the start of the bytes read, which the circles stored
+    // find their centre texts in; bytes is how much of the file the interpreter reads, which
+    // bounds the pieces of kept text.
     Interpreter(ElementStore& store, std::string& passed, ReaderState& now,
                 const std::array<bool, 6>& keep, KeptPieces& kept,
                 CircleStretches* circles = nullptr, std::size_t part = 0,
-                CentreRoom* centre = nullptr, std::size_t bytes = 0)
+                const char* centres = nullptr, std::size_t bytes = 0)
         : store_(store),
           passed_(passed),
           now_(now),
@@ -291,7 +281,7 @@ class Interpreter {
           kept_(kept),
           circles_(circles),
           part_(part),
-          centre_(centre),
+          centres_(centres),
           kept_piece_(std::min(bytes, kKeptPiece)) {
         pn_text_ = Num_Str(static_cast<int>(now_.Now_Pn));
     }
@@ -588,17 +578,15 @@ class Interpreter {
         En_Rec& e = circles_->append_new(part_);
         Fill_En(e, now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, r[0].value, r[1].value,
                 r[2].value, now_.Now_Lw);
-        if (!centre_ || !r[0].plain || !r[1].plain) return;
-        const std::string_view centre(
-            r[0].text.data(),
-            static_cast<std::size_t>(r[1].text.data() + r[1].text.size() - r[0].text.data()));
-        // At most 43 bytes ("-0.000123456789012345" twice and a blank). The room is that of
-        // the circles' lines, which hold their centres.
-        if (centre.size() > centre_->room - centre_->used) return;
-        std::memcpy(centre_->at + centre_->used, centre.data(), centre.size());
-        e.Centre_At = static_cast<std::uint32_t>(centre_->offset + centre_->used);
-        e.Centre_Length = static_cast<std::uint8_t>(centre.size());
-        centre_->used += centre.size();
+        if (!centres_ || !r[0].plain || !r[1].plain) return;
+        // At most 43 bytes ("-0.000123456789012345" twice and a blank), found only while the
+        // offset fits 32 bits.
+        const auto at = static_cast<std::size_t>(r[0].text.data() - centres_);
+        const auto length =
+            static_cast<std::size_t>(r[1].text.data() + r[1].text.size() - r[0].text.data());
+        if (at + length >= kMostCentreTexts) return;
+        e.Centre_At = static_cast<std::uint32_t>(at);
+        e.Centre_Length = static_cast<std::uint8_t>(length);
     }
 
     // Tokens after the second are ignored.
@@ -665,7 +653,7 @@ class Interpreter {
     KeptPieces& kept_;
     CircleStretches* circles_;
     std::size_t part_;
-    CentreRoom* centre_;
+    const char* centres_;
     // The numbers of the record being read, kept from line to line: each is written as it is
     // read, and only those are looked at, so that no line pays for clearing them all.
     PlainRecord plain_;
@@ -699,8 +687,6 @@ struct Part {
     std::string passed;
     // Every part's kept elements, joined as pieces.
     KeptPieces kept;
-    // Its room in the run's centre texts.
-    CentreRoom centre;
     // Where reading stopped on unexpected data.
     bool failed = false;
     bool nul = false;
@@ -734,7 +720,8 @@ void interpret(Part& part, std::size_t k, ElementStore& store, std::string& pass
                CircleStretches& circles, const RunState& rs, AfterLine after_line,
                EveryBlock every_block) {
     Interpreter reader(store, passed, part.now, rs.Keep_As_Read, part.kept, &circles, k,
-                       part.centre.room > 0 ? &part.centre : nullptr, part.bytes.size());
+                       rs.Keep_Centre_Text ? rs.Centre_Texts.data() : nullptr,
+                       part.bytes.size());
     LineSource source(part.bytes);
     std::string_view line;
     std::int64_t line_number = 0;
@@ -762,8 +749,16 @@ void interpret(Part& part, std::size_t k, ElementStore& store, std::string& pass
 
 // file, where the bytes are a file's, is let go as soon as every line is read: the lists and
 // texts hold copies, and the file's pages would only add to the run's memory from then on.
+// Where the circles' centre texts are kept, they are found in the bytes, which the caller then
+// keeps (RunState::Centre_Texts_Owner).
 ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progress,
                       FileBytes* file = nullptr) {
+    if (rs.Keep_Centre_Text) {
+        // The circles of an earlier read found theirs in other bytes.
+        if (rs.Centre_Texts.data() != bytes.data())
+            for (std::int32_t c = 1; c <= rs.En_List.n(); ++c) rs.En_List[c].Centre_Length = 0;
+        rs.Centre_Texts = bytes;
+    }
     std::vector<std::unique_ptr<Part>> parts = split(bytes, rs.Share);
     Run_beside(parts.size(), [&](std::size_t i) { parts[i]->tally.add_all(parts[i]->bytes); });
 
@@ -787,24 +782,15 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
                                    : rs.Other_Text.size() + total.passed_bytes);
 
     // Each part starts where the parts before it leave the attributes and the header. Its
-    // circles go to a stretch of the circle list, and their centre texts to a room of the run's
-    // texts, behind those of the parts before it.
+    // circles go to a stretch of the circle list.
     std::string_view last_attribute[kAttributeKinds];
     bool body = rs.reader.Body_Flag;
     std::vector<std::size_t> circle_rooms(parts.size());
-    std::size_t centres_end = rs.Centre_Texts.size();
     for (std::size_t i = 0; i < parts.size(); ++i) {
         Part& part = *parts[i];
         part.now = rs.reader;
         circle_rooms[i] =
             room(Kind::En, body ? part.tally.circles : part.tally.circles_after_hash);
-        // Only while the texts can be found by a 32-bit offset: beyond it the circles
-        // format their centres anew.
-        if (rs.Keep_Centre_Text && centres_end + part.tally.circle_bytes < kMostCentreTexts) {
-            part.centre.offset = centres_end;
-            part.centre.room = part.tally.circle_bytes;
-            centres_end += part.tally.circle_bytes;
-        }
         if (i > 0) {
             Interpreter start(part.store, part.passed, part.now, rs.Keep_As_Read, part.kept);
             if (!start.start_after(last_attribute, body)) {
@@ -823,9 +809,6 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         body = body || part.tally.saw_hash;
     }
     CircleStretches circles(rs.En_List, circle_rooms);
-    rs.Centre_Texts.grow_to(centres_end);
-    for (const auto& p : parts)
-        if (p->centre.room > 0) p->centre.at = rs.Centre_Texts.data() + p->centre.offset;
 
     const bool beside = parts.size() > 1;
     Run_beside(parts.size(), [&](std::size_t i) {
@@ -862,7 +845,7 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         if (p->nul) r.error = kNulMessage;
         return r;
     }
-    if (file) file->release();
+    if (file && !rs.Keep_Centre_Text) file->release();
     // The parts after the first join the run state in order; their circles are in place.
     for (std::size_t i = 1; i < parts.size(); ++i) {
         Part& part = *parts[i];
@@ -902,14 +885,19 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
 }  // namespace
 
 ReadResult Read_interface_bytes(RunState& rs, std::string_view bytes, ReadProgress* progress) {
-    return read_parts(rs, bytes, progress);
+    if (!rs.Keep_Centre_Text) return read_parts(rs, bytes, progress);
+    // The circles' centre texts are found in the bytes: the run keeps a copy of them.
+    auto copy = std::make_shared<const std::string>(bytes);
+    rs.Centre_Texts_Owner = copy;
+    return read_parts(rs, *copy, progress);
 }
 
 ReadResult Jwc_temp_read(RunState& rs, ReadProgress& progress) {
-    FileBytes file;
+    auto file = std::make_shared<FileBytes>();
     int err = 0;
-    if (!file.open(rs.Work_Path + kInterfaceName, err)) return file_error(err);
-    return read_parts(rs, file.bytes(), &progress, &file);
+    if (!file->open(rs.Work_Path + kInterfaceName, err)) return file_error(err);
+    if (rs.Keep_Centre_Text) rs.Centre_Texts_Owner = file;
+    return read_parts(rs, file->bytes(), &progress, file.get());
 }
 
 }  // namespace orv

@@ -83,8 +83,8 @@ std::vector<std::string> stored(const RunState& rs) {
         out.push_back("En" + common(e.Lg, e.Ly, e.Color) + " lt" + Num_Str(static_cast<int>(e.Ty)) +
                       " lw" + Num_Str(static_cast<int>(e.lw)) + ":" + nums({e.x1, e.y1, e.Hankei}));
         if (e.Centre_Length > 0)
-            out.back() += " centre " + std::string(rs.centre_texts().view().substr(
-                                           e.Centre_At, e.Centre_Length));
+            out.back() +=
+                " centre " + std::string(rs.Centre_Texts.substr(e.Centre_At, e.Centre_Length));
     }
     struct ArcList {
         const char* name;
