@@ -142,9 +142,10 @@ class Groups {
 
     // A number for each colour text, so that a group compares colours without reading its first
     // circle again. Circles mostly come in runs of one colour: the last text is tried first.
-    std::uint32_t colour_id(const std::string& colour) {
+    std::uint32_t colour_id(std::string_view colour) {
         if (have_last_ && colour == last_colour_) return last_id_;
-        auto [it, fresh] = colours_.try_emplace(colour, static_cast<std::uint32_t>(colours_.size()));
+        auto [it, fresh] =
+            colours_.try_emplace(std::string(colour), static_cast<std::uint32_t>(colours_.size()));
         (void)fresh;
         last_colour_ = colour;
         last_id_ = it->second;

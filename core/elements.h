@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,11 +27,101 @@ enum class Kind : std::uint8_t {
 
 inline constexpr std::uint8_t kConverted = 255;
 
+// The colour text of an element record as read ("5", "10 255", a point kind). Nearly every one
+// is a few bytes, and a list of millions of records holds one in each: up to 15 bytes are held
+// in the record itself, in 16 bytes where a std::string takes 32, and a longer text apart.
+class ColourText {
+public:
+    ColourText() noexcept { bytes_[kTag] = 0; }
+    ColourText(std::string_view text) { set(text); }
+    ColourText(const ColourText& other) { set(other.view()); }
+    ColourText(ColourText&& other) noexcept { take(other); }
+    ColourText& operator=(const ColourText& other) {
+        if (this != &other) *this = other.view();
+        return *this;
+    }
+    ColourText& operator=(ColourText&& other) noexcept {
+        if (this != &other) {
+            release();
+            take(other);
+        }
+        return *this;
+    }
+    ColourText& operator=(std::string_view text) {
+        if (text.size() <= kInside && !is_big()) {
+            set(text);
+            return *this;
+        }
+        ColourText fresh(text);
+        return *this = std::move(fresh);
+    }
+    ~ColourText() { release(); }
+
+    std::string_view view() const noexcept {
+        if (is_big()) return {big_data(), big_size()};
+        return {reinterpret_cast<const char*>(bytes_), bytes_[kTag]};
+    }
+    operator std::string_view() const noexcept { return view(); }
+    std::size_t size() const noexcept { return view().size(); }
+    bool empty() const noexcept { return size() == 0; }
+    friend bool operator==(const ColourText& a, std::string_view b) noexcept {
+        return a.view() == b;
+    }
+
+private:
+    // A text inside fills the bytes from the first on and its length is the last byte; a text
+    // held apart is a pointer, then its length in 7 bytes, then kBig.
+    static constexpr std::size_t kInside = 15;
+    static constexpr std::size_t kTag = 15;
+    static constexpr unsigned char kBig = 0xFF;
+    static_assert(sizeof(const char*) <= 8);
+
+    bool is_big() const noexcept { return bytes_[kTag] == kBig; }
+    const char* big_data() const noexcept {
+        const char* data = nullptr;
+        std::memcpy(&data, bytes_, sizeof data);
+        return data;
+    }
+    std::size_t big_size() const noexcept {
+        std::uint64_t size = 0;
+        for (std::size_t i = 7; i-- > 0;) size = (size << 8) | bytes_[8 + i];
+        return static_cast<std::size_t>(size);
+    }
+    // Over a text inside or an empty one.
+    void set(std::string_view text) {
+        if (text.size() <= kInside) {
+            if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
+            bytes_[kTag] = static_cast<unsigned char>(text.size());
+            return;
+        }
+        char* data = new char[text.size()];
+        std::memcpy(data, text.data(), text.size());
+        const char* stored = data;
+        std::memcpy(bytes_, &stored, sizeof stored);
+        const auto size = static_cast<std::uint64_t>(text.size());
+        for (std::size_t i = 0; i < 7; ++i)
+            bytes_[8 + i] = static_cast<unsigned char>(size >> (8 * i));
+        bytes_[kTag] = kBig;
+    }
+    void take(ColourText& other) noexcept {
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        other.bytes_[kTag] = 0;
+    }
+    void release() noexcept {
+        if (is_big()) delete[] big_data();
+        bytes_[kTag] = 0;
+    }
+
+    alignas(8) unsigned char bytes_[16];
+};
+
+static_assert(sizeof(ColourText) == 16);
+
 struct En_Rec {
     std::uint8_t Lg = 0;
     std::uint8_t Ly = 0;
     std::uint8_t Ty = 0;
-    std::string Color;
+    ColourText Color;
     double x1 = 0;
     double y1 = 0;
     double Hankei = 0;
@@ -47,7 +139,7 @@ struct Enko_Rec {
     std::uint8_t Lg = 0;
     std::uint8_t Ly = 0;
     std::uint8_t Ty = 0;
-    std::string Color;
+    ColourText Color;
     double x1 = 0;
     double y1 = 0;
     double Hankei = 0;
@@ -62,7 +154,7 @@ struct Enko_Rec {
 struct Ten_Rec {
     std::uint8_t Lg = 0;
     std::uint8_t Ly = 0;
-    std::string Color;  // the point kind in force when read, as decimal text
+    ColourText Color;  // the point kind in force when read, as decimal text
     double x1 = 0;
     double y1 = 0;
     std::uint8_t Conv_Mark = 0;
@@ -71,7 +163,7 @@ struct Ten_Rec {
 struct Sc_Rec {
     std::uint8_t Lg = 0;
     std::uint8_t Ly = 0;
-    std::string Color;
+    ColourText Color;
     double x1 = 0;
     double y1 = 0;
     double Hankei = 0;

@@ -16,6 +16,35 @@ std::string label(std::size_t part, std::size_t record) {
            " of the stretch";
 }
 
+// Texts inside the record and held apart, either way round: each copy, move and assignment keeps
+// its text whole and leaves the other as it should.
+TEST(ColourText, KeepsEveryTextWholeInsideOrApart) {
+    const std::string texts[] = {"", "5", "10 255", std::string(15, 'c'), std::string(16, 'd'),
+                                 std::string(100, 'e') + "\x81\x40"};
+    for (const std::string& a : texts) {
+        for (const std::string& b : texts) {
+            SCOPED_TRACE(std::to_string(a.size()) + " then " + std::to_string(b.size()));
+            ColourText text(a);
+            EXPECT_EQ(text, a);
+            const ColourText copy = text;
+            text = b;
+            EXPECT_EQ(text, b);
+            EXPECT_EQ(copy, a);
+            ColourText moved = std::move(text);
+            EXPECT_EQ(moved, b);
+            EXPECT_TRUE(text.empty());
+            text = copy;
+            EXPECT_EQ(text, a);
+            moved = std::move(text);
+            EXPECT_EQ(moved, a);
+            const ColourText& same = moved;
+            moved = same;
+            EXPECT_EQ(moved, a);
+            EXPECT_EQ(moved.size(), a.size());
+        }
+    }
+}
+
 TEST(ListStretches, JoinGivesEveryRecordInTheOrderOfItsPart) {
     struct Case {
         const char* name;
@@ -34,7 +63,8 @@ TEST(ListStretches, JoinGivesEveryRecordInTheOrderOfItsPart) {
         ElementList<En_Rec> list;
         list.append_new().Color = "first of the list before the stretches";
         list.append_new().Color = "second of the list before the stretches";
-        std::vector<std::string> expected = {list[1].Color, list[2].Color};
+        std::vector<std::string> expected = {std::string(list[1].Color),
+                                             std::string(list[2].Color)};
         {
             ListStretches<En_Rec> stretches(list, c.rooms);
             // The parts take turns, as threads beside each other would.

@@ -475,13 +475,13 @@ std::string Shortest(double v) {
 
 // An element as text, for comparisons that show what differs. The layer group is left out: no
 // element carries it in the result.
-std::string Describe(Kind kind, int ly, int lt, int lw, const std::string& colour,
+std::string Describe(Kind kind, int ly, int lt, int lw, std::string_view colour,
                      const std::vector<double>& values) {
     static const char* names[] = {"circle", "arc", "ellipse", "elliptical arc", "point", "solid"};
     std::string s = std::string(names[static_cast<int>(kind)]) + " ly" + std::to_string(ly);
     if (kind != Kind::Point && kind != Kind::Solid)
         s += " lt" + std::to_string(lt) + " lw" + std::to_string(lw);
-    s += " c[" + colour + "]";
+    s += " c[" + std::string(colour) + "]";
     for (double v : values) s += " " + Shortest(v);
     return s;
 }

@@ -70,9 +70,9 @@ std::string nums(std::initializer_list<double> values) {
     return s;
 }
 
-std::string common(std::uint8_t Lg, std::uint8_t Ly, const std::string& Color) {
+std::string common(std::uint8_t Lg, std::uint8_t Ly, std::string_view Color) {
     return " lg" + Num_Str(static_cast<int>(Lg)) + " ly" + Num_Str(static_cast<int>(Ly)) + " c[" +
-           Color + "]";
+           std::string(Color) + "]";
 }
 
 // Every stored element, list by list, as "kind lg ly c[Color] ... numbers".
