@@ -108,11 +108,7 @@ class Groups {
         }
     }
 
-    // Five lines per group, in the order of the groups.
-    void write(std::string& out) const {
-        for (std::size_t g = 1; g < groups_.size(); ++g) write_group(out, g);
-    }
-    // Group g (from 1) alone.
+    // Group g (from 1): five lines.
     void write_group(std::string& out, std::size_t g) const {
         append_group(out, circles_[groups_[g].first], groups_[g].Hankei);
     }
@@ -246,6 +242,17 @@ void Tazyu_Del(RunState& rs, DialogModel& dialog) {
         }
     };
 
+    // The groups' lines go to the result as they are made, where it is written as the run
+    // goes; else about 50 bytes a group are reserved at once rather than a chain of copies.
+    auto room_for = [&rs](std::size_t groups) {
+        if (rs.Spill) {
+            rs.Out_Text.reserve(kSpillRoom);
+            return;
+        }
+        rs.Out_Text.reserve(rs.Out_Text.size() + groups * 50);
+        Prefer_large_pages(rs.Out_Text.data(), rs.Out_Text.capacity());
+    };
+
     // With no circle there is no group and nothing to append.
     const ElementList<En_Rec>& circles = rs.En_List;
     const std::size_t parts =
@@ -256,9 +263,11 @@ void Tazyu_Del(RunState& rs, DialogModel& dialog) {
             groups, 1, count, [&](std::int32_t i) { return key_hash(circles[i]); },
             [](std::uint64_t) { return true; }, shown);
         dialog.hide_message_window();
-        // About 50 bytes per group: one allocation rather than a chain of copies.
-        rs.Out_Text.reserve(rs.Out_Text.size() + groups.size() * 50);
-        groups.write(rs.Out_Text);
+        room_for(groups.size());
+        for (std::size_t g = 1; g <= groups.size(); ++g) {
+            groups.write_group(rs.Out_Text, g);
+            rs.Spill_if_full(rs.Out_Text);
+        }
         return;
     }
 
@@ -296,8 +305,7 @@ void Tazyu_Del(RunState& rs, DialogModel& dialog) {
 
     std::size_t total = 0;
     for (const Groups& g : groups) total += g.size();
-    rs.Out_Text.reserve(rs.Out_Text.size() + total * 50);
-    Prefer_large_pages(rs.Out_Text.data(), rs.Out_Text.capacity());
+    room_for(total);
     std::vector<std::size_t> next(parts, 1);
     for (std::size_t written = 0; written < total; ++written) {
         std::size_t best = parts;
@@ -307,6 +315,7 @@ void Tazyu_Del(RunState& rs, DialogModel& dialog) {
                 best = p;
         }
         groups[best].write_group(rs.Out_Text, next[best]++);
+        rs.Spill_if_full(rs.Out_Text);
     }
 }
 

@@ -163,11 +163,23 @@ TEST(Reduction, AMillionCircles) {
     EXPECT_EQ(records[599999], "ci 599999 -599999 599999");
 }
 
+// Takes the result's text while it grows, as the result file would.
+struct CollectingSpill : ResultSpill {
+    void take(std::string& text) override {
+        got += text;
+        text.clear();
+    }
+    std::string got;
+};
+
 // Reduced in parts beside each other, the groups are the same and come in the same order, that
 // of their first circles: repeated and distinct centres, -0, NaN centres, colours and layers.
+// Handed over as it grows, the text is the same again.
 TEST(Reduction, InPartsGivesTheSameGroupsInTheSameOrder) {
-    auto reduce_with = [](unsigned workers) {
+    auto reduce_with = [](unsigned workers, bool spill) {
         RunState rs;
+        CollectingSpill taken;
+        if (spill) rs.Spill = &taken;
         rs.Share.workers = workers;
         rs.Share.min_part_elements = 1;
         std::uint32_t seed = 12345;
@@ -186,11 +198,15 @@ TEST(Reduction, InPartsGivesTheSameGroupsInTheSameOrder) {
         DialogModel dialog{view};
         Tazyu_Del(rs, dialog);
         EXPECT_EQ(dialog.state().ProgressBar1.value, 20000);
-        return rs.Out_Text;
+        if (spill) {
+            EXPECT_GT(taken.got.size(), kSpillPiece);
+        }
+        return taken.got + rs.Out_Text;
     };
-    const std::string one = reduce_with(1);
-    EXPECT_GT(one.size(), 100000u);
-    for (unsigned workers : {2u, 3u, 8u}) EXPECT_TRUE(reduce_with(workers) == one) << workers;
+    const std::string one = reduce_with(1, false);
+    for (unsigned workers : {2u, 3u, 8u})
+        EXPECT_TRUE(reduce_with(workers, false) == one) << workers;
+    for (unsigned workers : {1u, 2u}) EXPECT_TRUE(reduce_with(workers, true) == one) << workers;
 }
 
 // The other kinds are given back by the result writer, untouched.
