@@ -749,8 +749,8 @@ void interpret(Part& part, std::size_t k, ElementStore& store, std::string& pass
 
 // file, where the bytes are a file's, is let go as soon as every line is read: the lists and
 // texts hold copies, and the file's pages would only add to the run's memory from then on.
-// Where the circles' centre texts are kept, they are found in the bytes, which the caller then
-// keeps (RunState::Centre_Texts_Owner).
+// Only where the circles' centre texts are kept does it stay, for they are found in its bytes:
+// the caller keeps it (RunState::Centre_Texts_Owner).
 ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progress,
                       FileBytes* file = nullptr) {
     if (rs.Keep_Centre_Text) {
