@@ -9,8 +9,7 @@
 #   --cpus       processors the tool may run on: N (default 2, the machines the targets are
 #                set for, taken from those this shell may use) or "all"
 #   --sizes      record counts of the generated drawings (default 100000,1000000,4000000)
-#   --runs       timed runs per job and size, in rounds that every job and size take turns
-#                in; the median is reported (default 5)
+#   --runs       timed runs per job and size; the median is reported (default 5)
 #   --timeout    seconds after which one run is stopped and the job reported as too slow
 #                (default 300)
 #   --keep       keep the result files of the runs (they are removed to save disk space)
@@ -35,7 +34,7 @@ while [ $# -gt 0 ]; do
     --timeout) shift; limit=${1:?--timeout needs seconds} ;;
     --cpus) shift; cpus=${1:?--cpus needs a count or all} ;;
     --keep) keep=1 ;;
-    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run-benchmarks.sh: unknown argument '$1'" >&2; exit 64 ;;
   esac
   shift
@@ -100,13 +99,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 declare -A med floor_med peak input_bytes records status_of
 failures=0
 
-# The timed runs of every job and size, as "<job>.<size>" in the order they were prepared.
-declare -A dir_of times_of floors_of
-prepared=()
-
-# One job on one size: a first run (under /usr/bin/time for the peak memory, under timeout)
-# that checks the result; the job then takes its turn in the timed rounds.
-prepare_job() {
+# One job on one size: a first run (under /usr/bin/time for the peak memory, under timeout),
+# then the timed runs, each after a run of the I/O floor in the same folder.
+run_job() {
   local job=$1 size=$2 input=$3 dir=$4 expect_circles=${5:-}
   local key="$job.$size"
   mkdir -p "$dir"
@@ -155,38 +150,33 @@ prepare_job() {
     fi
   fi
 
-  dir_of[$key]=$dir
-  times_of[$key]=""
-  floors_of[$key]=""
-  prepared+=("$key")
-  [ "$keep" = 1 ] || rm -f temp.txt
-  cd "$work"
-}
+  local times=() floors=() t0 t1 r
+  for ((r = 0; r < runs; r++)); do
+    rm -f floor.out
+    t0=$EPOCHREALTIME
+    cat jwc_temp.txt jwc_temp.txt >floor.out
+    t1=$EPOCHREALTIME
+    floors+=("$(elapsed "$t0" "$t1")")
 
-# One timed run of a prepared job, after a run of the I/O floor in the same folder.
-timed_run() {
-  local key=$1 t0 t1 st=0
-  cd "${dir_of[$key]}"
-  rm -f floor.out
-  t0=$EPOCHREALTIME
-  cat jwc_temp.txt jwc_temp.txt >floor.out
-  t1=$EPOCHREALTIME
-  rm -f floor.out
-  floors_of[$key]+=" $(elapsed "$t0" "$t1")"
-
-  cp settings.dat orvalinder.dat
-  rm -f temp.txt
-  t0=$EPOCHREALTIME
-  "${pin[@]}" "$batch" >/dev/null 2>stderr.txt || st=$?
-  t1=$EPOCHREALTIME
-  if [ "$st" != 0 ]; then
-    status_of[$key]="exit $st"
-    failures=$((failures + 1))
-    times_of[$key]=""
-    dir_of[$key]=""
-  else
-    times_of[$key]+=" $(elapsed "$t0" "$t1")"
+    cp settings.dat orvalinder.dat
+    rm -f temp.txt
+    st=0
+    t0=$EPOCHREALTIME
+    "${pin[@]}" "$batch" >/dev/null 2>stderr.txt || st=$?
+    t1=$EPOCHREALTIME
+    if [ "$st" != 0 ]; then
+      status_of[$key]="exit $st"
+      failures=$((failures + 1))
+      break
+    fi
+    times+=("$(elapsed "$t0" "$t1")")
+  done
+  if [ ${#times[@]} -gt 0 ]; then
+    med[$key]=$(median "${times[@]}")
+    floor_med[$key]=$(median "${floors[@]}")
+    status_of[$key]=${status_of[$key]:-ok}
   fi
+  rm -f floor.out
   [ "$keep" = 1 ] || rm -f temp.txt
   cd "$work"
 }
@@ -203,37 +193,15 @@ for size in "${sizes[@]}"; do
   echo "   $(cat "$sdir/drawing.stats")"
   echo "   $(cat "$sdir/circles.stats")"
   for job in a b c; do
-    echo "== $size records: job ($job), first run"
+    echo "== $size records: job ($job)"
     if [ "$job" = c ]; then
-      prepare_job c "$size" "$sdir/circles.txt" "$sdir/c" "$groups"
+      run_job c "$size" "$sdir/circles.txt" "$sdir/c" "$groups"
     else
-      prepare_job "$job" "$size" "$sdir/drawing.txt" "$sdir/$job"
+      run_job "$job" "$size" "$sdir/drawing.txt" "$sdir/$job"
     fi
   done
+  [ "$keep" = 1 ] || rm -f "$sdir/drawing.txt" "$sdir/circles.txt" "$sdir"/*/jwc_temp.txt
 done
-
-# The timed runs take turns, every job on every size in each round: a slower spell of the
-# machine then weighs on all sizes alike instead of on the one that happened to run in it, and
-# the ratios between sizes compare like with like.
-for ((round = 1; round <= runs; round++)); do
-  echo "== timed round $round of $runs"
-  for key in "${prepared[@]}"; do
-    [ -n "${dir_of[$key]}" ] && timed_run "$key"
-  done
-done
-for key in "${prepared[@]}"; do
-  [ -n "${times_of[$key]}" ] || continue
-  # shellcheck disable=SC2086  # the lists are words
-  med[$key]=$(median ${times_of[$key]})
-  # shellcheck disable=SC2086
-  floor_med[$key]=$(median ${floors_of[$key]})
-  status_of[$key]=${status_of[$key]:-ok}
-done
-if [ "$keep" != 1 ]; then
-  for size in "${sizes[@]}"; do
-    rm -f "$work/$size/drawing.txt" "$work/$size/circles.txt" "$work/$size"/*/jwc_temp.txt
-  done
-fi
 
 # The dialog's start-up: from process start to the first shown window, as the probe reports it.
 startup=""
