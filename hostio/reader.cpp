@@ -204,6 +204,8 @@ struct Tally {
     std::size_t colour_length = 0;
     bool saw_nul = false;
     bool saw_hash = false;
+    // Whether the circles are counted: not where they go back as read, and no list takes them.
+    bool count_circles = true;
     // By BodyLine, LayerGroup to PointKind.
     std::string_view last_attribute[kAttributeKinds];
 
@@ -225,7 +227,7 @@ struct Tally {
                 return;
             case BodyLine::Circle:
                 // Each number stands behind one blank: three make a circle, seven an arc.
-                if (count_blanks(line) == 3) {
+                if (count_circles && count_blanks(line) == 3) {
                     ++circles;
                     if (saw_hash) ++circles_after_hash;
                 }
@@ -760,7 +762,10 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         rs.Centre_Texts = bytes;
     }
     std::vector<std::unique_ptr<Part>> parts = split(bytes, rs.Share);
-    Run_beside(parts.size(), [&](std::size_t i) { parts[i]->tally.add_all(parts[i]->bytes); });
+    Run_beside(parts.size(), [&](std::size_t i) {
+        parts[i]->tally.count_circles = !rs.Keep_As_Read[static_cast<std::size_t>(Kind::En)];
+        parts[i]->tally.add_all(parts[i]->bytes);
+    });
 
     Tally total;
     for (const auto& p : parts) {
