@@ -66,7 +66,7 @@ std::string From_cp932(std::string_view bytes) {
 
 // Message boxes go to standard error; nothing else of a window exists here.
 class BatchView : public orv::HeadlessView {
-public:
+  public:
     void message_box(const orv::Message& m) override {
         std::string text = m.text + From_cp932(m.file_line);
         std::string out;
@@ -80,12 +80,17 @@ public:
 
 int Exit_status(orv::RunOutcome outcome) {
     switch (outcome) {
-        case orv::RunOutcome::Completed: return 0;
-        case orv::RunOutcome::Refused: return 1;
-        case orv::RunOutcome::UnexpectedData: return 2;
+        case orv::RunOutcome::Completed:
+            return 0;
+        case orv::RunOutcome::Refused:
+            return 1;
+        case orv::RunOutcome::UnexpectedData:
+            return 2;
         case orv::RunOutcome::FileError:
-        case orv::RunOutcome::SettingsNotSaved: return 3;
-        case orv::RunOutcome::Aborted: return 1;
+        case orv::RunOutcome::SettingsNotSaved:
+            return 3;
+        case orv::RunOutcome::Aborted:
+            return 1;
     }
     return 3;
 }

@@ -16,7 +16,7 @@ namespace {
 // splitmix64: small and fully defined, so that a seed gives the same file with every compiler
 // (the standard library's distributions are not specified bit for bit).
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed) : state_(seed) {}
 
     std::uint64_t next() {
@@ -35,13 +35,13 @@ public:
     double between(double lo, double hi) { return lo + (hi - lo) * unit(); }
     bool chance(double p) { return unit() < p; }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
 // Collects lines into large pieces for the sink and counts what it wrote.
 class LineWriter {
-public:
+  public:
     LineWriter(const DrawingSink& sink, DrawingStats& stats) : sink_(sink), stats_(stats) {
         buf_.reserve(kPiece + 4096);
     }
@@ -62,7 +62,7 @@ public:
     }
     bool ok() const { return ok_; }
 
-private:
+  private:
     static constexpr std::size_t kPiece = std::size_t{1} << 20;
 
     void flush() {
@@ -109,8 +109,8 @@ constexpr std::array<std::string_view, 3> kFontLines = {
 };
 
 // Colours of solids: R + G * 256 + B * 65536.
-constexpr std::array<std::int32_t, 8> kSolidColours = {255,     65280,   16711680, 8421504,
-                                                       42495,   15128749, 0,       16777215};
+constexpr std::array<std::int32_t, 8> kSolidColours = {255,   65280,    16711680, 8421504,
+                                                       42495, 15128749, 0,        16777215};
 
 constexpr std::string_view kFullTurn = "6.28318530717959";
 
@@ -180,7 +180,7 @@ void write_header(LineWriter& w, Random& r) {
 // The host's current attributes while it writes the body: it writes an attribute line only
 // when the next record needs a value other than the current one.
 class Attributes {
-public:
+  public:
     explicit Attributes(LineWriter& w) : w_(w) {}
 
     void layer_group(std::uint8_t v) { set_hex("lg", lg_, v); }
@@ -191,7 +191,7 @@ public:
     void colour(int v) { colour_text(std::to_string(v)); }
     void solid_colour(std::int32_t rgb) { colour_text("10 " + std::to_string(rgb)); }
 
-private:
+  private:
     void set_hex(std::string_view key, int& current, std::uint8_t v) {
         if (current == v) return;
         current = v;
@@ -428,8 +428,12 @@ DrawingStats Write_drawing(const DrawingSpec& spec, const DrawingSink& sink) {
         Random r(spec.seed);
         write_header(w, r);
         switch (spec.mix) {
-            case DrawingMix::Mixed: write_mixed(w, r, spec.records, stats); break;
-            case DrawingMix::CircleGroups: write_circle_groups(w, r, spec.records, stats); break;
+            case DrawingMix::Mixed:
+                write_mixed(w, r, spec.records, stats);
+                break;
+            case DrawingMix::CircleGroups:
+                write_circle_groups(w, r, spec.records, stats);
+                break;
         }
     }
     return stats;

@@ -112,8 +112,10 @@ int main(int argc, char** argv) {
                      static_cast<long long>(stats.bytes), static_cast<long long>(stats.circles),
                      static_cast<long long>(stats.groups));
     }
-    if (out != stdout) ok = (std::fclose(out) == 0) && ok;
-    else ok = (std::fflush(out) == 0) && ok;
+    if (out != stdout)
+        ok = (std::fclose(out) == 0) && ok;
+    else
+        ok = (std::fflush(out) == 0) && ok;
     if (!ok) {
         std::fprintf(stderr, "orvalinder-generate: write failed: %s\n", std::strerror(errno));
         return 3;

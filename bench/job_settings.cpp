@@ -15,7 +15,7 @@ constexpr std::int32_t kRed = 255;
 // Nobody watches this dialog: messages are kept for the error text, the colour dialog answers
 // red.
 class UnseenView : public DialogView {
-public:
+  public:
     void message_box(const Message& message) override { last_message = message.text; }
     std::optional<std::int32_t> choose_colour(std::int32_t) override { return kRed; }
     void beep() override { ++beeps; }
@@ -31,7 +31,7 @@ public:
 
 // Clicks and typing; each step must be one the dialog takes without complaint.
 class Setup {
-public:
+  public:
     explicit Setup(DialogModel& dialog) : dialog_(dialog) {}
     void tick(Ctl box, int index) { ok_ = dialog_.set_check(box, index, 1) && ok_; }
     void pick(Ctl list, int index, int item) { ok_ = dialog_.set_combo(list, index, item) && ok_; }
@@ -40,7 +40,7 @@ public:
     }
     bool ok() const { return ok_; }
 
-private:
+  private:
     DialogModel& dialog_;
     bool ok_ = true;
 };
@@ -53,11 +53,11 @@ std::optional<std::string> Job_settings_text(char job, std::string& error) {
     Setup s(dialog);
     switch (job) {
         case 'a':
-            s.tick(Ctl::Check10, 0);  // 円
-            s.tick(Ctl::Check12, 0);  // 円
-            s.tick(Ctl::Check13, 0);  // 線色
+            s.tick(Ctl::Check10, 0);     // 円
+            s.tick(Ctl::Check12, 0);     // 円
+            s.tick(Ctl::Check13, 0);     // 線色
             s.pick(Ctl::Combo12, 0, 4);  // 線　色　５
-            s.tick(Ctl::Check13, 2);  // 半径指定
+            s.tick(Ctl::Check13, 2);     // 半径指定
             s.type(Ctl::Text11, 0, "5");
             s.tick(Ctl::Check13, 9);  // 多重回数
             s.type(Ctl::Text11, 6, "3");
@@ -94,8 +94,8 @@ std::optional<std::string> Job_settings_text(char job, std::string& error) {
         RunState rs;
         Input_Check(dialog, rs);
         if (!rs.Input_OK) {
-            error = std::string("the conditions of job ") + job + " are refused: " +
-                    rs.Err_Mes[static_cast<std::size_t>(rs.Err_No)];
+            error = std::string("the conditions of job ") + job +
+                    " are refused: " + rs.Err_Mes[static_cast<std::size_t>(rs.Err_No)];
             return std::nullopt;
         }
     }

@@ -118,8 +118,8 @@ BENCHMARK(BM_Val_Text);
 // element lists, without the disk. Each pass starts from a fresh run state, as a run does.
 void BM_Read_interface_bytes(benchmark::State& state, DrawingMix mix) {
     orv::bench::DrawingStats stats;
-    const std::string text = orv::bench::Drawing_text(
-        {static_cast<std::int64_t>(state.range(0)), 11, mix}, &stats);
+    const std::string text =
+        orv::bench::Drawing_text({static_cast<std::int64_t>(state.range(0)), 11, mix}, &stats);
     for (auto _ : state) {
         orv::RunState rs;
         orv::ReadResult r = orv::Read_interface_bytes(rs, text, nullptr);

@@ -17,7 +17,6 @@ bool on(const std::string& entry) {
     return std::string_view(entry) != std::string_view(kNo);
 }
 
-
 // The fields every curve kind carries; Cur_Elem keeps the rest from the element before.
 template <typename Rec>
 void load_common(Cur_Elem_Rec& c, const Rec& e) {
@@ -85,8 +84,7 @@ void convert_loaded(RunState& rs, const DialogState& dlg, const double* circle_h
 }
 
 template <typename Rec>
-bool trance_at(RunState& rs, const DialogState& dlg, const ElementList<Rec>& list,
-               std::int32_t t) {
+bool trance_at(RunState& rs, const DialogState& dlg, const ElementList<Rec>& list, std::int32_t t) {
     if (t < 1 || t > list.n()) return false;
     Trance_element(rs, dlg, list[t]);
     return true;
@@ -220,7 +218,7 @@ void Trance_1(RunState& rs, const DialogState& dlg) {
 
 void Kiten_Kotei(RunState& rs, const DialogState& dlg, double& x, double& y, double r0) {
     // The scale of the scale condition "倍率", or 1 when it is off.
-    const double k = rs.Pass_Cond.valid           ? rs.Pass_Cond.scale
+    const double k = rs.Pass_Cond.valid         ? rs.Pass_Cond.scale
                      : dlg.Check13[10].ticked() ? Read_condition(rs, 10, dlg.Text11[7].text)
                                                 : 1.0;
     // How much the radius that the circle writer draws shrinks (negative when it grows).

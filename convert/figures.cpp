@@ -48,7 +48,7 @@ void attribute_lines(RunState& rs, const Cur_Elem_Rec& c) {
 // The centre "x y" of a figure as text, formatted once: the main record, the solid and the
 // rings of one figure all start with it, and formatting numbers is the costly part of a figure.
 class CentreText {
-public:
+  public:
     CentreText(double x, double y) { put(x, y); }
     // The centre of the element in Cur_Elem: the text its record gave, while the centre is
     // still the one that text spells (the base point may have moved it).
@@ -67,7 +67,7 @@ public:
     void append_to(std::string& out) const { out.append(text_, length_); }
     std::string_view text() const { return {text_, length_}; }
 
-private:
+  private:
     void put(double x, double y) {
         char* p = Put_Num(text_, x);
         *p++ = ' ';

@@ -15,8 +15,8 @@
 #include "core/conversions.h"
 #include "core/files.h"
 #include "core/parallel.h"
-#include "hostio/record_syntax.h"
 #include "dialog/model.h"
+#include "hostio/record_syntax.h"
 
 namespace orv {
 namespace {
@@ -49,7 +49,6 @@ std::uint64_t key_hash(const En_Rec& c) {
     h = avalanche(h ^ coordinate_bits(c.x1));
     return avalanche(h ^ coordinate_bits(c.y1));
 }
-
 
 // Tazyu_List: the groups in the order of their first circles. A group keeps the key fields of
 // its first circle beside the largest radius met so far, so that finding a circle's group reads

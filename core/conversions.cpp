@@ -12,7 +12,9 @@
 namespace orv {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -124,7 +126,9 @@ double val_text_compact(std::string_view s) {
     return negative ? -v : v;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 }  // namespace
 
@@ -197,8 +201,7 @@ std::optional<double> round_half_even(double x) {
     if (!std::isfinite(x)) return std::nullopt;
     // Most values are whole numbers already (the texts of counts, widths and kinds): below
     // 2^53 in size a double that survives the way through an integer unchanged is one.
-    if (std::fabs(x) < 9007199254740992.0 &&
-        static_cast<double>(static_cast<std::int64_t>(x)) == x)
+    if (std::fabs(x) < 9007199254740992.0 && static_cast<double>(static_cast<std::int64_t>(x)) == x)
         return x;
     double f = std::floor(x);
     double diff = x - f;
@@ -218,9 +221,15 @@ std::optional<Int> round_to(double x) {
 
 }  // namespace
 
-std::optional<std::int16_t> To_Int(double value) { return round_to<std::int16_t>(value); }
-std::optional<std::uint8_t> To_Byte(double value) { return round_to<std::uint8_t>(value); }
-std::optional<std::int32_t> To_Long(double value) { return round_to<std::int32_t>(value); }
+std::optional<std::int16_t> To_Int(double value) {
+    return round_to<std::int16_t>(value);
+}
+std::optional<std::uint8_t> To_Byte(double value) {
+    return round_to<std::uint8_t>(value);
+}
+std::optional<std::int32_t> To_Long(double value) {
+    return round_to<std::int32_t>(value);
+}
 std::optional<std::int32_t> To_Long(std::string_view text) {
     auto v = To_Double(text);
     if (!v) return std::nullopt;
@@ -377,8 +386,8 @@ Decimal to_decimal(double value) {
     // Near the top of the double range, rounding up would write a number that no longer reads
     // back as a double; the largest 15-digit text below the limit is written instead.
     static constexpr char kLargest[] = "179769313486231";
-    if (d.exponent == 308 &&
-        std::string_view(d.digits, static_cast<std::size_t>(d.count)) > std::string_view(kLargest)) {
+    if (d.exponent == 308 && std::string_view(d.digits, static_cast<std::size_t>(d.count)) >
+                                 std::string_view(kLargest)) {
         std::memcpy(d.digits, kLargest, 15);
         d.count = 15;
     }
@@ -491,7 +500,9 @@ char* Put_Num(char* p, double value) {
     return put_chars(p, d.digits + int_digits, static_cast<std::size_t>(d.count - int_digits));
 }
 
-char* Put_Num(char* p, long long value) { return std::to_chars(p, p + 24, value).ptr; }
+char* Put_Num(char* p, long long value) {
+    return std::to_chars(p, p + 24, value).ptr;
+}
 
 bool Is_num_str_text(std::string_view text) {
     const char* const end = text.data() + text.size();
@@ -535,8 +546,8 @@ std::string Hex_Lower(std::uint8_t value) {
 std::string Print_Num(long long value) {
     std::string s(1, value < 0 ? '-' : ' ');
     // The magnitude of the most negative value does not fit its own type.
-    unsigned long long magnitude =
-        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
     char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, magnitude);
     s.append(buf, r.ptr);
@@ -544,6 +555,8 @@ std::string Print_Num(long long value) {
     return s;
 }
 
-std::string Print_Bool(bool value) { return value ? "True" : "False"; }
+std::string Print_Bool(bool value) {
+    return value ? "True" : "False";
+}
 
 }  // namespace orv

@@ -26,8 +26,8 @@ void ElementStore::append_store(ElementStore&& other) {
 // Each record is built in its list's new slot: its colour text is copied once, where a record
 // built and moved in would copy a short text three times over.
 void ElementStore::Get_En(std::uint8_t En_Lg, std::uint8_t En_Ly, std::uint8_t En_Ty,
-                          const std::string& En_Color, double En_x1, double En_y1,
-                          double En_Hankei, std::int16_t En_lw) {
+                          const std::string& En_Color, double En_x1, double En_y1, double En_Hankei,
+                          std::int16_t En_lw) {
     Fill_En(En_List.append_new(), En_Lg, En_Ly, En_Ty, En_Color, En_x1, En_y1, En_Hankei, En_lw);
     En_Count = En_List.n();
 }
@@ -83,18 +83,18 @@ void ElementStore::Get_Enko(std::uint8_t Enko_Lg, std::uint8_t Enko_Ly, std::uin
                             const std::string& Enko_Color, double Enko_x1, double Enko_y1,
                             double Enko_Hankei, double Enko_S_kaku, double Enko_E_kaku,
                             double Enko_Henpei, double Enko_Katamuki, std::int16_t Enko_lw) {
-    Enko_Count = append_enko(Enko_List, Enko_Lg, Enko_Ly, Enko_Ty, Enko_Color, Enko_x1, Enko_y1,
-                             Enko_Hankei, Enko_S_kaku, Enko_E_kaku, Enko_Henpei, Enko_Katamuki,
-                             Enko_lw);
+    Enko_Count =
+        append_enko(Enko_List, Enko_Lg, Enko_Ly, Enko_Ty, Enko_Color, Enko_x1, Enko_y1, Enko_Hankei,
+                    Enko_S_kaku, Enko_E_kaku, Enko_Henpei, Enko_Katamuki, Enko_lw);
 }
 
 void ElementStore::Get_Daen(std::uint8_t Daen_Lg, std::uint8_t Daen_Ly, std::uint8_t Daen_Ty,
                             const std::string& Daen_Color, double Daen_x1, double Daen_y1,
                             double Daen_Hankei, double Daen_S_kaku, double Daen_E_kaku,
                             double Daen_Henpei, double Daen_Katamuki, std::int16_t Daen_lw) {
-    Daen_Count = append_enko(Daen_List, Daen_Lg, Daen_Ly, Daen_Ty, Daen_Color, Daen_x1, Daen_y1,
-                             Daen_Hankei, Daen_S_kaku, Daen_E_kaku, Daen_Henpei, Daen_Katamuki,
-                             Daen_lw);
+    Daen_Count =
+        append_enko(Daen_List, Daen_Lg, Daen_Ly, Daen_Ty, Daen_Color, Daen_x1, Daen_y1, Daen_Hankei,
+                    Daen_S_kaku, Daen_E_kaku, Daen_Henpei, Daen_Katamuki, Daen_lw);
 }
 
 void ElementStore::Get_Daenko(std::uint8_t Daenko_Lg, std::uint8_t Daenko_Ly,

@@ -31,7 +31,7 @@ inline constexpr std::uint8_t kConverted = 255;
 // is a few bytes, and a list of millions of records holds one in each: up to 15 bytes are held
 // in the record itself, in 16 bytes where a std::string takes 32, and a longer text apart.
 class ColourText {
-public:
+  public:
     ColourText() noexcept { bytes_[kTag] = 0; }
     ColourText(std::string_view text) { set(text); }
     ColourText(const ColourText& other) { set(other.view()); }
@@ -68,7 +68,7 @@ public:
         return a.view() == b;
     }
 
-private:
+  private:
     // A text inside fills the bytes from the first on and its length is the last byte; a text
     // held apart is a pointer, then its length in 7 bytes, then kBig.
     static constexpr std::size_t kInside = 15;
@@ -181,7 +181,7 @@ struct Sc_Rec {
 // several threads can build records at once in room behind its elements (ListStretches).
 template <typename Rec>
 class ElementList {
-public:
+  public:
     ElementList() { start_empty(); }
     ElementList(const ElementList& other) {
         allocate(other.size_);
@@ -235,7 +235,7 @@ public:
         std::swap(capacity_, other.capacity_);
     }
 
-private:
+  private:
     template <typename>
     friend class ListStretches;
 
@@ -277,7 +277,7 @@ private:
 // is used by one thread at a time, and join runs after they are done.
 template <typename Rec>
 class ListStretches {
-public:
+  public:
     ListStretches(ElementList<Rec>& list, const std::vector<std::size_t>& rooms)
         : list_(list), stretches_(rooms.size()) {
         std::size_t total = 0;
@@ -327,7 +327,7 @@ public:
         return list_.n();
     }
 
-private:
+  private:
     // Every record, the list's own, each stretch's and those it kept aside, into a list of
     // their own in order, which then takes the place of the list.
     void gather() {
@@ -392,12 +392,12 @@ struct ElementStore {
                  double Ten_x1, double Ten_y1);
     void Get_Enko(std::uint8_t Enko_Lg, std::uint8_t Enko_Ly, std::uint8_t Enko_Ty,
                   const std::string& Enko_Color, double Enko_x1, double Enko_y1, double Enko_Hankei,
-                  double Enko_S_kaku, double Enko_E_kaku, double Enko_Henpei,
-                  double Enko_Katamuki, std::int16_t Enko_lw);
+                  double Enko_S_kaku, double Enko_E_kaku, double Enko_Henpei, double Enko_Katamuki,
+                  std::int16_t Enko_lw);
     void Get_Daen(std::uint8_t Daen_Lg, std::uint8_t Daen_Ly, std::uint8_t Daen_Ty,
                   const std::string& Daen_Color, double Daen_x1, double Daen_y1, double Daen_Hankei,
-                  double Daen_S_kaku, double Daen_E_kaku, double Daen_Henpei,
-                  double Daen_Katamuki, std::int16_t Daen_lw);
+                  double Daen_S_kaku, double Daen_E_kaku, double Daen_Henpei, double Daen_Katamuki,
+                  std::int16_t Daen_lw);
     void Get_Daenko(std::uint8_t Daenko_Lg, std::uint8_t Daenko_Ly, std::uint8_t Daenko_Ty,
                     const std::string& Daenko_Color, double Daenko_x1, double Daenko_y1,
                     double Daenko_Hankei, double Daenko_S_kaku, double Daenko_E_kaku,

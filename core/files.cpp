@@ -20,18 +20,27 @@ namespace orv {
 
 std::string Describe_error(int err) {
     switch (err) {
-        case ENOENT: return "ファイルが見つかりません。";
+        case ENOENT:
+            return "ファイルが見つかりません。";
         case EACCES:
-        case EPERM: return "アクセスが拒否されました。";
-        case EISDIR: return "同じ名前のフォルダがあります。";
-        case ENOSPC: return "ディスクの空き容量が足りません。";
-        case EROFS: return "書き込みが禁止されています。";
-        case EIO: return "入出力エラーが発生しました。";
-        case EFBIG: return "ファイルが大きすぎます。";
+        case EPERM:
+            return "アクセスが拒否されました。";
+        case EISDIR:
+            return "同じ名前のフォルダがあります。";
+        case ENOSPC:
+            return "ディスクの空き容量が足りません。";
+        case EROFS:
+            return "書き込みが禁止されています。";
+        case EIO:
+            return "入出力エラーが発生しました。";
+        case EFBIG:
+            return "ファイルが大きすぎます。";
 #ifdef EDQUOT
-        case EDQUOT: return "ディスクの使用量が上限に達しました。";
+        case EDQUOT:
+            return "ディスクの使用量が上限に達しました。";
 #endif
-        default: return std::generic_category().message(err);
+        default:
+            return std::generic_category().message(err);
     }
 }
 
@@ -96,7 +105,9 @@ void Prefer_large_pages(const void* data, std::size_t bytes) {
 #endif
 }
 
-FileBytes::~FileBytes() { release(); }
+FileBytes::~FileBytes() {
+    release();
+}
 
 void FileBytes::release() {
 #ifdef ORV_HAVE_MMAP
@@ -164,7 +175,8 @@ bool FileBytes::open(const std::string& path, int& err) {
 #endif
 }
 
-ReplacingFile::ReplacingFile(std::string path) : path_(std::move(path)), temp_path_(path_ + ".tmp") {}
+ReplacingFile::ReplacingFile(std::string path)
+    : path_(std::move(path)), temp_path_(path_ + ".tmp") {}
 
 ReplacingFile::~ReplacingFile() {
     if (file_) {

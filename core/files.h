@@ -18,7 +18,7 @@ bool Read_whole_file(const std::string& path, std::string& bytes, std::string& e
 // The bytes of a whole file, mapped into memory where the system can map it and read otherwise:
 // a large file is then neither copied nor held twice.
 class FileBytes {
-public:
+  public:
     FileBytes() = default;
     ~FileBytes();
     FileBytes(const FileBytes&) = delete;
@@ -31,7 +31,7 @@ public:
     // Lets the bytes go before the end of the object's life: views of them end here.
     void release();
 
-private:
+  private:
     void* map_ = nullptr;
     std::size_t map_size_ = 0;
     std::string read_;
@@ -41,7 +41,7 @@ private:
 // Writes path through a new file beside it ("<path>.tmp") that replaces path on commit().
 // Until commit() succeeds path is untouched; a failed or abandoned write removes the new file.
 class ReplacingFile {
-public:
+  public:
     explicit ReplacingFile(std::string path);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
@@ -53,7 +53,7 @@ public:
     // Japanese message (UTF-8) naming the file and the reason of the first failure.
     const std::string& error() const { return error_; }
 
-private:
+  private:
     bool fail(int err);
     std::string path_;
     std::string temp_path_;

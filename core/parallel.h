@@ -58,9 +58,10 @@ void Run_in_rounds(std::int32_t first, std::int32_t last, std::size_t parts, std
         const std::int64_t end = std::min<std::int64_t>(std::int64_t{last} + 1, start + round);
         Run_beside(parts, [&](std::size_t p) {
             const auto size = static_cast<std::uint64_t>(end - start);
-            const auto from = static_cast<std::int32_t>(start + static_cast<std::int64_t>(size * p / parts));
-            const auto to =
-                static_cast<std::int32_t>(start + static_cast<std::int64_t>(size * (p + 1) / parts));
+            const auto from =
+                static_cast<std::int32_t>(start + static_cast<std::int64_t>(size * p / parts));
+            const auto to = static_cast<std::int32_t>(
+                start + static_cast<std::int64_t>(size * (p + 1) / parts));
             work(p, from, to);
         });
         after_round();

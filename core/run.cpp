@@ -27,7 +27,7 @@ constexpr const char* kSettingsNotSaved =
 
 // The reader's progress, shown on ProgressBar1 and Text1 of the dialog.
 class DialogReadProgress : public ReadProgress {
-public:
+  public:
     explicit DialogReadProgress(DialogModel& dialog) : dialog_(dialog) {}
     void line_count(std::int32_t lines) override {
         // A bar needs a maximum above its minimum of 0, even for an empty file.
@@ -43,13 +43,15 @@ public:
     }
     void finished() override { dialog_.hide_message_window(); }
 
-private:
+  private:
     DialogModel& dialog_;
 };
 
 // Lead bytes of the two-byte characters of Shift_JIS, so that a cut line keeps whole
 // characters.
-bool Is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool Is_lead_byte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 // The message of unexpected data: the reader's reason where the line alone does not show it,
 // then the line as read, cut after kShownLineBytes with a note that says so. Control bytes
@@ -205,8 +207,8 @@ void Run::Orvalinder_works() {
         if (!(rings >= 0 && rings < 1000)) rings = 0;
         // Four attribute lines, a record of seven numbers, a solid, and each ring: at most
         // 24 bytes a number.
-        const std::size_t per_figure = 64 + 8 * 25 + 32 + 9 * 25 +
-                                       static_cast<std::size_t>(rings) * (8 * 25);
+        const std::size_t per_figure =
+            64 + 8 * 25 + 32 + 9 * 25 + static_cast<std::size_t>(rings) * (8 * 25);
         rs_.Out_Text.reserve(rs_.Out_Text.size() + elements * per_figure);
     }
     Search_Condition_Input_works(rs_, dlg);

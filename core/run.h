@@ -18,7 +18,7 @@ enum class RunOutcome {
 };
 
 class Run {
-public:
+  public:
     explicit Run(DialogModel& dialog) : dialog_(dialog) {}
 
     // The main window's Load: prepares the run state and restores the saved dialog.
@@ -30,7 +30,7 @@ public:
 
     RunState& state() { return rs_; }
 
-private:
+  private:
     void Orvalinder_works();
 
     DialogModel& dialog_;

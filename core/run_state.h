@@ -54,7 +54,7 @@ struct ReaderState {
 // holds its whole result in memory: the passed records as they are read, the generated figures
 // as they are made. The writer of the result file takes them, in that order.
 class ResultSpill {
-public:
+  public:
     virtual ~ResultSpill() = default;
     // Writes the text to the result and leaves it empty.
     virtual void take(std::string& text) = 0;
@@ -71,7 +71,7 @@ inline constexpr std::size_t kSpillRoom = kSpillPiece + kLineRoom;
 // handed theirs over: it grows a piece at a time instead of being copied as it grows, and the
 // pieces' buffers serve again once handed on.
 class HeldPieces : public ResultSpill {
-public:
+  public:
     void take(std::string& text) override {
         pieces_.push_back(std::move(text));
         text = spare();
@@ -85,7 +85,7 @@ public:
         pieces_.clear();
     }
 
-private:
+  private:
     std::string spare() {
         std::string buffer;
         if (!free_.empty()) {
@@ -173,13 +173,13 @@ struct RunState : ElementStore {
     // itself. Only the conversion uses them.
     struct PassConditions {
         bool valid = false;
-        std::array<bool, 11> on{};         // by entry of Output_Cond
-        std::array<double, 11> value{};    // the entries read as numbers
-        std::optional<std::uint8_t> ty;    // entry 1 as a line type
-        std::optional<std::int16_t> lw;    // entry 4 as a width
-        std::optional<std::int16_t> rings; // entry 9 as a count
-        double bairitu = 1;                // the scale of the main figure
-        double scale = 1;                  // the scale the base point takes
+        std::array<bool, 11> on{};          // by entry of Output_Cond
+        std::array<double, 11> value{};     // the entries read as numbers
+        std::optional<std::uint8_t> ty;     // entry 1 as a line type
+        std::optional<std::int16_t> lw;     // entry 4 as a width
+        std::optional<std::int16_t> rings;  // entry 9 as a count
+        double bairitu = 1;                 // the scale of the main figure
+        double scale = 1;                   // the scale the base point takes
     };
     PassConditions Pass_Cond;
     // The texts of the last rings' radii, for as long as the rings repeat (with a radius

@@ -25,10 +25,10 @@ inline constexpr std::array<const char*, 7> kFrameCaptions{
 };
 
 // Selection kinds Check10(0..5) and output kinds Check12(0..7).
-inline constexpr std::array<const char*, 6> kCheck10Captions{
-    "円", "円弧", "楕円", "楕円弧", "点", "ソリッド円"};
-inline constexpr std::array<const char*, 8> kCheck12Captions{
-    "円", "円弧", "楕円", "楕円弧", "点", "ソリッド円", "十字線", "×線"};
+inline constexpr std::array<const char*, 6> kCheck10Captions{"円",     "円弧", "楕円",
+                                                             "楕円弧", "点",   "ソリッド円"};
+inline constexpr std::array<const char*, 8> kCheck12Captions{"円", "円弧",       "楕円",   "楕円弧",
+                                                             "点", "ソリッド円", "十字線", "×線"};
 
 // Selection conditions Check11(0..5).
 inline constexpr std::array<const char*, 6> kCheck11Captions{
@@ -38,8 +38,8 @@ inline constexpr const char* kRangeLabel = "≦Ｘ≦";
 
 // Output conditions Check13(0..11), by index (the start and end angle are 3 and 6).
 inline constexpr std::array<const char*, 12> kCheck13Captions{
-    "線色",   "線種",   "半径指定", "始角",     "線幅指定", "ソリッド色指定",
-    "終角",   "扁平率", "長軸角",   "多重回数", "倍率",     "寸法属性"};
+    "線色", "線種",   "半径指定", "始角",     "線幅指定", "ソリッド色指定",
+    "終角", "扁平率", "長軸角",   "多重回数", "倍率",     "寸法属性"};
 // Tooltips of Check13, empty where a box has none.
 inline constexpr std::array<const char*, 12> kCheck13Tooltips{
     "", "", "", "", "", "ソリッド図形は、弓形固定です。",
@@ -56,12 +56,12 @@ inline constexpr std::array<const char*, 4> kCommandCaptions{"実行", "中止",
 // Items of the colour lists Combo11(0), Combo12(0) and of the type lists Combo11(1),
 // Combo12(1). The blanks are ideographic spaces (U+3000) except in "点  線１", which has two
 // plain blanks.
-inline constexpr std::array<const char*, 9> kColourItems{
-    "線　色　１", "線　色　２", "線　色　３", "線　色　４", "線　色　５",
-    "線　色　６", "線　色　７", "線　色　８", "補助線色"};
-inline constexpr std::array<const char*, 9> kTypeItems{
-    "実　　線", "点  線１", "点　線２", "点　線３", "一点鎖１",
-    "一点鎖２", "二点鎖１", "二点鎖２", "補助線種"};
+inline constexpr std::array<const char*, 9> kColourItems{"線　色　１", "線　色　２", "線　色　３",
+                                                         "線　色　４", "線　色　５", "線　色　６",
+                                                         "線　色　７", "線　色　８", "補助線色"};
+inline constexpr std::array<const char*, 9> kTypeItems{"実　　線", "点  線１", "点　線２",
+                                                       "点　線３", "一点鎖１", "一点鎖２",
+                                                       "二点鎖１", "二点鎖２", "補助線種"};
 
 // The confirmation shown when the multiple-circle mode is ticked: three paragraphs.
 inline constexpr const char* kCheck17Confirmation =
@@ -76,23 +76,23 @@ inline constexpr const char* kMesSearchingLabel = "【多重円を調査中】";
 
 // The validation messages Err_Mes(0..16). Entry 14 is empty; entry 16 is never written.
 inline constexpr std::array<const char*, 17> kErr_Mes{
-    "線色が選択されていません。",      // 0
-    "線種が選択されていません。",      // 1
-    "半径の指定が不正です。",          // 2
-    "値の指定が不正です。",            // 3
-    "負の値は指定できません。",        // 4
+    "線色が選択されていません。",     // 0
+    "線種が選択されていません。",     // 1
+    "半径の指定が不正です。",         // 2
+    "値の指定が不正です。",           // 3
+    "負の値は指定できません。",       // 4
     "扁平率は≦１です。",              // 5
-    "始角、又は終角が不正です。",      // 6
-    "線幅の指定が不正です。",          // 7
+    "始角、又は終角が不正です。",     // 6
+    "線幅の指定が不正です。",         // 7
     "角度の値は、0≦　≦360です。",     // 8
-    "角度の値が不正です。",            // 9
+    "角度の値が不正です。",           // 9
     "角度の値は、-180≦　≦180です。",  // 10
-    "条件が選択されていません。",      // 11
-    "多重円の指定が不正です。",        // 12
-    "値を修正しました。",              // 13
-    "",                                // 14
-    "想定外のエラーです。",            // 15
-    "",                                // 16
+    "条件が選択されていません。",     // 11
+    "多重円の指定が不正です。",       // 12
+    "値を修正しました。",             // 13
+    "",                               // 14
+    "想定外のエラーです。",           // 15
+    "",                               // 16
 };
 
 }  // namespace orv

@@ -26,14 +26,22 @@ const T* element(const std::array<T, N>& array, int index) {
 
 const CheckBox* DialogState::check_box(Ctl box, int index) const {
     switch (box) {
-        case Ctl::Check1: return index == 0 ? &Check1 : nullptr;
-        case Ctl::Check10: return element(Check10, index);
-        case Ctl::Check11: return element(Check11, index);
-        case Ctl::Check12: return element(Check12, index);
-        case Ctl::Check13: return element(Check13, index);
-        case Ctl::Check17: return index == 0 ? &Check17 : nullptr;
-        case Ctl::Check18: return index == 0 ? &Check18 : nullptr;
-        default: return nullptr;
+        case Ctl::Check1:
+            return index == 0 ? &Check1 : nullptr;
+        case Ctl::Check10:
+            return element(Check10, index);
+        case Ctl::Check11:
+            return element(Check11, index);
+        case Ctl::Check12:
+            return element(Check12, index);
+        case Ctl::Check13:
+            return element(Check13, index);
+        case Ctl::Check17:
+            return index == 0 ? &Check17 : nullptr;
+        case Ctl::Check18:
+            return index == 0 ? &Check18 : nullptr;
+        default:
+            return nullptr;
     }
 }
 

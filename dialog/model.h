@@ -11,7 +11,7 @@
 namespace orv {
 
 class DialogModel {
-public:
+  public:
     explicit DialogModel(DialogView& view) : view_(view) {}
 
     const DialogState& state() const { return s_; }
@@ -42,7 +42,7 @@ public:
     void show_message_window(std::string caption, std::string label);
     void hide_message_window();
 
-private:
+  private:
     // Lookup of a control's state; nullptr for a control or index the model does not have.
     ComboBox* combo_box(Ctl list, int index);
     TextBox* value_field(Ctl field, int index);

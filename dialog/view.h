@@ -17,7 +17,7 @@ struct Message {
 };
 
 class DialogView {
-public:
+  public:
     virtual ~DialogView() = default;
 
     // Modal warning box; returns when the user has closed it.
@@ -40,7 +40,7 @@ public:
 // A view without a window: every call does nothing and the colour dialog is always cancelled.
 // The headless runner and the fuzz targets build on it.
 class HeadlessView : public DialogView {
-public:
+  public:
     void message_box(const Message&) override {}
     std::optional<std::int32_t> choose_colour(std::int32_t) override { return std::nullopt; }
     void beep() override {}

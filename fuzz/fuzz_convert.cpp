@@ -18,7 +18,6 @@
 
 namespace {
 
-
 void require(bool condition) {
     if (!condition) std::abort();
 }
@@ -123,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at = back.Other_Text.find("\r\n", at) + 2;
     }
     const std::int64_t read_back = std::int64_t{back.En_List.n()} + back.Enko_List.n() +
-                                   back.Daen_List.n() + back.Daenko_List.n() +
-                                   back.Ten_List.n() + back.Sc_List.n();
+                                   back.Daen_List.n() + back.Daenko_List.n() + back.Ten_List.n() +
+                                   back.Sc_List.n();
     require(read_back + whole_turns == staying);
     return 0;
 }

@@ -21,8 +21,8 @@ void require(bool condition) {
 }
 
 std::int64_t Element_count(const orv::RunState& rs) {
-    return std::int64_t{rs.En_List.n()} + rs.Enko_List.n() + rs.Daen_List.n() +
-           rs.Daenko_List.n() + rs.Ten_List.n() + rs.Sc_List.n();
+    return std::int64_t{rs.En_List.n()} + rs.Enko_List.n() + rs.Daen_List.n() + rs.Daenko_List.n() +
+           rs.Ten_List.n() + rs.Sc_List.n();
 }
 
 // The passed lines of a result's Other_Text: every line but the attribute lines, which the
@@ -33,8 +33,7 @@ std::vector<std::string_view> Passed_lines(std::string_view text) {
         const std::size_t end = text.find("\r\n", at);
         const std::string_view line = text.substr(at, end - at);
         const std::string_view key = line.substr(0, 2);
-        if (key != "lg" && key != "ly" && key != "lc" && key != "lt" && key != "lw" &&
-            key != "pn")
+        if (key != "lg" && key != "ly" && key != "lc" && key != "lt" && key != "lw" && key != "pn")
             out.push_back(line);
         at = end + 2;
     }

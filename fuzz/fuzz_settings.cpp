@@ -32,11 +32,9 @@ using orv::test::Snapshot;
 
 using orv::Ctl;
 
-
 void require(bool condition) {
     if (!condition) std::abort();
 }
-
 
 // The saved text: 62 lines, each ended by CR LF and none holding a CR of its own, none longer
 // than a value the loading takes.
@@ -44,7 +42,8 @@ void require_62_lines(const std::string& saved) {
     require(saved.compare(0, 12, "orvalinder\r\n") == 0);
     int lines = 0;
     std::size_t start = 0;
-    for (std::size_t at = saved.find('\r'); at != std::string::npos; at = saved.find('\r', at + 1)) {
+    for (std::size_t at = saved.find('\r'); at != std::string::npos;
+         at = saved.find('\r', at + 1)) {
         require(at + 1 < saved.size() && saved[at + 1] == '\n');
         require(at - start <= 1024);
         start = at + 2;
@@ -99,15 +98,22 @@ void play(orv::DialogModel& model, std::string_view script) {
                 break;
             case 2: {
                 // Typing or pasting: the next value bytes are the text.
-                const std::size_t length = std::min<std::size_t>(value % 16, script.size() - at - 3);
+                const std::size_t length =
+                    std::min<std::size_t>(value % 16, script.size() - at - 3);
                 model.set_text(which & 1 ? Ctl::Text11 : Ctl::Text10, (which >> 1) % 8,
                                std::string(script.substr(at + 3, length)));
                 at += length;
                 break;
             }
-            case 3: model.set_option(which % 9, value & 1); break;
-            case 4: model.set_swatch(which & 1 ? Ctl::Shape2 : Ctl::Shape1, value * 65793); break;
-            default: model.click_colour_button(which & 1 ? Ctl::Command4 : Ctl::Command3); break;
+            case 3:
+                model.set_option(which % 9, value & 1);
+                break;
+            case 4:
+                model.set_swatch(which & 1 ? Ctl::Shape2 : Ctl::Shape1, value * 65793);
+                break;
+            default:
+                model.click_colour_button(which & 1 ? Ctl::Command4 : Ctl::Command3);
+                break;
         }
     }
 }

@@ -722,8 +722,7 @@ void interpret(Part& part, std::size_t k, ElementStore& store, std::string& pass
                CircleStretches& circles, const RunState& rs, AfterLine after_line,
                EveryBlock every_block) {
     Interpreter reader(store, passed, part.now, rs.Keep_As_Read, part.kept, &circles, k,
-                       rs.Keep_Centre_Text ? rs.Centre_Texts.data() : nullptr,
-                       part.bytes.size());
+                       rs.Keep_Centre_Text ? rs.Centre_Texts.data() : nullptr, part.bytes.size());
     LineSource source(part.bytes);
     std::string_view line;
     std::int64_t line_number = 0;
@@ -783,8 +782,7 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     rs.Sc_List.reserve(static_cast<std::size_t>(rs.Sc_List.n()) +
                        room(Kind::Sc, total.solid_records));
     // Text that is handed over as it grows needs room for one piece and the line that fills it.
-    rs.Other_Text.reserve(rs.Spill ? kSpillRoom
-                                   : rs.Other_Text.size() + total.passed_bytes);
+    rs.Other_Text.reserve(rs.Spill ? kSpillRoom : rs.Other_Text.size() + total.passed_bytes);
 
     // Each part starts where the parts before it leave the attributes and the header. Its
     // circles go to a stretch of the circle list.
@@ -794,8 +792,7 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     for (std::size_t i = 0; i < parts.size(); ++i) {
         Part& part = *parts[i];
         part.now = rs.reader;
-        circle_rooms[i] =
-            room(Kind::En, body ? part.tally.circles : part.tally.circles_after_hash);
+        circle_rooms[i] = room(Kind::En, body ? part.tally.circles : part.tally.circles_after_hash);
         if (i > 0) {
             Interpreter start(part.store, part.passed, part.now, rs.Keep_As_Read, part.kept);
             if (!start.start_after(last_attribute, body)) {
@@ -826,8 +823,7 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
             return;
         }
         interpret(
-            part, 0, rs, rs.Other_Text, circles, rs,
-            [&] { rs.Spill_if_full(rs.Other_Text); },
+            part, 0, rs, rs.Other_Text, circles, rs, [&] { rs.Spill_if_full(rs.Other_Text); },
             [&](std::int64_t lines, std::int64_t body_lines) {
                 if (!progress) return;
                 if (beside) {

@@ -13,7 +13,7 @@ namespace orv {
 // How the reader shows its progress: ProgressBar1's maximum and value and the body count in
 // Text1. at_line is called at a bounded rate (every few thousand lines) and for the last line.
 class ReadProgress {
-public:
+  public:
     virtual ~ReadProgress() = default;
     virtual void line_count(std::int32_t lines) = 0;
     virtual void at_line(std::int32_t line_number, double body_count) = 0;

@@ -60,7 +60,9 @@ char* put(char* p, std::string_view text) {
 }
 
 // The text of Num_Str(value) at p; returns its end.
-inline char* put_number(char* p, double value) { return Put_Num(p, value); }
+inline char* put_number(char* p, double value) {
+    return Put_Num(p, value);
+}
 inline char* put_number(char* p, const ReadNumber& n) {
     if (!n.plain) return Put_Num(p, n.value);
     // At most 21 bytes: "-", "0.", three zeros and 15 digits.
@@ -228,9 +230,9 @@ void Append_figure_attributes(std::string& out, std::uint8_t ly, std::string_vie
     append(out, text, p);
 }
 
-void Append_record_attributes(std::string& out, PrefixLines lines, std::uint8_t lg,
-                              std::uint8_t ly, std::uint8_t lt, std::string_view lc,
-                              std::int16_t lw, std::string_view pn) {
+void Append_record_attributes(std::string& out, PrefixLines lines, std::uint8_t lg, std::uint8_t ly,
+                              std::uint8_t lt, std::string_view lc, std::int16_t lw,
+                              std::string_view pn) {
     if (lc.size() > kShortColour || pn.size() > kShortColour) {
         if (lines.group) Append_layer_group_line(out, lg);
         Append_layer_line(out, ly);

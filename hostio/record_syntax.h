@@ -144,11 +144,11 @@ class TokenReader {
 };
 
 // Attribute lines as the tool writes them, each followed by CR LF.
-void Append_layer_group_line(std::string& out, std::uint8_t lg);        // "lg" + Hex_Lower
-void Append_layer_line(std::string& out, std::uint8_t ly);              // "ly" + Hex_Lower
-void Append_line_type_line(std::string& out, std::uint8_t lt);          // "lt" + Num_Str
-void Append_colour_line(std::string& out, std::string_view lc);         // "lc" + the text as read
-void Append_width_line(std::string& out, std::int16_t lw);              // "lw" + Num_Str
+void Append_layer_group_line(std::string& out, std::uint8_t lg);  // "lg" + Hex_Lower
+void Append_layer_line(std::string& out, std::uint8_t ly);        // "ly" + Hex_Lower
+void Append_line_type_line(std::string& out, std::uint8_t lt);    // "lt" + Num_Str
+void Append_colour_line(std::string& out, std::string_view lc);   // "lc" + the text as read
+void Append_width_line(std::string& out, std::int16_t lw);        // "lw" + Num_Str
 
 // The attribute lines before a record passed on, in the order the result gives them: "lg" (with
 // PrefixLines::group), "ly", "lt" (type), "lc" (colour), "lw" (width), and "pn" with its text
@@ -156,9 +156,9 @@ void Append_width_line(std::string& out, std::int16_t lw);              // "lw" 
 struct PrefixLines {
     bool group = false, type = false, colour = false, width = false, point = false;
 };
-void Append_record_attributes(std::string& out, PrefixLines lines, std::uint8_t lg,
-                              std::uint8_t ly, std::uint8_t lt, std::string_view lc,
-                              std::int16_t lw, std::string_view pn);
+void Append_record_attributes(std::string& out, PrefixLines lines, std::uint8_t lg, std::uint8_t ly,
+                              std::uint8_t lt, std::string_view lc, std::int16_t lw,
+                              std::string_view pn);
 
 // The attribute lines of a figure the tool makes, in its order "ly", "lc", "lt", "lw".
 void Append_figure_attributes(std::string& out, std::uint8_t ly, std::string_view lc,

@@ -224,8 +224,7 @@ void write_list(const ElementList<Rec>& list, std::int32_t count, Output& o, int
                 const Sharing& share) {
     const std::int32_t n = count < list.n() ? count : list.n();
     if (n < 1) return;
-    const std::size_t parts =
-        share.parts_for(static_cast<std::size_t>(n), share.min_part_elements);
+    const std::size_t parts = share.parts_for(static_cast<std::size_t>(n), share.min_part_elements);
     if (parts == 1) {
         for (std::int32_t i = 1; i <= n; ++i) {
             if (!stays(list[i], check18)) continue;

@@ -22,7 +22,7 @@ struct WriteResult {
 class WriteQueue;
 
 class ResultWriter : public ResultSpill {
-public:
+  public:
     explicit ResultWriter(const std::string& work_path);
     ~ResultWriter() override;
     ResultWriter(const ResultWriter&) = delete;
@@ -31,7 +31,7 @@ public:
     // check17 and check18 are the values of those boxes.
     WriteResult finish(const RunState& rs, int check17, int check18);
 
-private:
+  private:
     bool open();
     ReplacingFile file_;
     std::unique_ptr<WriteQueue> queue_;  // after file_: it is closed before the file is

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev       # tests and micro-benchmarks
   qt6-base-dev fonts-ipaexfont-gothic              # the Qt front end and a Japanese font
   time                                             # peak memory in the benchmarks
+  clang-format                                     # the format check
 )
 
 missing=()

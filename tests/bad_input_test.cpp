@@ -20,8 +20,8 @@ namespace {
 using test::Crlf;
 using test::Fixture;
 using test::Lines;
-using test::Snapshot;
 using test::RecordingView;
+using test::Snapshot;
 using test::WorkingFolder;
 
 constexpr const char* kUnexpected = "想定以外のデータが含まれています。";
@@ -55,17 +55,21 @@ TEST(OddButValidInput, RunsNormallyAndWritesTheWholeResult) {
          Crlf({"hq", "#", "ci 1e-005 -0 1E-05", "ci 1E+03 -2.50 0.5e1", "pt -0 1e-005"}),
          {"hd", "ly0", "lc", "lt0", "lw0", "ci 1E-05 0 1E-05", "ly0", "lc", "lt0", "lw0",
           "ci 1000 -2.5 5", "ly0", "pn0", "pt 0 1E-05"}},
-        {"line colour text with blanks", Crlf({"#", "lc 3 a", " 0 0 1 1", "ci 1 2 3"}),
+        {"line colour text with blanks",
+         Crlf({"#", "lc 3 a", " 0 0 1 1", "ci 1 2 3"}),
          {"hd", "ly0", "lt0", "lc 3 a", " 0 0 1 1", "ly0", "lc 3 a", "lt0", "lw0", "ci 1 2 3"}},
-        {"empty line colour", Crlf({"#", "lc5", "lc", " 0 0 1 1"}),
+        {"empty line colour",
+         Crlf({"#", "lc5", "lc", " 0 0 1 1"}),
          {"hd", "ly0", "lt0", "lc", " 0 0 1 1"}},
         {"trailing blanks in passed lines",
          Crlf({"#", "ch 0 0 1 0 \"\x95\x5c\x8e\xa6  ", " 0 0 1 1  ", "msg  "}),
-         {"hd", "lg0", "ly0", "ch 0 0 1 0 \"\x95\x5c\x8e\xa6  ", "ly0", "lt0", "lc",
-          " 0 0 1 1  ", "msg  "}},
-        {"last line without a line end", "#\r\nly2\r\nci 1 2 3",
+         {"hd", "lg0", "ly0", "ch 0 0 1 0 \"\x95\x5c\x8e\xa6  ", "ly0", "lt0", "lc", " 0 0 1 1  ",
+          "msg  "}},
+        {"last line without a line end",
+         "#\r\nly2\r\nci 1 2 3",
          {"hd", "ly2", "lc", "lt0", "lw0", "ci 1 2 3"}},
-        {"lone CR line ends", "hq\rly1\r#\rci 1 2 3\rmsg x\r",
+        {"lone CR line ends",
+         "hq\rly1\r#\rci 1 2 3\rmsg x\r",
          {"hd", "msg x", "ly1", "lc", "lt0", "lw0", "ci 1 2 3"}},
         {"empty file", "", {"hd"}},
         {"header and # without a body", Crlf({"hq", "lg1", "#"}), {"hd"}},
@@ -100,8 +104,8 @@ TEST(OddButValidInput, APassedTextOfTenMegabytesComesBackWhole) {
     Tool t;
     t.run.Start_up();
     ASSERT_EQ(t.run.Execute(), RunOutcome::Completed);
-    const std::string expected = Crlf({"hd", "lg0", "ly0", text, "ly0", "lc", "lt0", "lw0",
-                                       "ci 1 2 3"});
+    const std::string expected =
+        Crlf({"hd", "lg0", "ly0", text, "ly0", "lc", "lt0", "lw0", "ci 1 2 3"});
     EXPECT_TRUE(folder.read("temp.txt") == expected);
 }
 
@@ -162,10 +166,9 @@ TEST(BadInput, NumbersAndRecordsTheHostDoesNotWrite) {
          "sc 0 0 1e999 1 0 0 6.28318530717959 100"},
         {"1e999 as a line width", Crlf({"#", "lw1e999", "ci 1 2 3"}), kAtLine, "lw1e999"},
         {"ci with 2 numbers", Crlf({"#", "ci 1 2"}), kAtLine, "ci 1 2"},
-        {"ci with 8 numbers", Crlf({"#", "ci 0 0 5 0 90 1 0 7"}), kAtLine,
-         "ci 0 0 5 0 90 1 0 7"},
-        {"sc flag that is not a number", Crlf({"#", "sc 0 0 5 1 0 0 6.28318530717959 x"}),
-         kAtLine, "sc 0 0 5 1 0 0 6.28318530717959 x"},
+        {"ci with 8 numbers", Crlf({"#", "ci 0 0 5 0 90 1 0 7"}), kAtLine, "ci 0 0 5 0 90 1 0 7"},
+        {"sc flag that is not a number", Crlf({"#", "sc 0 0 5 1 0 0 6.28318530717959 x"}), kAtLine,
+         "sc 0 0 5 1 0 0 6.28318530717959 x"},
         {"sc flag missing", Crlf({"#", "sc 0 0 5 1 0 0 6.28318530717959"}), kAtLine,
          "sc 0 0 5 1 0 0 6.28318530717959"},
     };
@@ -187,9 +190,9 @@ TEST(BadInput, FilesThatAreNoInterfaceFile) {
         {"UTF-16 text", "\xff\xfe" + utf16, kNul, std::string("\xff\xfe#?", 4)},
         {"a NUL in a passed text", Crlf({"#", std::string("ch 0 0 1 0 \"a\0b", 15)}), kNul,
          "ch 0 0 1 0 \"a?b"},
-        {"a NUL after some megabytes", "#\r\n" + Crlf(std::vector<std::string>(300000, "msg x")) +
-         std::string("msg \0", 5),
-         kNul, "msg ?"},
+        {"a NUL after some megabytes",
+         "#\r\n" + Crlf(std::vector<std::string>(300000, "msg x")) + std::string("msg \0", 5), kNul,
+         "msg ?"},
         {"a NUL in a header line", Crlf({"hq", std::string("hk\0", 3), "#", "ci 1 2 3"}), kNul,
          "hk?"},
         // Found by fuzz_reader: a dimension text with zero bytes went into the result.
@@ -213,14 +216,13 @@ TEST(BadInput, ALongOffendingLineIsShownCut) {
          kAtLine + cut_note("10485760"), std::string(256, 'x') + "..."},
         {"a file of 10 MB of zero bytes", std::string(kTenMegabytes, '\0'),
          kNul + cut_note("10485760"), std::string(256, '?') + "..."},
-        {"a long line is not cut inside a character", "#\r\nx" + kanji,
-         kAtLine + cut_note("401"), "x" + kanji_shown + "..."},
+        {"a long line is not cut inside a character", "#\r\nx" + kanji, kAtLine + cut_note("401"),
+         "x" + kanji_shown + "..."},
     };
     for (const BadRow& row : rows) Expect_refused(row);
 }
 
 // ---- the settings file ----------------------------------------------------------------------
-
 
 // A state in which most lines of the file differ from the start state: solid circles and
 // points to arcs with every condition of an arc, base point fixed, sources kept.
@@ -287,15 +289,21 @@ TEST(DamagedSettings, ABadLineEndsTheLoadingWhereverItStands) {
     for (int number = 2; number <= 62; ++number) {
         std::vector<std::string> bad_values;
         switch (Kind_of_line(number)) {
-            case LineKind::Tick: bad_values = {" 3 ", "-1 ", "\x82\x50", "1e999"}; break;
-            case LineKind::List: bad_values = {" 9 ", "-2 ", "one"}; break;
+            case LineKind::Tick:
+                bad_values = {" 3 ", "-1 ", "\x82\x50", "1e999"};
+                break;
+            case LineKind::List:
+                bad_values = {" 9 ", "-2 ", "one"};
+                break;
             case LineKind::Text:
                 bad_values = {std::string(2000, 'x'), std::string(2000, '1')};
                 break;
             case LineKind::Colour:
                 bad_values = {"-1 ", " 16777216 ", " 4294967551 ", "white"};
                 break;
-            case LineKind::Option: bad_values = {"Yes", "Tru", ""}; break;
+            case LineKind::Option:
+                bad_values = {"Yes", "Tru", ""};
+                break;
         }
         const std::vector<std::string> before(good.begin(), good.begin() + (number - 1));
         const Started expected = Loaded(before);
@@ -304,9 +312,8 @@ TEST(DamagedSettings, ABadLineEndsTheLoadingWhereverItStands) {
             lines[static_cast<std::size_t>(number - 1)] = value;
             const std::string bytes = Crlf(lines);
             const Started started = Start_with(&bytes);
-            const std::string what = "line " + std::to_string(number) + ": " +
-                                     value.substr(0, 12) + " (" + std::to_string(value.size()) +
-                                     " bytes)";
+            const std::string what = "line " + std::to_string(number) + ": " + value.substr(0, 12) +
+                                     " (" + std::to_string(value.size()) + " bytes)";
             EXPECT_EQ(started.snapshot, expected.snapshot) << what;
             EXPECT_EQ(started.calls.size(), expected.calls.size()) << what;
             EXPECT_TRUE(started.calls == expected.calls) << what;
@@ -363,7 +370,9 @@ TEST(DamagedSettings, NonAsciiTextInValueFieldsIsFilteredAndTheRestLoads) {
     std::vector<std::string> lines = Lines(Rich_settings());
     lines[15] = "\x82\x50\x82\x51\x81\x44\x82\x54";  // "１２．５" in Shift_JIS: Text10(0)
     lines[18] = "1\xef\xbc\x92.5";                   // "1２.5" in UTF-8: Text10(3)
-    lines[43] = "-\x83\x5c" "30";                   // "-ソ30" in Shift_JIS: Text11(1)
+    lines[43] =
+        "-\x83\x5c"
+        "30";  // "-ソ30" in Shift_JIS: Text11(1)
     Tool t;
     {
         WorkingFolder folder;

@@ -1,7 +1,6 @@
 // The headless runner as a user starts it: exit statuses, messages on standard error in UTF-8,
 // and the files it leaves.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -46,9 +45,9 @@ std::string Settings_circles_to_crosses() {
     }
     lines.insert(lines.end(), {"-1 ", "-1 ", "", "", "", "", " 16777215 "});
     for (int i = 0; i < 8; ++i) lines.push_back(i == 6 ? " 1 " : " 0 ");  // Check12
-    for (int i = 0; i < 12; ++i) lines.push_back(" 0 ");                   // Check13
-    lines.insert(lines.end(), {"-1 ", "-1 ", "", "", "", "", "", "", "", " 16777215 ", " 0 ",
-                               " 0 ", " 0 "});
+    for (int i = 0; i < 12; ++i) lines.push_back(" 0 ");                  // Check13
+    lines.insert(lines.end(),
+                 {"-1 ", "-1 ", "", "", "", "", "", "", "", " 16777215 ", " 0 ", " 0 ", " 0 "});
     for (int i = 0; i < 9; ++i) lines.push_back(i == 4 ? "True" : "False");
     return Crlf(lines);
 }
@@ -120,9 +119,11 @@ TEST(Batch, ConvertsTheDemoFolderFromItsExampleConditions) {
     EXPECT_EQ(result.front(), "hd");
     std::size_t circles_in = 0, circles_out = 0;
     for (const std::string& line : Lines(interface))
-        if (line.rfind("ci ", 0) == 0 && std::count(line.begin(), line.end(), ' ') == 3) ++circles_in;
+        if (line.rfind("ci ", 0) == 0 && std::count(line.begin(), line.end(), ' ') == 3)
+            ++circles_in;
     for (std::size_t i = 0; i < result.size(); ++i) {
-        if (result[i].rfind("ci ", 0) != 0 || std::count(result[i].begin(), result[i].end(), ' ') != 3)
+        if (result[i].rfind("ci ", 0) != 0 ||
+            std::count(result[i].begin(), result[i].end(), ' ') != 3)
             continue;
         ++circles_out;
         EXPECT_EQ(result[i].substr(result[i].rfind(' ') + 1), "250") << result[i];

@@ -1,15 +1,15 @@
 // Number and text conversions, as tables of cases.
-#include <bit>
+#include "core/conversions.h"
+
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <random>
 #include <string>
-
-#include "core/conversions.h"
 
 namespace orv {
 namespace {
@@ -19,12 +19,34 @@ TEST(ValText, ReadsLeadingNumberLeniently) {
         const char* text;
         double expected;
     } cases[] = {
-        {"12.5mm", 12.5}, {"1 5", 15},      {"", 0},          {"abc", 0},       {"&ha", 10},
-        {"-0.5", -0.5},   {"&hff", 255},    {"&hFFFF", -1},   {"&h", 0},        {" 12 ", 12},
-        {"&h10000", 65536}, {"&hFFFFFFFF", -1}, {"1,5", 1},   {"+3", 3},        {".5", 0.5},
-        {"5.", 5},        {"1e3x", 1000},   {"1E", 1},        {"1e+", 1},       {"2E-2", 0.02},
-        {"\t7\n", 7},     {"-", 0},         {"--5", 0},       {"3.2.1", 3.2},   {"1e-005", 1e-5},
-        {"&HA", 10},      {"0x10", 0},      {"1e999", std::numeric_limits<double>::infinity()},
+        {"12.5mm", 12.5},
+        {"1 5", 15},
+        {"", 0},
+        {"abc", 0},
+        {"&ha", 10},
+        {"-0.5", -0.5},
+        {"&hff", 255},
+        {"&hFFFF", -1},
+        {"&h", 0},
+        {" 12 ", 12},
+        {"&h10000", 65536},
+        {"&hFFFFFFFF", -1},
+        {"1,5", 1},
+        {"+3", 3},
+        {".5", 0.5},
+        {"5.", 5},
+        {"1e3x", 1000},
+        {"1E", 1},
+        {"1e+", 1},
+        {"2E-2", 0.02},
+        {"\t7\n", 7},
+        {"-", 0},
+        {"--5", 0},
+        {"3.2.1", 3.2},
+        {"1e-005", 1e-5},
+        {"&HA", 10},
+        {"0x10", 0},
+        {"1e999", std::numeric_limits<double>::infinity()},
     };
     for (const auto& c : cases) EXPECT_EQ(Val_Text(c.text), c.expected) << c.text;
 }
@@ -34,17 +56,47 @@ TEST(ToDouble, AcceptsWholeNumbersOnly) {
         const char* text;
         std::optional<double> expected;
     } cases[] = {
-        {" 12 ", 12},     {"12mm", std::nullopt}, {"", std::nullopt}, {" ", std::nullopt},
-        {"1,000", 1000},  {"1,000.5", 1000.5},    {",1", std::nullopt}, {"1,", std::nullopt},
-        {"1.5,0", std::nullopt}, {"-2.5", -2.5},  {"+2", 2},          {"1E0", 1},
-        {"1e-005", 1e-5}, {"1E-05", 1e-5},        {"&HFF", 255},      {"&hFFFF", -1},
-        {"&H", std::nullopt}, {"&HFG", std::nullopt}, {"1e", std::nullopt}, {"1e+", std::nullopt},
-        {".5", 0.5},      {"5.", 5},              {".", std::nullopt}, {"-", std::nullopt},
-        {"1e999", std::nullopt}, {"1e-999", 0},   {"1 2", std::nullopt}, {"0x10", std::nullopt},
-        {"nan", std::nullopt}, {"inf", std::nullopt}, {"100.0", 100}, {"--1", std::nullopt},
-        {"00012.5000", 12.5}, {"1e22", 1e22}, {"1e23", 1e23}, {"0.1e-22", 1e-23},
-        {"12345678901234567890", 12345678901234567890.0}, {"9007199254740993", 9007199254740992.0},
-        {"1234567.8901234567", 1234567.8901234567}, {"-.5", -0.5}, {"1e-400", 0},
+        {" 12 ", 12},
+        {"12mm", std::nullopt},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"1,000", 1000},
+        {"1,000.5", 1000.5},
+        {",1", std::nullopt},
+        {"1,", std::nullopt},
+        {"1.5,0", std::nullopt},
+        {"-2.5", -2.5},
+        {"+2", 2},
+        {"1E0", 1},
+        {"1e-005", 1e-5},
+        {"1E-05", 1e-5},
+        {"&HFF", 255},
+        {"&hFFFF", -1},
+        {"&H", std::nullopt},
+        {"&HFG", std::nullopt},
+        {"1e", std::nullopt},
+        {"1e+", std::nullopt},
+        {".5", 0.5},
+        {"5.", 5},
+        {".", std::nullopt},
+        {"-", std::nullopt},
+        {"1e999", std::nullopt},
+        {"1e-999", 0},
+        {"1 2", std::nullopt},
+        {"0x10", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"100.0", 100},
+        {"--1", std::nullopt},
+        {"00012.5000", 12.5},
+        {"1e22", 1e22},
+        {"1e23", 1e23},
+        {"0.1e-22", 1e-23},
+        {"12345678901234567890", 12345678901234567890.0},
+        {"9007199254740993", 9007199254740992.0},
+        {"1234567.8901234567", 1234567.8901234567},
+        {"-.5", -0.5},
+        {"1e-400", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(To_Double(c.text), c.expected) << '"' << c.text << '"';
     EXPECT_TRUE(std::signbit(*To_Double("-0")));
@@ -176,9 +228,16 @@ TEST(NumStr, AgreesWithExactRoundingAcrossMagnitudes) {
 
 TEST(NumStr, ReadsBackToTheSameFifteenDigits) {
     // A formatted number, read back and formatted again, gives the same text.
-    const double values[] = {1.0 / 3, 2.0 / 3, 1e15 / 3, 1e-7 / 3, -123456.789012345678,
-                             6.02214076e23, 4.9e-324, 1e300 / 3,
-                             1.7976931348623157e308, -1.7976931348623157e308};
+    const double values[] = {1.0 / 3,
+                             2.0 / 3,
+                             1e15 / 3,
+                             1e-7 / 3,
+                             -123456.789012345678,
+                             6.02214076e23,
+                             4.9e-324,
+                             1e300 / 3,
+                             1.7976931348623157e308,
+                             -1.7976931348623157e308};
     for (double v : values) {
         std::string s = Num_Str(v);
         auto back = To_Double(s);
@@ -193,14 +252,31 @@ TEST(NumStrText, KnowsTheTextsThatNumStrWritesAsTheyAre) {
         bool as_num_str;
     };
     const Row rows[] = {
-        {"0", true},        {"5", true},         {"-12", true},
-        {"14533.4640219506", true},              {"-0.5", true},
-        {"0.0001", true},   {"999999999999999", true},
-        {"-0", false},      {"0.0", false},      {"00", false},       {"012", false},
-        {"5.0", false},     {"5.", false},       {".5", false},       {"+5", false},
-        {"1E-05", false},   {"1e3", false},      {"0.00001", false},  {"1000000000000000", false},
-        {"1234567890.123456", false},            {"0.1234567890123456", false},
-        {"1,5", false},     {" 5", false},       {"", false},         {"-", false},
+        {"0", true},
+        {"5", true},
+        {"-12", true},
+        {"14533.4640219506", true},
+        {"-0.5", true},
+        {"0.0001", true},
+        {"999999999999999", true},
+        {"-0", false},
+        {"0.0", false},
+        {"00", false},
+        {"012", false},
+        {"5.0", false},
+        {"5.", false},
+        {".5", false},
+        {"+5", false},
+        {"1E-05", false},
+        {"1e3", false},
+        {"0.00001", false},
+        {"1000000000000000", false},
+        {"1234567890.123456", false},
+        {"0.1234567890123456", false},
+        {"1,5", false},
+        {" 5", false},
+        {"", false},
+        {"-", false},
         {"&H10", false},
     };
     for (const Row& row : rows) EXPECT_EQ(Is_num_str_text(row.text), row.as_num_str) << row.text;

@@ -1,11 +1,11 @@
 // The element lists, and the stretches that parts of a file fill beside each other.
+#include "core/elements.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include "core/elements.h"
 
 namespace orv {
 namespace {
@@ -19,7 +19,11 @@ std::string label(std::size_t part, std::size_t record) {
 // Texts inside the record and held apart, either way round: each copy, move and assignment keeps
 // its text whole and leaves the other as it should.
 TEST(ColourText, KeepsEveryTextWholeInsideOrApart) {
-    const std::string texts[] = {"", "5", "10 255", std::string(15, 'c'), std::string(16, 'd'),
+    const std::string texts[] = {"",
+                                 "5",
+                                 "10 255",
+                                 std::string(15, 'c'),
+                                 std::string(16, 'd'),
                                  std::string(100, 'e') + "\x81\x40"};
     for (const std::string& a : texts) {
         for (const std::string& b : texts) {

@@ -1,9 +1,8 @@
 // Faults of the disk and the folder, made with means that work for root: the headless runner is
 // told it cannot write, says so, leaves the earlier files as they were or replaces them whole,
 // leaves no "*.tmp" behind and exits with its documented status.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -116,43 +115,73 @@ TEST(Faults, TheUserIsToldAndNoFileIsLeftHalfWritten) {
         };
     };
     const Row rows[] = {
-        {"temp.txt is a folder", kInterface,
+        {"temp.txt is a folder",
+         kInterface,
          [](const WorkingFolder& f) {
              std::filesystem::remove(f.path() / "temp.txt");
              std::filesystem::create_directory(f.path() / "temp.txt");
          },
-         RLIM_INFINITY, 3,
-         {"「temp.txt」を書き込めませんでした。", "同じ名前のフォルダがあります。"}, nullptr},
-        {"the disk fills while temp.txt is written", kInterface, full_disk_at("temp.txt.tmp"),
-         RLIM_INFINITY, 3,
+         RLIM_INFINITY,
+         3,
+         {"「temp.txt」を書き込めませんでした。", "同じ名前のフォルダがあります。"},
+         nullptr},
+        {"the disk fills while temp.txt is written",
+         kInterface,
+         full_disk_at("temp.txt.tmp"),
+         RLIM_INFINITY,
+         3,
          {"「temp.txt」を書き込めませんでした。", "ディスクの空き容量が足りません。"},
          &kEarlier},
-        {"a file size limit stops temp.txt", Large_interface(), nullptr, 65536, 3,
-         {"「temp.txt」を書き込めませんでした。", "ファイルが大きすぎます。"}, &kEarlier},
-        {"the disk fills while orvalinder.dat is written", kInterface,
-         full_disk_at("orvalinder.dat.tmp"), RLIM_INFINITY, 3,
+        {"a file size limit stops temp.txt",
+         Large_interface(),
+         nullptr,
+         65536,
+         3,
+         {"「temp.txt」を書き込めませんでした。", "ファイルが大きすぎます。"},
+         &kEarlier},
+        {"the disk fills while orvalinder.dat is written",
+         kInterface,
+         full_disk_at("orvalinder.dat.tmp"),
+         RLIM_INFINITY,
+         3,
          {"「orvalinder.dat」を書き込めませんでした。", "ディスクの空き容量が足りません。",
           "変換結果は書き込みましたが、条件の設定は保存されていません。"},
          &kResult},
-        {"a file size limit stops orvalinder.dat", kInterface, nullptr, result_only, 3,
+        {"a file size limit stops orvalinder.dat",
+         kInterface,
+         nullptr,
+         result_only,
+         3,
          {"「orvalinder.dat」を書き込めませんでした。", "ファイルが大きすぎます。",
           "変換結果は書き込みましたが、条件の設定は保存されていません。"},
          &kResult},
-        {"jwc_temp.txt is a folder", "",
+        {"jwc_temp.txt is a folder",
+         "",
          [](const WorkingFolder& f) {
              std::filesystem::remove(f.path() / "jwc_temp.txt");
              std::filesystem::create_directory(f.path() / "jwc_temp.txt");
          },
-         RLIM_INFINITY, 3, {"「jwc_temp.txt」を読み込めませんでした。"}, &kEarlier},
-        {"a temp.txt.tmp left by a killed run", kInterface,
-         [](const WorkingFolder& f) { f.write("temp.txt.tmp", "half a res"); }, RLIM_INFINITY,
-         0, {}, &kResult},
-        {"a read-only temp.txt is replaced whole", kInterface,
+         RLIM_INFINITY,
+         3,
+         {"「jwc_temp.txt」を読み込めませんでした。"},
+         &kEarlier},
+        {"a temp.txt.tmp left by a killed run",
+         kInterface,
+         [](const WorkingFolder& f) { f.write("temp.txt.tmp", "half a res"); },
+         RLIM_INFINITY,
+         0,
+         {},
+         &kResult},
+        {"a read-only temp.txt is replaced whole",
+         kInterface,
          [](const WorkingFolder& f) {
              std::filesystem::permissions(f.path() / "temp.txt",
                                           std::filesystem::perms::owner_read);
          },
-         RLIM_INFINITY, 0, {}, &kResult},
+         RLIM_INFINITY,
+         0,
+         {},
+         &kResult},
     };
     for (const Row& row : rows) {
         WorkingFolder folder;
@@ -205,7 +234,8 @@ TEST(Faults, AFailedWriteKeepsTheSettingsOfTheLastRun) {
         dialog.set_check(Ctl::Check1, 0, 1);  // a change the result does not show
         EXPECT_EQ(run.Execute(), row.outcome) << row.tmp_on_full_disk;
         ASSERT_EQ(view.messages.size(), 1u) << row.tmp_on_full_disk;
-        EXPECT_NE(view.messages[0].text.find("ディスクの空き容量が足りません。"), std::string::npos);
+        EXPECT_NE(view.messages[0].text.find("ディスクの空き容量が足りません。"),
+                  std::string::npos);
         EXPECT_EQ(view.count("close"), 1);
         EXPECT_EQ(folder.read("orvalinder.dat"), last_settings) << row.tmp_on_full_disk;
         EXPECT_EQ(folder.read("temp.txt"), *row.temp) << row.tmp_on_full_disk;

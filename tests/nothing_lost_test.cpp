@@ -25,7 +25,7 @@ using test::WorkingFolder;
 
 // splitmix64: the same numbers with every compiler and library.
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed) : state_(seed) {}
     std::uint64_t next() {
         std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
@@ -40,7 +40,7 @@ public:
         return items[static_cast<std::size_t>(below(static_cast<int>(items.size())))];
     }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
@@ -71,8 +71,12 @@ Number Random_number(Rng& r, bool nonnegative = false) {
     std::string sign = nonnegative ? "" : r.chance(35) ? "-" : r.chance(3) ? "+" : "";
     std::string text;
     switch (r.below(8)) {
-        case 0: text = sign + r.pick<std::string>({"0", "0.0", "0", "00"}); break;
-        case 1: text = sign + Digits(r, 1 + r.below(15)); break;
+        case 0:
+            text = sign + r.pick<std::string>({"0", "0.0", "0", "00"});
+            break;
+        case 1:
+            text = sign + Digits(r, 1 + r.below(15));
+            break;
         case 2:
         case 3: {
             const int n = 1 + r.below(15);
@@ -95,12 +99,16 @@ Number Random_number(Rng& r, bool nonnegative = false) {
             const std::size_t width = static_cast<std::size_t>(1 + r.below(3));
             if (exponent.size() < width) exponent.insert(0, width - exponent.size(), '0');
             text = sign + d.substr(0, 1) + (n > 1 ? "." + d.substr(1) : "") +
-                   (r.chance(50) ? "E" : "e") + (e < 0 ? "-" : r.chance(50) ? "+" : "") + exponent;
+                   (r.chance(50) ? "E" : "e") +
+                   (e < 0          ? "-"
+                    : r.chance(50) ? "+"
+                                   : "") +
+                   exponent;
             break;
         }
         default:
-            text = sign + r.pick<std::string>({"1E-05", "1e-005", "2.5", "10", "0.5", "90",
-                                               "1E+15", "123456789012345", "0.000001"});
+            text = sign + r.pick<std::string>({"1E-05", "1e-005", "2.5", "10", "0.5", "90", "1E+15",
+                                               "123456789012345", "0.000001"});
             break;
     }
     return {text, Value_of(text)};
@@ -143,10 +151,14 @@ std::string Hex_text(Rng& r, int v) {
 std::string Decimal_text(Rng& r, int v) {
     const std::string d = std::to_string(v);
     switch (r.below(6)) {
-        case 0: return d + ".0";
-        case 1: return v >= 0 ? "0" + d : d;
-        case 2: return " " + d;
-        default: return d;
+        case 0:
+            return d + ".0";
+        case 1:
+            return v >= 0 ? "0" + d : d;
+        case 2:
+            return " " + d;
+        default:
+            return d;
     }
 }
 
@@ -154,8 +166,9 @@ std::string Decimal_text(Rng& r, int v) {
 // which is an ordinary byte of its line.
 std::string Sjis_text(Rng& r) {
     static const std::vector<std::string> pieces = {
-        "\x95\x5c", "\x83\x5c", "\x94\x5c", "\x8f\x5c", "\x97\x5c", "\x8e\xa6", "\x90\x7d",
-        "\x82\xa0", "\x81\x40", "\xb1\xb2", "abc", " ", "  ", "1.5", "\"", "\\", "\n"};
+        "\x95\x5c", "\x83\x5c", "\x94\x5c", "\x8f\x5c", "\x97\x5c", "\x8e\xa6",
+        "\x90\x7d", "\x82\xa0", "\x81\x40", "\xb1\xb2", "abc",      " ",
+        "  ",       "1.5",      "\"",       "\\",       "\n"};
     std::string out;
     for (int i = 0, n = 1 + r.below(12); i < n; ++i) {
         const std::string& p = r.pick(pieces);
@@ -166,7 +179,7 @@ std::string Sjis_text(Rng& r) {
 }
 
 class Generator {
-public:
+  public:
     Generator(std::uint64_t seed, int body_lines) : r_(seed), body_lines_(body_lines) {}
 
     Generated make() {
@@ -181,7 +194,7 @@ public:
         return out_;
     }
 
-private:
+  private:
     void line(const std::string& text) {
         out_.bytes += text;
         out_.bytes += r_.chance(8) ? "\r" : "\r\n";
@@ -211,16 +224,31 @@ private:
 
     void attribute() {
         switch (r_.below(6)) {
-            case 0: lg_ = r_.below(256); line("lg" + Hex_text(r_, lg_)); break;
-            case 1: ly_ = r_.below(256); line("ly" + Hex_text(r_, ly_)); break;
+            case 0:
+                lg_ = r_.below(256);
+                line("lg" + Hex_text(r_, lg_));
+                break;
+            case 1:
+                ly_ = r_.below(256);
+                line("ly" + Hex_text(r_, ly_));
+                break;
             case 2:
                 lc_ = r_.pick<std::string>({"1", "2", "3", "5", "9", "", " 3 ", "10 255",
                                             "10 16777215", "03", "\x90\xd4"});
                 line("lc" + lc_);
                 break;
-            case 3: lt_ = r_.below(10); line("lt" + Decimal_text(r_, lt_)); break;
-            case 4: lw_ = r_.below(12) - 2; line("lw" + Decimal_text(r_, lw_)); break;
-            default: pn_ = r_.below(10); line("pn" + Decimal_text(r_, pn_)); break;
+            case 3:
+                lt_ = r_.below(10);
+                line("lt" + Decimal_text(r_, lt_));
+                break;
+            case 4:
+                lw_ = r_.below(12) - 2;
+                line("lw" + Decimal_text(r_, lw_));
+                break;
+            default:
+                pn_ = r_.below(10);
+                line("pn" + Decimal_text(r_, pn_));
+                break;
         }
     }
 
@@ -257,13 +285,13 @@ private:
         const int roll = r_.below(100);
         if (roll < 25) return attribute();
         if (roll < 37) {
-            std::vector<Number> v = {Random_number(r_), Random_number(r_),
-                                     Random_number(r_, true)};
+            std::vector<Number> v = {Random_number(r_), Random_number(r_), Random_number(r_, true)};
             line("ci" + numbers(v));
             return store(Kind::Circle, v, lc_);
         }
         if (roll < 52) {
-            const Number x = Random_number(r_), y = Random_number(r_), rad = Random_number(r_, true);
+            const Number x = Random_number(r_), y = Random_number(r_),
+                         rad = Random_number(r_, true);
             const Number tilt = Random_number(r_);
             const int which = r_.below(3);
             std::vector<Number> v;
@@ -291,9 +319,10 @@ private:
             return store(Kind::Point, v, std::to_string(pn_));
         }
         if (roll < 66) {
-            std::vector<Number> v = {Random_number(r_), Random_number(r_),
+            std::vector<Number> v = {Random_number(r_),       Random_number(r_),
                                      Random_number(r_, true), Random_number(r_, true),
-                                     Random_number(r_), Random_number(r_), Random_number(r_)};
+                                     Random_number(r_),       Random_number(r_),
+                                     Random_number(r_)};
             const std::string flag =
                 r_.pick<std::string>({"100", "100.0", "1E2", "1e+02", "100.00"});
             line("sc" + numbers(v) + " " + flag + (r_.chance(10) ? " 7" : ""));
@@ -311,8 +340,9 @@ private:
             case 0:
             case 1: {
                 const std::string key = r_.chance(70) ? "ch" : "cv";
-                text = key + numbers({Random_number(r_), Random_number(r_), Random_number(r_),
-                                      Random_number(r_)}) +
+                text = key +
+                       numbers({Random_number(r_), Random_number(r_), Random_number(r_),
+                                Random_number(r_)}) +
                        " \"" + Sjis_text(r_);
                 before = {lg, ly};
                 break;
@@ -444,8 +474,8 @@ Conditions Choose(Rng& r, DialogModel& d) {
     if (s.Check13[1].ticked()) d.set_combo(Ctl::Combo12, 1, r.below(9));
     if (s.Check13[5].ticked()) d.set_swatch(Ctl::Shape2, r.pick<std::int32_t>({255, 65280}));
     const std::vector<std::vector<std::string>> texts = {
-        {"5", "2.5", "0.1"},  {"0", "30", "-45"}, {"90", "300", "360"}, {"2", "0", "1"},
-        {"0.5", "0.25", ".75"}, {"15", "-30", "0"}, {"3", "2", "7"},    {"2", "0.5"}};
+        {"5", "2.5", "0.1"},    {"0", "30", "-45"}, {"90", "300", "360"}, {"2", "0", "1"},
+        {"0.5", "0.25", ".75"}, {"15", "-30", "0"}, {"3", "2", "7"},      {"2", "0.5"}};
     const int field_of[] = {-1, -1, 0, 1, 3, -1, 2, 4, 5, 6, 7, -1};
     for (int k = 0; k < 11; ++k) {
         const int field = field_of[k];
@@ -486,7 +516,9 @@ std::string Describe(Kind kind, int ly, int lt, int lw, std::string_view colour,
     return s;
 }
 
-std::string Describe(const Element& e) { return Describe(e.kind, e.ly, e.lt, e.lw, e.colour, e.values); }
+std::string Describe(const Element& e) {
+    return Describe(e.kind, e.ly, e.lt, e.lw, e.colour, e.values);
+}
 
 struct Stored {
     std::string text;
@@ -502,28 +534,28 @@ std::vector<Stored> Stored_elements(const RunState& rs) {
                        e.Conv_Mark == kConverted});
     }
     const std::pair<Kind, const ElementList<Enko_Rec>*> arcs[] = {
-        {Kind::Arc, &rs.Enko_List}, {Kind::Ellipse, &rs.Daen_List},
+        {Kind::Arc, &rs.Enko_List},
+        {Kind::Ellipse, &rs.Daen_List},
         {Kind::EllipticalArc, &rs.Daenko_List}};
     for (const auto& [kind, list] : arcs) {
         for (std::int32_t i = 1; i <= list->n(); ++i) {
             const Enko_Rec& e = (*list)[i];
-            out.push_back({Describe(kind, e.Ly, e.Ty, e.lw, e.Color,
-                                    {e.x1, e.y1, e.Hankei, e.S_kaku, e.E_kaku, e.Henpei,
-                                     e.Katamuki}),
-                           e.Conv_Mark == kConverted});
+            out.push_back(
+                {Describe(kind, e.Ly, e.Ty, e.lw, e.Color,
+                          {e.x1, e.y1, e.Hankei, e.S_kaku, e.E_kaku, e.Henpei, e.Katamuki}),
+                 e.Conv_Mark == kConverted});
         }
     }
     for (std::int32_t i = 1; i <= rs.Ten_List.n(); ++i) {
         const Ten_Rec& e = rs.Ten_List[i];
-        out.push_back({Describe(Kind::Point, e.Ly, 0, 0, e.Color, {e.x1, e.y1}),
-                       e.Conv_Mark == kConverted});
+        out.push_back(
+            {Describe(Kind::Point, e.Ly, 0, 0, e.Color, {e.x1, e.y1}), e.Conv_Mark == kConverted});
     }
     for (std::int32_t i = 1; i <= rs.Sc_List.n(); ++i) {
         const Sc_Rec& e = rs.Sc_List[i];
         EXPECT_EQ(e.Flag, 100);
         out.push_back({Describe(Kind::Solid, e.Ly, 0, 0, e.Color,
-                                {e.x1, e.y1, e.Hankei, e.Henpei, e.Katamuki, e.S_kaku,
-                                 e.EnkoKaku}),
+                                {e.x1, e.y1, e.Hankei, e.Henpei, e.Katamuki, e.S_kaku, e.EnkoKaku}),
                        e.Conv_Mark == kConverted});
     }
     return out;
@@ -616,8 +648,8 @@ void Check_case(std::uint64_t seed, int body_lines) {
     // The passed lines come first, byte for byte, in order, each with its attribute lines.
     const std::string result = folder.read("temp.txt");
     const std::string head = "hd\r\n" + file.passed;
-    ASSERT_TRUE(result.compare(0, head.size(), head) == 0)
-        << "passed records differ:\n" << result.substr(0, head.size() + 200);
+    ASSERT_TRUE(result.compare(0, head.size(), head) == 0) << "passed records differ:\n"
+                                                           << result.substr(0, head.size() + 200);
     // The run wrote its figures to the file as it went; the stored elements that stay come
     // last, as the writer writes them from the lists.
     RunState lists_only = rs;
@@ -634,8 +666,8 @@ void Check_case(std::uint64_t seed, int body_lines) {
     // Then every stored element that stays, read back with the same values.
     const RunState back = Read_back(lists);
     std::vector<std::string> expected;
-    static const char* const kKindNames[] = {"circle ", "arc ", "ellipse ", "elliptical arc ",
-                                             "point ", "solid "};
+    static const char* const kKindNames[] = {"circle ",         "arc ",   "ellipse ",
+                                             "elliptical arc ", "point ", "solid "};
     for (int kind = 0; kind < 6; ++kind) {
         if (rs.Keep_As_Read[static_cast<std::size_t>(kind)]) {
             for (const std::string& e : By_kind(file.elements, kind)) expected.push_back(e);

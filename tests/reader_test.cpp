@@ -371,9 +371,9 @@ TEST(Reader, PassedRecordsKeepTheirOrderAndFreshAttributes) {
     const std::string colour = "lc" + std::string(100, '7');
     Read long_colour = read_bytes(Crlf({"#", "ly3", "lt2", colour, " 0 0 10 10", "sg 1 2 3"}));
     ASSERT_EQ(long_colour.result.status, ReadStatus::Ok);
-    EXPECT_EQ(Lines(long_colour.rs.Other_Text),
-              (std::vector<std::string>{"ly3", "lt2", colour, " 0 0 10 10", "ly3", colour,
-                                        "sg 1 2 3"}));
+    EXPECT_EQ(
+        Lines(long_colour.rs.Other_Text),
+        (std::vector<std::string>{"ly3", "lt2", colour, " 0 0 10 10", "ly3", colour, "sg 1 2 3"}));
 }
 
 TEST(Reader, UnexpectedDataStopsAtTheOffendingLine) {
@@ -694,12 +694,32 @@ TEST(Reader, KindsKeptAsReadComeBackAsStoredOnesWould) {
 // value a later part must start from, the header's end, good and bad records, both line ends
 // and NUL bytes.
 std::string Random_file(std::mt19937& rng) {
-    static const char* const kLines[] = {
-        "ly3", "lg1", "lgf", "lc5", "lc", "lc 10 7", "lt2", "lw4", "pn6", "ci 1 2 3",
-        "ci -1.5 2 3.25", "ci 0 0 5 0 90 1 0", "ci 0 0 5 0 0 0.5 30", "ci 0 0 5 10 20 0.5 0",
-        "ci 0 0 5 0 0 1 0", "pt 1 2", "sc 0 0 5 1 0 0 6.28318530717959 100",
-        "sc 0 0 5 1 0 0 6.28318530717959 5", " 0 0 1 1", "ch 0 0 1 0 \"\x95\x5c", "cn\"$font",
-        "sl 1 2", "msg x", "z1", "hq", "#"};
+    static const char* const kLines[] = {"ly3",
+                                         "lg1",
+                                         "lgf",
+                                         "lc5",
+                                         "lc",
+                                         "lc 10 7",
+                                         "lt2",
+                                         "lw4",
+                                         "pn6",
+                                         "ci 1 2 3",
+                                         "ci -1.5 2 3.25",
+                                         "ci 0 0 5 0 90 1 0",
+                                         "ci 0 0 5 0 0 0.5 30",
+                                         "ci 0 0 5 10 20 0.5 0",
+                                         "ci 0 0 5 0 0 1 0",
+                                         "pt 1 2",
+                                         "sc 0 0 5 1 0 0 6.28318530717959 100",
+                                         "sc 0 0 5 1 0 0 6.28318530717959 5",
+                                         " 0 0 1 1",
+                                         "ch 0 0 1 0 \"\x95\x5c",
+                                         "cn\"$font",
+                                         "sl 1 2",
+                                         "msg x",
+                                         "z1",
+                                         "hq",
+                                         "#"};
     static const char* const kBad[] = {"ly100", "lw99999", "ci 1 2", "pt 1", "xx", "#x", ""};
     std::string bytes;
     const int lines = static_cast<int>(rng() % 60);

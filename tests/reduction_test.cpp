@@ -191,8 +191,8 @@ TEST(Reduction, InPartsGivesTheSameGroupsInTheSameOrder) {
             double y = static_cast<double>((r >> 8) % 13);
             if (r % 101 == 0) x = std::nan("");
             if (r % 103 == 0) y = -0.0;
-            rs.Get_En(0, static_cast<std::uint8_t>((r >> 16) % 3), 1, kColours[(r >> 20) % 4], x,
-                      y, static_cast<double>(next() % 1000), 0);
+            rs.Get_En(0, static_cast<std::uint8_t>((r >> 16) % 3), 1, kColours[(r >> 20) % 4], x, y,
+                      static_cast<double>(next() % 1000), 0);
         }
         RecordingView view;
         DialogModel dialog{view};

@@ -1,11 +1,12 @@
 // The run sequence end to end: start-up, "実行" refused and accepted, "中止", and the files that
 // each way of ending leaves in the working folder.
+#include "core/run.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 
-#include "core/run.h"
 #include "dialog/model.h"
 #include "support/test_support.h"
 
@@ -17,8 +18,8 @@ using test::Lines;
 using test::RecordingView;
 using test::WorkingFolder;
 
-const std::string kInterface = Crlf({"hq", "lg1", "ly2", "lc3", "lt1", "#", "ci 10 20 5",
-                                     " 0 0 10 10", "ci 0 0 5 0 90 1 0"});
+const std::string kInterface =
+    Crlf({"hq", "lg1", "ly2", "lc3", "lt1", "#", "ci 10 20 5", " 0 0 10 10", "ci 0 0 5 0 90 1 0"});
 
 struct Tool {
     RecordingView view;
@@ -137,10 +138,10 @@ TEST(Run, ReductionModeSkipsValidationAndKeepsTheOtherFigures) {
     t.view.clear();
     EXPECT_EQ(t.run.Execute(), RunOutcome::Completed);
     EXPECT_TRUE(t.view.messages.empty());
-    EXPECT_EQ(Lines(folder.read("temp.txt")),
-              (std::vector<std::string>{"hd", "ly1", "lw0", "lt1", "lc2", "ci 0 0 8", "ly1", "lt1",
-                                        "lc2", "lw0", "ci 0 0 5 0 90 1 0", "ly1", "pn1",
-                                        "pt 3 4"}));
+    EXPECT_EQ(
+        Lines(folder.read("temp.txt")),
+        (std::vector<std::string>{"hd", "ly1", "lw0", "lt1", "lc2", "ci 0 0 8", "ly1", "lt1", "lc2",
+                                  "lw0", "ci 0 0 5 0 90 1 0", "ly1", "pn1", "pt 3 4"}));
 }
 
 TEST(Run, BasePointIsTakenOnlyWhenFixingIsTicked) {

@@ -42,14 +42,14 @@ namespace orv::qt {
 // A check box whose value is the model's: a click asks the model for the next value instead of
 // toggling itself, and the box then shows what the model holds.
 class ModelCheckBox : public QCheckBox {
-public:
+  public:
     explicit ModelCheckBox(const QString& text) : QCheckBox(text) {
         // Value 2 (greyed) can arrive from a settings file; a click never produces it.
         setTristate(true);
     }
     std::function<void()> on_click;
 
-protected:
+  protected:
     void nextCheckState() override {
         if (on_click) on_click();
     }
@@ -58,11 +58,11 @@ protected:
 // An option button of Frame7. The model keeps the buttons exclusive, and may leave none
 // selected, which an auto-exclusive Qt button would refuse.
 class ModelRadioButton : public QRadioButton {
-public:
+  public:
     ModelRadioButton() { setAutoExclusive(false); }
     std::function<void()> on_click;
 
-protected:
+  protected:
     void nextCheckState() override {
         if (on_click) on_click();
     }
@@ -71,7 +71,7 @@ protected:
 // A colour swatch: a small filled circle without border. The colour is also kept as the
 // dynamic property "colour" so that it can be read without this class.
 class SwatchWidget : public QWidget {
-public:
+  public:
     SwatchWidget() {
         setFixedSize(14, 14);
         QSizePolicy policy = sizePolicy();
@@ -85,7 +85,7 @@ public:
         update();
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -94,19 +94,19 @@ protected:
         painter.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     }
 
-private:
+  private:
     QColor colour_;
 };
 
 // The white vertical line that separates the two columns of a condition frame.
 class WhiteLine : public QWidget {
-public:
+  public:
     WhiteLine() {
         setFixedWidth(1);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::white); }
 };
 
@@ -114,7 +114,7 @@ protected:
 // row Option1(6), (7), (8), the bottom row Option1(0), (1), (2), as on the circle's
 // bounding square.
 class BasePointPad : public QWidget {
-public:
+  public:
     explicit BasePointPad(const std::array<ModelRadioButton*, 9>& buttons) {
         setObjectName("Shape3");
         const QSize button = buttons[0]->sizeHint();
@@ -133,7 +133,7 @@ public:
         }
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -143,7 +143,7 @@ protected:
         painter.drawEllipse(centre, step_, step_);
     }
 
-private:
+  private:
     int margin_ = 0;
     int step_ = 0;
 };

@@ -32,7 +32,7 @@ class SwatchWidget;
 class MainWindow : public QDialog, public DialogView {
     Q_OBJECT
 
-public:
+  public:
     MainWindow();
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
@@ -57,19 +57,19 @@ public:
     void paint_now() override;
     void close_window() override;
 
-signals:
+  signals:
     // The tool has ended (a run other than a refused one, "中止" or the window closed); the
     // process should exit with exit_code.
     void ended(int exit_code);
     // The window has been painted for the first time since it was shown.
     void first_painted();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;  // Esc
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void build_widgets();
     void set_tab_order();
     void show_all();
@@ -119,7 +119,7 @@ int Exit_code(RunOutcome outcome);
 // in Japanese, and the main window. Command-line arguments are not passed on to Qt: the tool
 // takes none.
 class Program {
-public:
+  public:
     explicit Program(const char* program_name);
     ~Program();
     Program(const Program&) = delete;
@@ -129,7 +129,7 @@ public:
     // Start-up, then the event loop until the tool ends; returns the exit status.
     int exec();
 
-private:
+  private:
     std::string name_;
     int argc_ = 1;
     std::array<char*, 2> argv_{};

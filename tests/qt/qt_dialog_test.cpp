@@ -81,7 +81,7 @@ QString Utf8(const char* text) {
 // Answers every modal message box or colour dialog that opens while it lives, and keeps what the
 // message boxes said. It looks for them on a timer, since they open inside the call under test.
 class ModalAnswerer {
-public:
+  public:
     explicit ModalAnswerer(std::function<void(QColorDialog&)> colour = {})
         : colour_(std::move(colour)) {
         QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
@@ -96,7 +96,7 @@ public:
     std::vector<Box> boxes;
     int colour_dialogs = 0;
 
-private:
+  private:
     void answer() {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -139,7 +139,7 @@ struct Session {
 class DialogTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void startStateAndNames();
     void savedConditionsAreShown();
     void savedMultipleCircleModeAsksFirst();

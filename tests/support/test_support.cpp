@@ -1,30 +1,38 @@
 // Shared test helpers.
 #include "support/test_support.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace orv::test {
 
 std::string Control_name(ControlId c) {
     static const char* names[] = {
-        "Check1",   "Check10",  "Check11",  "Check12",  "Check13",      "Check17",   "Check18",
-        "Combo11",  "Combo12",  "Text1",    "Text10",   "Text11",       "Option1",   "Shape1",
-        "Shape2",   "Command1", "Command2", "Command3", "Command4",     "Frame1",    "Frame2",
-        "Frame3",   "Frame4",   "Frame5",   "Frame6",   "Frame7",       "ProgressBar1",
-        "orvalinder_mes"};
+        "Check1",   "Check10", "Check11",      "Check12",       "Check13",  "Check17",
+        "Check18",  "Combo11", "Combo12",      "Text1",         "Text10",   "Text11",
+        "Option1",  "Shape1",  "Shape2",       "Command1",      "Command2", "Command3",
+        "Command4", "Frame1",  "Frame2",       "Frame3",        "Frame4",   "Frame5",
+        "Frame6",   "Frame7",  "ProgressBar1", "orvalinder_mes"};
     std::string name = names[static_cast<int>(c.ctl)];
     switch (c.ctl) {
-        case Ctl::Check10: case Ctl::Check11: case Ctl::Check12: case Ctl::Check13:
-        case Ctl::Combo11: case Ctl::Combo12: case Ctl::Text10: case Ctl::Text11:
+        case Ctl::Check10:
+        case Ctl::Check11:
+        case Ctl::Check12:
+        case Ctl::Check13:
+        case Ctl::Combo11:
+        case Ctl::Combo12:
+        case Ctl::Text10:
+        case Ctl::Text11:
         case Ctl::Option1:
             name += "(" + std::to_string(c.index) + ")";
             break;
-        default: break;
+        default:
+            break;
     }
     return name;
 }
@@ -40,12 +48,24 @@ std::optional<std::int32_t> RecordingView::choose_colour(std::int32_t) {
     colour_answers.pop_front();
     return a;
 }
-void RecordingView::beep() { calls.push_back("beep"); }
-void RecordingView::set_focus(ControlId c) { calls.push_back("focus " + Control_name(c)); }
-void RecordingView::caret_to_end(ControlId c) { calls.push_back("caret " + Control_name(c)); }
-void RecordingView::changed(ControlId c) { changes.push_back(c); }
-void RecordingView::paint_now() { ++paints; }
-void RecordingView::close_window() { calls.push_back("close"); }
+void RecordingView::beep() {
+    calls.push_back("beep");
+}
+void RecordingView::set_focus(ControlId c) {
+    calls.push_back("focus " + Control_name(c));
+}
+void RecordingView::caret_to_end(ControlId c) {
+    calls.push_back("caret " + Control_name(c));
+}
+void RecordingView::changed(ControlId c) {
+    changes.push_back(c);
+}
+void RecordingView::paint_now() {
+    ++paints;
+}
+void RecordingView::close_window() {
+    calls.push_back("close");
+}
 
 int RecordingView::count(const std::string& call) const {
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));

@@ -16,7 +16,7 @@ namespace orv::test {
 // "focus Text11(0)", "caret Text11(0)", "message <text>", "colour", "close". changed() and
 // paint_now() are counted, not recorded, since they are many and carry no decision.
 class RecordingView : public DialogView {
-public:
+  public:
     void message_box(const Message& message) override;
     std::optional<std::int32_t> choose_colour(std::int32_t current) override;
     void beep() override;
@@ -41,7 +41,7 @@ std::string Control_name(ControlId control);
 
 // A fresh temporary folder that is the current folder while the object lives.
 class WorkingFolder {
-public:
+  public:
     WorkingFolder();
     ~WorkingFolder();
     WorkingFolder(const WorkingFolder&) = delete;
@@ -51,7 +51,7 @@ public:
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
 
-private:
+  private:
     std::filesystem::path path_;
     std::filesystem::path previous_;
 };
