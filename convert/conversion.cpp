@@ -11,12 +11,6 @@
 namespace orv {
 namespace {
 
-// Whether an output condition is on: its entry holds anything but "no". Made once per entry
-// and element, so the comparison looks at the length before the characters.
-bool on(const std::string& entry) {
-    return std::string_view(entry) != std::string_view(kNo);
-}
-
 // The fields every curve kind carries; Cur_Elem keeps the rest from the element before.
 template <typename Rec>
 void load_common(Cur_Elem_Rec& c, const Rec& e) {
@@ -147,7 +141,7 @@ void Trance(RunState& rs, const DialogState& dlg, std::int32_t Target, std::uint
     }
 }
 
-double Read_condition(RunState& rs, std::size_t entry, const std::string& text) {
+double Condition_value(RunState& rs, std::size_t entry, const std::string& text) {
     RunState::ReadCondition& read = rs.Output_Cond_Read[entry];
     // The texts are a few characters: compared here rather than by a call for each element.
     auto same = [](std::string_view a, std::string_view b) {
@@ -169,15 +163,15 @@ void Read_pass_conditions(RunState& rs, const DialogState& dlg) {
     p = {};
     const auto& o = rs.Output_Cond;
     for (std::size_t k = 0; k < o.size(); ++k) {
-        p.on[k] = on(o[k]);
+        p.on[k] = Condition_on(o[k]);
         // The colour and the solid colour are texts, and entry 10 reads the scale field.
-        if (p.on[k] && k != 0 && k != 5 && k != 10) p.value[k] = Read_condition(rs, k, o[k]);
+        if (p.on[k] && k != 0 && k != 5 && k != 10) p.value[k] = Condition_value(rs, k, o[k]);
     }
     if (p.on[1]) p.ty = To_Byte(p.value[1]);
     if (p.on[4]) p.lw = To_Int(p.value[4]);
     if (p.on[9]) p.rings = To_Int(p.value[9]);
-    if (p.on[10]) p.bairitu = Read_condition(rs, 10, dlg.Text11[7].text);
-    if (dlg.Check13[10].ticked()) p.scale = Read_condition(rs, 10, dlg.Text11[7].text);
+    if (p.on[10]) p.bairitu = Condition_value(rs, 10, dlg.Text11[7].text);
+    if (dlg.Check13[10].ticked()) p.scale = Condition_value(rs, 10, dlg.Text11[7].text);
     p.valid = true;
 }
 
@@ -197,29 +191,29 @@ void Trance_1(RunState& rs, const DialogState& dlg) {
         c.Bairitu = p.bairitu;
         return;
     }
-    auto value = [&rs, &o](std::size_t entry) { return Read_condition(rs, entry, o[entry]); };
-    if (on(o[0])) c.Color = o[0];
-    if (on(o[1])) {
+    auto value = [&rs, &o](std::size_t entry) { return Condition_value(rs, entry, o[entry]); };
+    if (Condition_on(o[0])) c.Color = o[0];
+    if (Condition_on(o[1])) {
         // The entry is one of "1" to "9", so the conversion cannot fail.
         if (std::optional<std::uint8_t> ty = To_Byte(value(1))) c.Ty = *ty;
     }
-    if (on(o[2])) c.Hankei = value(2);
-    if (on(o[3])) c.S_kaku = value(3);
-    if (on(o[4])) {
+    if (Condition_on(o[2])) c.Hankei = value(2);
+    if (Condition_on(o[3])) c.S_kaku = value(3);
+    if (Condition_on(o[4])) {
         // A width beyond the 16-bit range leaves the element's own width in place rather than
         // writing a value the host cannot read.
         if (std::optional<std::int16_t> lw = To_Int(value(4))) c.lw = *lw;
     }
-    if (on(o[6])) c.E_kaku = value(6);
-    if (on(o[7])) c.Henpei = value(7);
-    if (on(o[8])) c.Katamuki = value(8);
-    c.Bairitu = on(o[10]) ? Read_condition(rs, 10, dlg.Text11[7].text) : 1.0;
+    if (Condition_on(o[6])) c.E_kaku = value(6);
+    if (Condition_on(o[7])) c.Henpei = value(7);
+    if (Condition_on(o[8])) c.Katamuki = value(8);
+    c.Bairitu = Condition_on(o[10]) ? Condition_value(rs, 10, dlg.Text11[7].text) : 1.0;
 }
 
 void Kiten_Kotei(RunState& rs, const DialogState& dlg, double& x, double& y, double r0) {
     // The scale of the scale condition "倍率", or 1 when it is off.
     const double k = rs.Pass_Cond.valid         ? rs.Pass_Cond.scale
-                     : dlg.Check13[10].ticked() ? Read_condition(rs, 10, dlg.Text11[7].text)
+                     : dlg.Check13[10].ticked() ? Condition_value(rs, 10, dlg.Text11[7].text)
                                                 : 1.0;
     // How much the radius that the circle writer draws shrinks (negative when it grows).
     const double d = r0 - k * rs.Cur_Elem.Hankei;

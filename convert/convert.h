@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/run_state.h"
 #include "dialog/dialog_state.h"
@@ -52,9 +53,15 @@ void Tazyu_Enko_Draw(RunState& rs, double T_x1, double T_y1, double hankei, std:
 void Enko_Sc_Kakudo(RunState& rs, double Skaku, double Ekaku);
 double Do_to_Radian(const RunState& rs, double Input_Kakudo);
 
+// Whether a condition is on: its entry holds anything but "no". Asked once per entry and
+// element, so the comparison looks at the length before the characters.
+inline bool Condition_on(const std::string& entry) {
+    return std::string_view(entry) != std::string_view(kNo);
+}
+
 // Val_Text of a condition text, read once for as long as the text of that entry stays the same
 // (entries of Output_Cond; 10 for the scale field).
-double Read_condition(RunState& rs, std::size_t entry, const std::string& text);
+double Condition_value(RunState& rs, std::size_t entry, const std::string& text);
 
 // Pass_Cond made from the output conditions, for a pass over a list; the pass sets Pass_Cond
 // back to its empty value when it ends.

@@ -74,7 +74,7 @@ class CentreText {
         length_ = static_cast<std::size_t>(Put_Num(p, y) - text_);
     }
 
-    char text_[2 * kNumRoom + 1];
+    char text_[2 * kNumStrCapacity + 1];
     std::size_t length_;
 };
 
@@ -87,7 +87,7 @@ void circle_record(RunState& rs, const CentreText& centre, double radius) {
         last.length = static_cast<std::uint8_t>(Put_Num(last.text, radius) - last.text);
         last.bits = bits;
     }
-    char line[3 + 2 * kNumRoom + 1 + 1 + kNumRoom];
+    char line[3 + 2 * kNumStrCapacity + 1 + 1 + kNumStrCapacity];
     const std::string_view c = centre.text();
     char* p = line;
     *p++ = 'c';
@@ -120,22 +120,16 @@ void line_record(std::string& out, double xs, double ys, double xe, double ye) {
     end_line(out);
 }
 
-// Whether an output condition is on: its entry holds anything but "no". The length is looked at
-// before the characters.
-bool on(const std::string& entry) {
-    return std::string_view(entry) != std::string_view(kNo);
-}
-
 bool solid_on(const RunState& rs) {
-    return rs.Pass_Cond.valid ? rs.Pass_Cond.on[5] : on(rs.Output_Cond[5]);
+    return rs.Pass_Cond.valid ? rs.Pass_Cond.on[5] : Condition_on(rs.Output_Cond[5]);
 }
 
 // The multiple count, when the condition is on and the count fits in 16 bits. A count beyond
 // 16 bits gives no rings, as a count below 1 does (the ring writers skip it).
 std::optional<std::int16_t> ring_count(RunState& rs) {
     if (rs.Pass_Cond.valid) return rs.Pass_Cond.rings;
-    if (!on(rs.Output_Cond[9])) return std::nullopt;
-    return To_Int(Read_condition(rs, 9, rs.Output_Cond[9]));
+    if (!Condition_on(rs.Output_Cond[9])) return std::nullopt;
+    return To_Int(Condition_value(rs, 9, rs.Output_Cond[9]));
 }
 
 // The spacing of the rings, or nothing when no ring is to be written: a count below 1 would
@@ -176,7 +170,7 @@ void append_rings(RunState& rs, const CentreText& centre, double step, std::int1
     const std::string& colour = rs.Cur_Elem.Color;
     // Restores the line colour after the solid's "lc10" line, solid or not.
     syntax::Append_colour_line(out, colour);
-    char rest[4 * (1 + kNumRoom) + 2];
+    char rest[4 * (1 + kNumStrCapacity) + 2];
     char* rest_end = rest;
     for (std::size_t i = 0; i < tail_count; ++i) {
         *rest_end++ = ' ';
@@ -198,14 +192,14 @@ void append_rings(RunState& rs, const CentreText& centre, double step, std::int1
     // Every ring line: "ci ", the centre, a blank, the radius and the rest.
     const std::string_view c = centre.text();
     const auto rest_size = static_cast<std::size_t>(rest_end - rest);
-    // The lines are put together in a buffer with room to spare, where each piece is copied as
+    // The lines are put together in a buffer with capacity to spare, where each piece is copied as
     // a block of a fixed size (a few moves, where a copy of a varying size is a call), and the
     // buffer is appended whenever it is full. The centre's text and the rest lie in arrays of
     // at least those sizes.
     constexpr std::size_t kCentreBlock = 48;
     constexpr std::size_t kRestBlock = 32;
     constexpr std::size_t kRadiusBlock = sizeof(RunState::RingRadius::text);
-    static_assert(sizeof rest >= kRestBlock && 2 * kNumRoom + 1 >= kCentreBlock);
+    static_assert(sizeof rest >= kRestBlock && 2 * kNumStrCapacity + 1 >= kCentreBlock);
     if (c.size() > kCentreBlock || rest_size > kRestBlock) {
         for (const RunState::RingRadius& radius : radii.texts) {
             out.append("ci ").append(c).append(1, ' ');

@@ -51,7 +51,7 @@ std::uint64_t key_hash(const En_Rec& c) {
 }
 
 // Tazyu_List: the groups in the order of their first circles. A group keeps the key fields of
-// its first circle beside the largest radius met so far, so that finding a circle's group reads
+// its first circle next to the largest radius met so far, so that finding a circle's group reads
 // only the group table and the groups, never the list of all circles: with millions of circles
 // that list is far larger than the processor's caches. The open-addressing table of group
 // numbers doubles whenever it is half full, so it stays about twice the number of groups.
@@ -243,9 +243,9 @@ void Tazyu_Del(RunState& rs, DialogModel& dialog) {
 
     // The groups' lines go to the result as they are made, where it is written as the run
     // goes; else about 50 bytes a group are reserved at once rather than a chain of copies.
-    auto room_for = [&rs](std::size_t groups) {
-        if (rs.Spill) {
-            rs.Out_Text.reserve(kSpillRoom);
+    auto reserve_for = [&rs](std::size_t groups) {
+        if (rs.Sink) {
+            rs.Out_Text.reserve(kBufferCapacity);
             return;
         }
         rs.Out_Text.reserve(rs.Out_Text.size() + groups * 50);
@@ -262,15 +262,15 @@ void Tazyu_Del(RunState& rs, DialogModel& dialog) {
             groups, 1, count, [&](std::int32_t i) { return key_hash(circles[i]); },
             [](std::uint64_t) { return true; }, shown);
         dialog.hide_message_window();
-        room_for(groups.size());
+        reserve_for(groups.size());
         for (std::size_t g = 1; g <= groups.size(); ++g) {
             groups.write_group(rs.Out_Text, g);
-            rs.Spill_if_full(rs.Out_Text);
+            rs.Flush_if_full(rs.Out_Text);
         }
         return;
     }
 
-    // Beside each other: every circle's hash first, then each part takes the groups whose
+    // In parallel: every circle's hash first, then each part takes the groups whose
     // hash falls in its share of the hash values, so that its table is a part of the whole;
     // the groups are then written in the order of their first circles, as one table gives
     // them.
@@ -291,7 +291,7 @@ void Tazyu_Del(RunState& rs, DialogModel& dialog) {
     std::vector<Groups> groups;
     groups.reserve(parts);
     for (std::size_t p = 0; p < parts; ++p) groups.emplace_back(circles);
-    Run_beside(parts, [&](std::size_t p) {
+    Run_on_threads(parts, [&](std::size_t p) {
         auto hash_of = [&](std::int32_t i) { return hashes[static_cast<std::size_t>(i)]; };
         auto take = [&](std::uint64_t h) { return part_of(h) == p; };
         if (p == 0) {
@@ -304,7 +304,7 @@ void Tazyu_Del(RunState& rs, DialogModel& dialog) {
 
     std::size_t total = 0;
     for (const Groups& g : groups) total += g.size();
-    room_for(total);
+    reserve_for(total);
     std::vector<std::size_t> next(parts, 1);
     for (std::size_t written = 0; written < total; ++written) {
         std::size_t best = parts;
@@ -314,7 +314,7 @@ void Tazyu_Del(RunState& rs, DialogModel& dialog) {
                 best = p;
         }
         groups[best].write_group(rs.Out_Text, next[best]++);
-        rs.Spill_if_full(rs.Out_Text);
+        rs.Flush_if_full(rs.Out_Text);
     }
 }
 

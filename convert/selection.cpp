@@ -38,14 +38,14 @@ Bound bound_condition(const std::string& text) {
 }
 
 // The conditions of Search_Cond, in the form the tests use.
-struct Conditions {
+struct SearchConditions {
     Condition line_colour, line_type, radius, line_width, solid_colour;
     Bound lower, upper;
 };
 
-Conditions read_conditions(const RunState& rs) {
+SearchConditions search_conditions_of(const RunState& rs) {
     const auto& c = rs.Search_Cond;
-    Conditions k;
+    SearchConditions k;
     k.line_colour = equality_condition(c[0]);
     k.line_type = equality_condition(c[1]);
     k.radius = equality_condition(c[2]);
@@ -87,7 +87,7 @@ bool within_range(const Bound& lower, const Bound& upper, double radius) {
 
 // Circles, arcs, ellipses and elliptical arcs share the tests; they stop at the first failure.
 template <typename Rec>
-bool curve_selected(const Conditions& k, const Rec& e) {
+bool curve_selected(const SearchConditions& k, const Rec& e) {
     return colour_equals(k.line_colour, e.Color) && equals(k.line_type, e.Ty) &&
            equals(k.radius, e.Hankei) && within_range(k.lower, k.upper, e.Hankei) &&
            equals(k.line_width, e.lw);
@@ -95,21 +95,21 @@ bool curve_selected(const Conditions& k, const Rec& e) {
 
 // A point carries only its colour (its point kind). Conditions on what it does not carry (line
 // type, radius, line width) are not made for it, as the radius range is not: they pass.
-bool point_selected(const Conditions& k, const Ten_Rec& e) {
+bool point_selected(const SearchConditions& k, const Ten_Rec& e) {
     return colour_equals(k.line_colour, e.Color);
 }
 
 // A solid circle carries its radius and its solid colour. Its Color is its solid colour, not a
 // line colour, so the line-colour condition is not made for it, nor are the line-type and
 // line-width conditions: they pass, as for points.
-bool solid_selected(const Conditions& k, const Sc_Rec& e) {
+bool solid_selected(const SearchConditions& k, const Sc_Rec& e) {
     return equals(k.radius, e.Hankei) && within_range(k.lower, k.upper, e.Hankei) &&
            solid_colour_equals(k.solid_colour, e.Color);
 }
 
 // What converting an element reads and changes of the run state, apart from the lists and the
-// texts: what a part converted beside others starts from, and what the run goes on from after
-// the last part that converted anything.
+// texts: what a part converted in parallel with others starts from, and what the run goes on from
+// after the last part that converted anything.
 void copy_conversion_state(const RunState& from, RunState& to) {
     to.Pi_Value = from.Pi_Value;
     to.Search_Cond = from.Search_Cond;
@@ -127,12 +127,12 @@ void copy_conversion_state(const RunState& from, RunState& to) {
 }
 
 // Converts the selected elements of a list. A long list is converted in rounds, each cut into
-// parts that are converted beside each other and joined in order. Every element loads all that
+// parts that are converted in parallel and joined in order. Every element loads all that
 // its figures use of Cur_Elem but what the whole pass shares, so a part can start from the
 // state in which its round starts.
 template <typename Rec, typename Test>
 void run_pass(RunState& rs, const DialogState& dlg, ElementList<Rec>& list, Test selected) {
-    const Conditions k = read_conditions(rs);
+    const SearchConditions k = search_conditions_of(rs);
     // The output conditions are the same for every element of the pass: read once.
     Read_pass_conditions(rs, dlg);
     struct PassEnd {
@@ -147,7 +147,7 @@ void run_pass(RunState& rs, const DialogState& dlg, ElementList<Rec>& list, Test
             Trance_element(into, dlg, list[t]);
             list[t].Conv_Mark = kConverted;
             any = true;
-            into.Spill_if_full(into.Out_Text);
+            into.Flush_if_full(into.Out_Text);
         }
         return any;
     };
@@ -158,33 +158,33 @@ void run_pass(RunState& rs, const DialogState& dlg, ElementList<Rec>& list, Test
         return;
     }
     // The first part converts into the run state itself, the others into states of their own.
-    std::vector<RunState> beside(parts - 1);
+    std::vector<RunState> others(parts - 1);
     std::vector<char> converted(parts);
-    std::vector<HeldPieces> held(parts - 1);
+    std::vector<HeldBuffers> held(parts - 1);
     for (std::size_t i = 1; i < parts; ++i) {
-        copy_conversion_state(rs, beside[i - 1]);
-        if (rs.Spill) beside[i - 1].Spill = &held[i - 1];
+        copy_conversion_state(rs, others[i - 1]);
+        if (rs.Sink) others[i - 1].Sink = &held[i - 1];
     }
     Run_in_rounds(
         1, n, parts, rs.Share.min_part_elements,
         [&](std::size_t i, std::int32_t from, std::int32_t to) {
-            converted[i] = convert(i == 0 ? rs : beside[i - 1], from, to);
+            converted[i] = convert(i == 0 ? rs : others[i - 1], from, to);
         },
         [&] {
             for (std::size_t i = 1; i < parts; ++i) {
-                RunState& b = beside[i - 1];
+                RunState& b = others[i - 1];
                 if (converted[i]) copy_conversion_state(b, rs);
-                if (rs.Spill) {
-                    rs.Spill->take(rs.Out_Text);
-                    held[i - 1].hand_on(*rs.Spill);
-                    rs.Spill->take(b.Out_Text);
+                if (rs.Sink) {
+                    rs.Sink->take(rs.Out_Text);
+                    held[i - 1].hand_on(*rs.Sink);
+                    rs.Sink->take(b.Out_Text);
                 } else {
                     rs.Out_Text.append(b.Out_Text);
                     b.Out_Text.clear();
                 }
             }
             // The next round starts where this one left the run.
-            for (RunState& b : beside) copy_conversion_state(rs, b);
+            for (RunState& b : others) copy_conversion_state(rs, b);
         });
 }
 

@@ -510,7 +510,7 @@ bool Is_num_str_text(std::string_view text) {
 }
 
 void Append_Num(std::string& out, double value) {
-    char buf[kNumRoom];
+    char buf[kNumStrCapacity];
     out.append(buf, Put_Num(buf, value));
 }
 

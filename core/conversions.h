@@ -214,8 +214,8 @@ inline std::string Num_Str(int value) {
 // Appending forms of Num_Str, for the writers' hot paths.
 void Append_Num(std::string& out, double value);
 void Append_Num(std::string& out, long long value);
-// Num_Str written at p, which must have room for kNumRoom bytes; returns the end.
-inline constexpr std::size_t kNumRoom = 32;
+// Num_Str written at p, which must have space for kNumStrCapacity bytes; returns the end.
+inline constexpr std::size_t kNumStrCapacity = 32;
 char* Put_Num(char* p, double value);
 char* Put_Num(char* p, long long value);
 

@@ -178,7 +178,7 @@ struct Sc_Rec {
 // A list used from index 1: slot 0 always exists and never holds an element, so that passes
 // run from 1 to n as the element numbers of the interface file do.
 // The list holds its records in one block of its own, rather than in a std::vector, so that
-// several threads can build records at once in room behind its elements (ListStretches).
+// several threads can build records at once in the capacity behind its elements (ListStretches).
 template <typename Rec>
 class ElementList {
   public:
@@ -244,9 +244,9 @@ class ElementList {
         std::construct_at(data_);
         size_ = 1;
     }
-    void allocate(std::size_t room) {
-        data_ = std::allocator<Rec>().allocate(room);
-        capacity_ = room;
+    void allocate(std::size_t capacity) {
+        data_ = std::allocator<Rec>().allocate(capacity);
+        capacity_ = capacity;
     }
     void release() {
         if (!data_) return;
@@ -254,11 +254,11 @@ class ElementList {
         std::allocator<Rec>().deallocate(data_, capacity_);
         data_ = nullptr;
     }
-    // The records into a block of room slots.
-    void move_to(std::size_t room) {
+    // The records into a block of capacity slots.
+    void move_to(std::size_t capacity) {
         Rec* const old = data_;
         const std::size_t old_capacity = capacity_;
-        allocate(room);
+        allocate(capacity);
         std::uninitialized_move_n(old, size_, data_);
         std::destroy_n(old, size_);
         std::allocator<Rec>().deallocate(old, old_capacity);
@@ -269,25 +269,25 @@ class ElementList {
     std::size_t capacity_ = 0;
 };
 
-// Stretches of room behind a list's elements, one for each part of a file read beside the
-// others: the records of part k are built in stretch k while the other parts build theirs.
+// Stretches of capacity behind a list's elements, one for each part of a file read in parallel
+// with the others: the records of part k are built in stretch k while the other parts build theirs.
 // Joining them moves nothing where every stretch is full; a stretch with records to spare
-// leaves a gap that the stretches after it move down to close. A stretch whose room is too
+// leaves a gap that the stretches after it move down to close. A stretch whose capacity is too
 // small keeps the rest aside, and join then gathers every record anew, in order. Each stretch
 // is used by one thread at a time, and join runs after they are done.
 template <typename Rec>
 class ListStretches {
   public:
-    ListStretches(ElementList<Rec>& list, const std::vector<std::size_t>& rooms)
-        : list_(list), stretches_(rooms.size()) {
+    ListStretches(ElementList<Rec>& list, const std::vector<std::size_t>& capacities)
+        : list_(list), stretches_(capacities.size()) {
         std::size_t total = 0;
-        for (std::size_t room : rooms) total += room;
+        for (std::size_t capacity : capacities) total += capacity;
         list_.reserve(static_cast<std::size_t>(list_.n()) + total);
         Rec* first = list_.data_ + list_.size_;
-        for (std::size_t k = 0; k < rooms.size(); ++k) {
+        for (std::size_t k = 0; k < capacities.size(); ++k) {
             stretches_[k].first = first;
-            stretches_[k].room = rooms[k];
-            first += rooms[k];
+            stretches_[k].capacity = capacities[k];
+            first += capacities[k];
         }
     }
     ListStretches(const ListStretches&) = delete;
@@ -297,7 +297,7 @@ class ListStretches {
     // A record of default values in stretch k, for the caller to fill in.
     Rec& append_new(std::size_t k) {
         Stretch& s = stretches_[k];
-        if (s.used < s.room) return *std::construct_at(s.first + s.used++);
+        if (s.used < s.capacity) return *std::construct_at(s.first + s.used++);
         return s.more.append_new();
     }
 
@@ -346,10 +346,10 @@ class ListStretches {
         list_.swap(whole);
     }
 
-    // On a cache line of its own: threads count in their stretches beside each other.
+    // On a cache line of its own: threads count in their stretches in parallel.
     struct alignas(64) Stretch {
         Rec* first = nullptr;
-        std::size_t room = 0;
+        std::size_t capacity = 0;
         std::size_t used = 0;
         ElementList<Rec> more;
     };

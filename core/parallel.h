@@ -1,5 +1,5 @@
 // Work shared among the processors: a huge drawing is read, converted and written in parts
-// that are handled beside each other and joined in their order.
+// that are handled in parallel on threads and joined in their order.
 #pragma once
 
 #include <algorithm>
@@ -20,7 +20,7 @@ unsigned Usable_processors();
 // calling thread after its own. The first exception that any of them threw is thrown again
 // here, once all have ended.
 template <typename Work>
-void Run_beside(std::size_t count, Work&& work) {
+void Run_on_threads(std::size_t count, Work&& work) {
     std::vector<std::exception_ptr> errors(count);
     auto guarded = [&](std::size_t i) {
         try {
@@ -47,8 +47,8 @@ void Run_beside(std::size_t count, Work&& work) {
 }
 
 // Runs work(part, from, to) over the indexes first to last, taken in rounds of `parts` ×
-// part_size indexes: each round is cut into `parts` ranges [from, to) that run beside each
-// other, and after_round() runs on the calling thread once a round is done, before the next
+// part_size indexes: each round is cut into `parts` ranges [from, to) that run in parallel
+// on threads, and after_round() runs on the calling thread once a round is done, before the next
 // begins. With part_size as large as the whole range there is one round.
 template <typename Work, typename AfterRound>
 void Run_in_rounds(std::int32_t first, std::int32_t last, std::size_t parts, std::size_t part_size,
@@ -56,7 +56,7 @@ void Run_in_rounds(std::int32_t first, std::int32_t last, std::size_t parts, std
     const auto round = static_cast<std::int64_t>(parts * part_size);
     for (std::int64_t start = first; start <= last; start += round) {
         const std::int64_t end = std::min<std::int64_t>(std::int64_t{last} + 1, start + round);
-        Run_beside(parts, [&](std::size_t p) {
+        Run_on_threads(parts, [&](std::size_t p) {
             const auto size = static_cast<std::uint64_t>(end - start);
             const auto from =
                 static_cast<std::int32_t>(start + static_cast<std::int64_t>(size * p / parts));

@@ -132,11 +132,11 @@ RunOutcome Run::Execute() {
     // The result is written as the run goes. Until it is complete it lives under a new name,
     // which every way out below but the last one removes.
     ResultWriter result(rs_.Work_Path);
-    struct SpillScope {
+    struct SinkScope {
         RunState& rs;
-        ~SpillScope() { rs.Spill = nullptr; }
-    } spill_scope{rs_};
-    rs_.Spill = &result;
+        ~SinkScope() { rs.Sink = nullptr; }
+    } sink_scope{rs_};
+    rs_.Sink = &result;
 
     DialogReadProgress progress(dialog_);
     ReadResult read = Jwc_temp_read(rs_, progress);
@@ -193,10 +193,10 @@ void Run::Orvalinder_works() {
     }
     // Out_Text grows by doubling, and each doubling holds the old and the new buffer at once:
     // for a million figures that is the run's peak. Where it is not handed over as it grows,
-    // room for every figure the passes may write is reserved up front instead; pages that are
+    // capacity for every figure the passes may write is reserved up front instead; pages that are
     // never written cost no memory.
-    if (rs_.Spill) {
-        rs_.Out_Text.reserve(kSpillRoom);
+    if (rs_.Sink) {
+        rs_.Out_Text.reserve(kBufferCapacity);
     } else {
         std::size_t elements = 0;
         const std::int32_t counts[6] = {rs_.En_Count,     rs_.Enko_Count, rs_.Daen_Count,

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/buffers.h"
 #include "core/elements.h"
 
 namespace orv {
@@ -50,58 +51,8 @@ struct ReaderState {
     std::uint8_t Now_Pn = 0;
 };
 
-// Where a run hands over result text while it is still running, so that a huge drawing never
-// holds its whole result in memory: the passed records as they are read, the generated figures
-// as they are made. The writer of the result file takes them, in that order.
-class ResultSpill {
-  public:
-    virtual ~ResultSpill() = default;
-    // Writes the text to the result and leaves it empty.
-    virtual void take(std::string& text) = 0;
-};
-
-// How much text gathers before it is handed over: small enough to be written from the cache.
-inline constexpr std::size_t kSpillPiece = std::size_t{256} << 10;
-// Room past a piece of text for the line that fills it; a longer line only makes its piece grow.
-inline constexpr std::size_t kLineRoom = 64 * 1024;
-// The room of a buffer that gathers one piece.
-inline constexpr std::size_t kSpillRoom = kSpillPiece + kLineRoom;
-
-// The text of a part worked on beside the parts before it, held in pieces until those have
-// handed theirs over: it grows a piece at a time instead of being copied as it grows, and the
-// pieces' buffers serve again once handed on.
-class HeldPieces : public ResultSpill {
-  public:
-    void take(std::string& text) override {
-        pieces_.push_back(std::move(text));
-        text = spare();
-    }
-    // Hands every piece held, in order, to the next taker.
-    void hand_on(ResultSpill& to) {
-        for (std::string& piece : pieces_) {
-            to.take(piece);
-            free_.push_back(std::move(piece));
-        }
-        pieces_.clear();
-    }
-
-  private:
-    std::string spare() {
-        std::string buffer;
-        if (!free_.empty()) {
-            buffer = std::move(free_.back());
-            free_.pop_back();
-        }
-        buffer.clear();
-        buffer.reserve(kSpillRoom);
-        return buffer;
-    }
-    std::vector<std::string> pieces_;
-    std::vector<std::string> free_;
-};
-
 // How much of a run's work may be shared among processors: the reading, the conversion and
-// the writing of a huge drawing are done in parts beside each other, each at least as large as
+// the writing of a huge drawing are done in parts in parallel, each at least as large as
 // is worth a thread. One processor unless the run sequence allows more.
 struct Sharing {
     unsigned workers = 1;
@@ -129,8 +80,8 @@ struct RunState : ElementStore {
     std::string Out_Text;    // generated figures, CR LF after each line
     // Kinds (by Kind, 0 to 5) that go back to the host exactly as they were read: no pass
     // converts them, and the result writes them back all. The reader writes their elements
-    // into Kept_Text at once rather than storing them, a piece of text for each part of the
-    // file it read, and the writer puts each kind's pieces where its list would have been
+    // into Kept_Text at once rather than storing them, buffers of text for each part of the
+    // file it read, and the writer puts each kind's buffers where its list would have been
     // written.
     std::array<bool, 6> Keep_As_Read{};
     std::array<std::vector<std::string>, 6> Kept_Text;
@@ -138,15 +89,15 @@ struct RunState : ElementStore {
     // convert them). The texts are those of the records themselves: Centre_Texts is the
     // interface file as read, En_Rec::Centre_At an offset into it, and Centre_Texts_Owner
     // keeps its bytes for as long as the texts are wanted. A state that converts a part of a
-    // list beside the run's own shares the view.
+    // list in parallel with the run's own shares the view.
     bool Keep_Centre_Text = false;
     std::string_view Centre_Texts;
     std::shared_ptr<const void> Centre_Texts_Owner;
     // Takes Other_Text and then Out_Text while they grow, where the result is written as the run
     // goes; without it both keep everything (tests, fuzzing).
-    ResultSpill* Spill = nullptr;
-    void Spill_if_full(std::string& text) {
-        if (Spill && text.size() >= kSpillPiece) Spill->take(text);
+    ResultSink* Sink = nullptr;
+    void Flush_if_full(std::string& text) {
+        if (Sink && text.size() >= kBufferSize) Sink->take(text);
     }
 
     std::array<std::string, 7> Search_Cond;
@@ -185,7 +136,7 @@ struct RunState : ElementStore {
     // The texts of the last rings' radii, for as long as the rings repeat (with a radius
     // condition every converted element has the same rings). Only the ring writers use them.
     struct RingRadius {
-        char text[32];  // Num_Str of the radius, and room past it: copied as one block
+        char text[32];  // Num_Str of the radius, and capacity past it: copied as one block
         std::uint8_t length;
     };
     struct RingRadii {

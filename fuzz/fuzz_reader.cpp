@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Read_and_write(first, bytes);
     require(first.read.status != orv::ReadStatus::FileError);
 
-    // Read in small parts beside each other, and so with every kind written back as it was
+    // Read in small parts in parallel, and so with every kind written back as it was
     // read rather than stored: the same outcome and the same result.
     for (int keep = 0; keep < 2; ++keep) {
         orv::RunState rs;

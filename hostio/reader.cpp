@@ -31,10 +31,10 @@ using syntax::TokenReader;
 // How far into the bytes read a circle finds its centre text: by a 32-bit offset.
 constexpr std::size_t kMostCentreTexts = std::size_t{0xFFFFFFFF};
 
-// Elements written back as read are held by kind in pieces of at most this size, or of the
+// Elements written back as read are held by kind in buffers of at most this size, or of the
 // size of the part of the file read, where that is smaller.
-constexpr std::size_t kKeptPiece = std::size_t{8} << 20;
-using KeptPieces = std::array<std::vector<std::string>, 6>;
+constexpr std::size_t kKeptBufferSize = std::size_t{8} << 20;
+using KeptBuffers = std::array<std::vector<std::string>, 6>;
 
 // The attribute lines, LayerGroup to PointKind in the order of BodyLine.
 constexpr std::size_t kAttributeKinds = 6;
@@ -187,11 +187,11 @@ ArcKind Arc_kind(double flatness, std::string_view start_angle, std::string_view
 // upper bound of the records of the other common kinds, so that the lists and Other_Text are
 // reserved once instead of growing (growing copies a list and for a moment needs it twice
 // over). Only the keys are looked at, and the blanks of a "ci" line: an "sc" record may turn
-// out a passed solid, and the room kept for it is never touched, so it costs no memory. The
+// out a passed solid, and the capacity kept for it is never touched, so it costs no memory. The
 // circles are counted as reading finds them, so that each part builds its circles in their
 // places in the run's list and leaves no gap there.
-// For a part of the file read beside others it also notes what the parts after it start from:
-// the last line of each attribute, and whether a line began with "#" (the end of the header).
+// For a part of the file read in parallel with others it also notes what the parts after it start
+// from: the last line of each attribute, and whether a line began with "#" (the end of the header).
 struct Tally {
     std::int64_t lines = 0;
     // The "ci" records of three numbers, all and those after the first line of "#": the
@@ -264,16 +264,16 @@ using CircleStretches = ListStretches<En_Rec>;
 
 // The second pass: every line does what its key says.
 // It stores into a list set and a passed text of its own, so that parts of a file can be read
-// beside each other and joined in order; its circles go straight into their stretch of the
+// in parallel and joined in order; its circles go straight into their stretch of the
 // run's list.
 class Interpreter {
   public:
     // circles and part: where the circles stored go (none for an interpreter that reads no
     // line); centres, where not null, is the start of the bytes read, which the circles stored
     // find their centre texts in; bytes is how much of the file the interpreter reads, which
-    // bounds the pieces of kept text.
+    // bounds the buffers of kept text.
     Interpreter(ElementStore& store, std::string& passed, ReaderState& now,
-                const std::array<bool, 6>& keep, KeptPieces& kept,
+                const std::array<bool, 6>& keep, KeptBuffers& kept,
                 CircleStretches* circles = nullptr, std::size_t part = 0,
                 const char* centres = nullptr, std::size_t bytes = 0)
         : store_(store),
@@ -284,7 +284,7 @@ class Interpreter {
           circles_(circles),
           part_(part),
           centres_(centres),
-          kept_piece_(std::min(bytes, kKeptPiece)) {
+          kept_buffer_size_(std::min(bytes, kKeptBufferSize)) {
         pn_text_ = Num_Str(static_cast<int>(now_.Now_Pn));
     }
 
@@ -415,16 +415,16 @@ class Interpreter {
     }
 
     bool keeps(Kind kind) const { return keep_[static_cast<std::size_t>(kind)]; }
-    // The text that a kept element of kind is appended to: pieces of a fixed room, one after
-    // another, so that a long list is never copied to grow and its pages can be large ones.
+    // The text that a kept element of kind is appended to: buffers of a fixed capacity, one
+    // after another, so that a long list is never copied to grow and its pages can be large ones.
     std::string& kept_text(Kind kind) {
-        std::vector<std::string>& pieces = kept_[static_cast<std::size_t>(kind)];
-        if (pieces.empty() || pieces.back().size() >= kept_piece_) {
-            pieces.emplace_back();
-            pieces.back().reserve(kept_piece_ + kLineRoom);
-            Prefer_large_pages(pieces.back().data(), pieces.back().capacity());
+        std::vector<std::string>& buffers = kept_[static_cast<std::size_t>(kind)];
+        if (buffers.empty() || buffers.back().size() >= kept_buffer_size_) {
+            buffers.emplace_back();
+            buffers.back().reserve(kept_buffer_size_ + kLineReserve);
+            Prefer_large_pages(buffers.back().data(), buffers.back().capacity());
         }
-        return pieces.back();
+        return buffers.back();
     }
     // A line after its attribute lines.
     static void append_after(std::string& out, const std::string& attributes,
@@ -652,14 +652,14 @@ class Interpreter {
     std::string& passed_;
     ReaderState& now_;
     const std::array<bool, 6>& keep_;
-    KeptPieces& kept_;
+    KeptBuffers& kept_;
     CircleStretches* circles_;
     std::size_t part_;
     const char* centres_;
     // The numbers of the record being read, kept from line to line: each is written as it is
     // read, and only those are looked at, so that no line pays for clearing them all.
     PlainRecord plain_;
-    std::size_t kept_piece_;
+    std::size_t kept_buffer_size_;
     std::string prefixes_[kPrefixes];
     unsigned fresh_ = 0;  // a bit by Prefix: made from the attributes in force
     double body_count_ = 0;
@@ -687,8 +687,8 @@ struct Part {
     // The first part reads into the run state itself; the others into these.
     ElementStore store;
     std::string passed;
-    // Every part's kept elements, joined as pieces.
-    KeptPieces kept;
+    // Every part's kept elements, joined as buffers.
+    KeptBuffers kept;
     // Where reading stopped on unexpected data.
     bool failed = false;
     bool nul = false;
@@ -698,7 +698,7 @@ struct Part {
     std::atomic<std::int64_t> body_done{0};
 };
 
-// The bytes cut into parts at line starts, as many as the run may read beside each other.
+// The bytes cut into parts at line starts, as many as the run may read in parallel.
 std::vector<std::unique_ptr<Part>> split(std::string_view bytes, const Sharing& share) {
     const std::size_t count = share.parts_for(bytes.size(), share.min_part_bytes);
     std::vector<std::unique_ptr<Part>> parts;
@@ -761,7 +761,7 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         rs.Centre_Texts = bytes;
     }
     std::vector<std::unique_ptr<Part>> parts = split(bytes, rs.Share);
-    Run_beside(parts.size(), [&](std::size_t i) {
+    Run_on_threads(parts.size(), [&](std::size_t i) {
         parts[i]->tally.count_circles = !rs.Keep_As_Read[static_cast<std::size_t>(Kind::En)];
         parts[i]->tally.add_all(parts[i]->bytes);
     });
@@ -774,25 +774,27 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         total.passed_bytes += p->tally.passed_bytes;
     }
     if (progress) progress->line_count(clamp_count(total.lines));
-    // A kind that goes back as it was read is not stored: its list needs no room.
-    auto room = [&rs](Kind kind, std::size_t records) {
+    // A kind that goes back as it was read is not stored: its list needs no capacity.
+    auto capacity = [&rs](Kind kind, std::size_t records) {
         return rs.Keep_As_Read[static_cast<std::size_t>(kind)] ? 0 : records;
     };
-    rs.Ten_List.reserve(static_cast<std::size_t>(rs.Ten_List.n()) + room(Kind::Ten, total.points));
+    rs.Ten_List.reserve(static_cast<std::size_t>(rs.Ten_List.n()) +
+                        capacity(Kind::Ten, total.points));
     rs.Sc_List.reserve(static_cast<std::size_t>(rs.Sc_List.n()) +
-                       room(Kind::Sc, total.solid_records));
-    // Text that is handed over as it grows needs room for one piece and the line that fills it.
-    rs.Other_Text.reserve(rs.Spill ? kSpillRoom : rs.Other_Text.size() + total.passed_bytes);
+                       capacity(Kind::Sc, total.solid_records));
+    // Text that is handed over as it grows needs a buffer's capacity.
+    rs.Other_Text.reserve(rs.Sink ? kBufferCapacity : rs.Other_Text.size() + total.passed_bytes);
 
     // Each part starts where the parts before it leave the attributes and the header. Its
     // circles go to a stretch of the circle list.
     std::string_view last_attribute[kAttributeKinds];
     bool body = rs.reader.Body_Flag;
-    std::vector<std::size_t> circle_rooms(parts.size());
+    std::vector<std::size_t> circle_capacities(parts.size());
     for (std::size_t i = 0; i < parts.size(); ++i) {
         Part& part = *parts[i];
         part.now = rs.reader;
-        circle_rooms[i] = room(Kind::En, body ? part.tally.circles : part.tally.circles_after_hash);
+        circle_capacities[i] =
+            capacity(Kind::En, body ? part.tally.circles : part.tally.circles_after_hash);
         if (i > 0) {
             Interpreter start(part.store, part.passed, part.now, rs.Keep_As_Read, part.kept);
             if (!start.start_after(last_attribute, body)) {
@@ -800,8 +802,8 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
                 part.failed = true;
                 break;
             }
-            part.store.Ten_List.reserve(room(Kind::Ten, part.tally.points));
-            part.store.Sc_List.reserve(room(Kind::Sc, part.tally.solid_records));
+            part.store.Ten_List.reserve(capacity(Kind::Ten, part.tally.points));
+            part.store.Sc_List.reserve(capacity(Kind::Sc, part.tally.solid_records));
             part.passed.reserve(part.tally.passed_bytes);
             Prefer_large_pages(part.passed.data(), part.passed.capacity());
         }
@@ -810,10 +812,10 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
                 last_attribute[k] = part.tally.last_attribute[k];
         body = body || part.tally.saw_hash;
     }
-    CircleStretches circles(rs.En_List, circle_rooms);
+    CircleStretches circles(rs.En_List, circle_capacities);
 
-    const bool beside = parts.size() > 1;
-    Run_beside(parts.size(), [&](std::size_t i) {
+    const bool parallel = parts.size() > 1;
+    Run_on_threads(parts.size(), [&](std::size_t i) {
         Part& part = *parts[i];
         if (part.failed) return;
         if (i > 0) {
@@ -823,10 +825,10 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
             return;
         }
         interpret(
-            part, 0, rs, rs.Other_Text, circles, rs, [&] { rs.Spill_if_full(rs.Other_Text); },
+            part, 0, rs, rs.Other_Text, circles, rs, [&] { rs.Flush_if_full(rs.Other_Text); },
             [&](std::int64_t lines, std::int64_t body_lines) {
                 if (!progress) return;
-                if (beside) {
+                if (parallel) {
                     lines = body_lines = 0;
                     for (const auto& p : parts) {
                         lines += p->lines_done.load(std::memory_order_relaxed);
@@ -851,9 +853,9 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     for (std::size_t i = 1; i < parts.size(); ++i) {
         Part& part = *parts[i];
         rs.append_store(std::move(part.store));
-        if (rs.Spill) {
-            rs.Spill->take(rs.Other_Text);
-            rs.Spill->take(part.passed);
+        if (rs.Sink) {
+            rs.Sink->take(rs.Other_Text);
+            rs.Sink->take(part.passed);
         } else {
             rs.Other_Text.append(part.passed);
         }
@@ -861,8 +863,8 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     }
     for (const auto& p : parts)
         for (std::size_t k = 0; k < p->kept.size(); ++k)
-            for (std::string& piece : p->kept[k])
-                if (!piece.empty()) rs.Kept_Text[k].push_back(std::move(piece));
+            for (std::string& buffer : p->kept[k])
+                if (!buffer.empty()) rs.Kept_Text[k].push_back(std::move(buffer));
     rs.reader = parts.back()->now;
 
     if (total.lines > 0 && !rs.reader.Body_Flag) {
@@ -876,7 +878,7 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     if (progress) {
         std::int64_t body_lines = 0;
         for (const auto& p : parts) body_lines += p->body_done.load(std::memory_order_relaxed);
-        if (beside || total.lines % kProgressEvery != 0)
+        if (parallel || total.lines % kProgressEvery != 0)
             progress->at_line(clamp_count(total.lines), static_cast<double>(body_lines));
         progress->finished();
     }

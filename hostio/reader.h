@@ -31,7 +31,7 @@ struct ReadResult {
 };
 
 // Reads Work_Path + "jwc_temp.txt" into the lists and Other_Text of the run state. A large file
-// is read in parts beside each other as rs.Share allows; the lists, texts and messages are
+// is read in parts in parallel as rs.Share allows; the lists, texts and messages are
 // those of reading it line by line.
 ReadResult Jwc_temp_read(RunState& rs, ReadProgress& progress);
 

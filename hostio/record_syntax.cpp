@@ -51,9 +51,6 @@ bool TokenReader::number(double& value, std::string_view& token, bool& plain) {
 
 namespace {
 
-// Room for one number as Num_Str writes it: at most 22 bytes ("-1.79769313486231E+308").
-constexpr std::size_t kNumberRoom = kNumRoom;
-
 char* put(char* p, std::string_view text) {
     for (char c : text) *p++ = c;
     return p;
@@ -100,10 +97,10 @@ void append_attribute(std::string& out, std::string_view key, std::string_view t
     out.append(kLineEnd);
 }
 
-// The room for the attribute lines of an element whose colour text is short, as it nearly
+// The capacity for the attribute lines of an element whose colour text is short, as it nearly
 // always is; a longer one is written line by line.
 constexpr std::size_t kShortColour = 64;
-constexpr std::size_t kAttributeRoom = 4 * 10 + kShortColour;
+constexpr std::size_t kAttributeCapacity = 4 * 10 + kShortColour;
 
 char* put_attribute(char* p, char a, char b, std::string_view text) {
     *p++ = a;
@@ -124,7 +121,7 @@ char* put_record(char* p, std::string_view key, const Number (&values)[N]) {
 // A key, numbers each after one blank, and CR LF: formatted on the stack and appended at once.
 template <typename Number, std::size_t N>
 void append_record(std::string& out, std::string_view key, const Number (&values)[N]) {
-    char line[4 + N * (1 + kNumberRoom)];
+    char line[4 + N * (1 + kNumStrCapacity)];
     append(out, line, put_record(line, key, values));
 }
 
@@ -140,7 +137,7 @@ void append_line_element(std::string& out, std::uint8_t Ly, std::uint8_t Ty, std
         append_record(out, "ci", values);
         return;
     }
-    char text[kAttributeRoom + 4 + N * (1 + kNumberRoom)];
+    char text[kAttributeCapacity + 4 + N * (1 + kNumStrCapacity)];
     char* p = text;
     *p++ = 'l';
     *p++ = 'y';
@@ -166,7 +163,7 @@ void append_short_element(std::string& out, std::uint8_t Ly, char a, char b,
         append_record(out, key, values);
         return;
     }
-    char text[kAttributeRoom + 4 + N * (1 + kNumberRoom)];
+    char text[kAttributeCapacity + 4 + N * (1 + kNumStrCapacity)];
     char* p = text;
     *p++ = 'l';
     *p++ = 'y';
@@ -215,7 +212,7 @@ void Append_figure_attributes(std::string& out, std::uint8_t ly, std::string_vie
         Append_width_line(out, lw);
         return;
     }
-    char text[kAttributeRoom];
+    char text[kAttributeCapacity];
     char* p = text;
     *p++ = 'l';
     *p++ = 'y';
@@ -298,7 +295,7 @@ void Append_solid_element(std::string& out, std::uint8_t Ly, std::string_view Co
 }
 
 void Append_record(std::string& out, std::string_view key, const ReadNumber* v, std::size_t n) {
-    char line[4 + 8 * (1 + kNumberRoom)];
+    char line[4 + 8 * (1 + kNumStrCapacity)];
     char* p = put(line, key);
     for (std::size_t i = 0; i < n && i < 8; ++i) {
         *p++ = ' ';

@@ -21,17 +21,17 @@ namespace {
 constexpr const char* kResultName = "temp.txt";
 constexpr std::string_view kHeader = "hd\r\n";
 // The list writers format into a buffer of this size before it goes to the file, so that a
-// million elements never make a second copy of the whole result, and each piece is written
+// million elements never make a second copy of the whole result, and each buffer is written
 // while it is still in the cache.
-constexpr std::size_t kChunk = kSpillPiece;
+constexpr std::size_t kChunk = kBufferSize;
 
 }  // namespace
 
-// Writes the pieces of the result on a thread of its own, in the order they are handed over, so
-// that the run goes on reading and converting while the system copies the bytes. A piece is
-// text that the queue takes over (and hands back emptied, for the next piece), or a view of
-// text that stays in place until the queue is closed. Where no thread can be started, every
-// piece is written at once.
+// Writes the buffers of the result on a thread of its own, in the order they are handed over, so
+// that the run goes on reading and converting while the system copies the bytes. A block is a
+// buffer that the queue takes over (and gives back to its pool once written), or a view of text
+// that stays in place until the queue is closed. Where no thread can be started, every block is
+// written at once.
 class WriteQueue {
   public:
     explicit WriteQueue(ReplacingFile& file) : file_(file) {
@@ -45,25 +45,13 @@ class WriteQueue {
     WriteQueue(const WriteQueue&) = delete;
     WriteQueue& operator=(const WriteQueue&) = delete;
 
-    void put(std::string&& text) { add(Piece{std::move(text), {}}); }
-    void put_view(std::string_view text) { add(Piece{{}, text}); }
+    void put(std::string&& text) { add(Block{std::move(text), {}}); }
+    void put_view(std::string_view text) { add(Block{{}, text}); }
 
-    // An empty buffer with room for a piece: one that has been written, where there is one.
-    std::string spare() {
-        std::string buffer;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (!spares_.empty()) {
-                buffer = std::move(spares_.back());
-                spares_.pop_back();
-            }
-        }
-        buffer.clear();
-        buffer.reserve(kSpillRoom);
-        return buffer;
-    }
+    // An empty buffer for the next text: one that has been written, where there is one.
+    std::string buffer() { return pool_.get(); }
 
-    // Waits until every piece is written; false when one could not be.
+    // Waits until every block is written; false when one could not be.
     bool close() {
         if (thread_.joinable()) {
             {
@@ -77,14 +65,14 @@ class WriteQueue {
     }
 
   private:
-    struct Piece {
+    struct Block {
         std::string owned;
         std::string_view view;
     };
 
-    void add(Piece piece) {
+    void add(Block block) {
         if (!thread_.joinable()) {
-            write(piece);
+            write(block);
             return;
         }
         {
@@ -92,14 +80,14 @@ class WriteQueue {
             // memory after all: it waits while too much of its own text is still to be written.
             std::unique_lock<std::mutex> lock(mutex_);
             written_.wait(lock, [this] { return waiting_bytes_ <= kMostWaiting; });
-            waiting_bytes_ += piece.owned.size();
-            pieces_.push_back(std::move(piece));
+            waiting_bytes_ += block.owned.size();
+            pending_.push_back(std::move(block));
         }
         ready_.notify_one();
     }
 
-    void write(Piece& piece) {
-        const std::string_view bytes = piece.view.empty() ? piece.owned : piece.view;
+    void write(Block& block) {
+        const std::string_view bytes = block.view.empty() ? block.owned : block.view;
         // After a failure the rest is dropped: ReplacingFile has removed the new file.
         if (!failed_ && !bytes.empty() && !file_.write(bytes)) failed_ = true;
     }
@@ -107,19 +95,16 @@ class WriteQueue {
     void run() {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            ready_.wait(lock, [this] { return closing_ || !pieces_.empty(); });
-            if (pieces_.empty()) return;  // closing, and all is written
-            Piece piece = std::move(pieces_.front());
-            pieces_.pop_front();
+            ready_.wait(lock, [this] { return closing_ || !pending_.empty(); });
+            if (pending_.empty()) return;  // closing, and all is written
+            Block block = std::move(pending_.front());
+            pending_.pop_front();
             lock.unlock();
-            write(piece);
+            write(block);
             lock.lock();
-            waiting_bytes_ -= piece.owned.size();
+            waiting_bytes_ -= block.owned.size();
             written_.notify_one();
-            // Buffers of about a piece's size come back for reuse, as many as can be waiting
-            // at once; larger ones are let go.
-            if (piece.owned.capacity() <= 2 * kSpillRoom && spares_.size() < kMostSpares)
-                spares_.push_back(std::move(piece.owned));
+            pool_.give_back(std::move(block.owned));
         }
     }
 
@@ -130,12 +115,12 @@ class WriteQueue {
     // would only be memory written for the first time, which costs far more than writing a
     // buffer again.
     static constexpr std::size_t kMostWaiting = std::size_t{4} << 20;
-    static constexpr std::size_t kMostSpares = kMostWaiting / kSpillPiece + 2;
     std::condition_variable ready_;
     std::condition_variable written_;
     std::size_t waiting_bytes_ = 0;
-    std::deque<Piece> pieces_;
-    std::vector<std::string> spares_;
+    std::deque<Block> pending_;
+    // Written buffers for reuse, as many as can be waiting at once.
+    BufferPool pool_{kMostWaiting / kBufferSize + 2};
     bool closing_ = false;
     std::atomic<bool> failed_{false};
     std::thread thread_;
@@ -148,7 +133,7 @@ namespace {
 class Output {
   public:
     explicit Output(WriteQueue* queue) : queue_(queue) {
-        if (queue_) text_ = queue_->spare();
+        if (queue_) text_ = queue_->buffer();
     }
 
     std::string& text() { return text_; }
@@ -159,7 +144,7 @@ class Output {
     void flush() {
         if (queue_ && !text_.empty()) {
             queue_->put(std::move(text_));
-            text_ = queue_->spare();
+            text_ = queue_->buffer();
         }
     }
     // Text formatted elsewhere, taken over in its place after what is there; text is left
@@ -169,7 +154,7 @@ class Output {
         if (queue_) {
             flush();
             queue_->put(std::move(text));
-            text = queue_->spare();
+            text = queue_->buffer();
         } else {
             text_.append(text);
             text.clear();
@@ -218,7 +203,7 @@ void format(std::string& out, const Sc_Rec& e) {
 }
 
 // The elements of a list that stay, from 1 to count. A long list is formatted in rounds, each
-// cut into parts that are formatted beside each other and written in order.
+// cut into parts that are formatted in parallel and written in order.
 template <typename Rec>
 void write_list(const ElementList<Rec>& list, std::int32_t count, Output& o, int check18,
                 const Sharing& share) {
@@ -251,17 +236,17 @@ void write_list(const ElementList<Rec>& list, std::int32_t count, Output& o, int
 // A kind that the reader kept as text has an empty list, and the others no text.
 void write_lists(const RunState& rs, Output& o, int check17, int check18) {
     if (check17 == 0) write_list(rs.En_List, rs.En_Count, o, check18, rs.Share);
-    for (const std::string& piece : rs.Kept_Text[0]) o.append(piece);
+    for (const std::string& buffer : rs.Kept_Text[0]) o.append(buffer);
     write_list(rs.Enko_List, rs.Enko_Count, o, check18, rs.Share);
-    for (const std::string& piece : rs.Kept_Text[1]) o.append(piece);
+    for (const std::string& buffer : rs.Kept_Text[1]) o.append(buffer);
     write_list(rs.Daen_List, rs.Daen_Count, o, check18, rs.Share);
-    for (const std::string& piece : rs.Kept_Text[2]) o.append(piece);
+    for (const std::string& buffer : rs.Kept_Text[2]) o.append(buffer);
     write_list(rs.Daenko_List, rs.Daenko_Count, o, check18, rs.Share);
-    for (const std::string& piece : rs.Kept_Text[3]) o.append(piece);
+    for (const std::string& buffer : rs.Kept_Text[3]) o.append(buffer);
     write_list(rs.Ten_List, rs.Ten_Count, o, check18, rs.Share);
-    for (const std::string& piece : rs.Kept_Text[4]) o.append(piece);
+    for (const std::string& buffer : rs.Kept_Text[4]) o.append(buffer);
     write_list(rs.Sc_List, rs.Sc_Count, o, check18, rs.Share);
-    for (const std::string& piece : rs.Kept_Text[5]) o.append(piece);
+    for (const std::string& buffer : rs.Kept_Text[5]) o.append(buffer);
 }
 
 }  // namespace
@@ -287,7 +272,7 @@ void ResultWriter::take(std::string& text) {
         return;
     }
     queue_->put(std::move(text));
-    text = queue_->spare();
+    text = queue_->buffer();
 }
 
 WriteResult ResultWriter::finish(const RunState& rs, int check17, int check18) {

@@ -21,7 +21,7 @@ struct WriteResult {
 // otherwise leaves the old "temp.txt" as it was.
 class WriteQueue;
 
-class ResultWriter : public ResultSpill {
+class ResultWriter : public ResultSink {
   public:
     explicit ResultWriter(const std::string& work_path);
     ~ResultWriter() override;

@@ -1,4 +1,4 @@
-// The element lists, and the stretches that parts of a file fill beside each other.
+// The element lists, and the stretches that parts of a file fill in parallel.
 #include "core/elements.h"
 
 #include <gtest/gtest.h>
@@ -52,14 +52,14 @@ TEST(ColourText, KeepsEveryTextWholeInsideOrApart) {
 TEST(ListStretches, JoinGivesEveryRecordInTheOrderOfItsPart) {
     struct Case {
         const char* name;
-        std::vector<std::size_t> rooms;
+        std::vector<std::size_t> capacities;
         std::vector<std::size_t> built;
     };
     const Case cases[] = {
         {"every stretch full", {3, 2, 4}, {3, 2, 4}},
         {"gaps to close", {3, 2, 4}, {1, 0, 4}},
         {"empty stretches", {0, 2, 0}, {0, 2, 0}},
-        {"more than the room", {1, 1, 2}, {3, 0, 4}},
+        {"more than the capacity", {1, 1, 2}, {3, 0, 4}},
         {"nothing built", {2, 2}, {0, 0}},
     };
     for (const Case& c : cases) {
@@ -70,8 +70,8 @@ TEST(ListStretches, JoinGivesEveryRecordInTheOrderOfItsPart) {
         std::vector<std::string> expected = {std::string(list[1].Color),
                                              std::string(list[2].Color)};
         {
-            ListStretches<En_Rec> stretches(list, c.rooms);
-            // The parts take turns, as threads beside each other would.
+            ListStretches<En_Rec> stretches(list, c.capacities);
+            // The parts take turns, as threads running in parallel would.
             std::size_t most = 0;
             for (std::size_t n : c.built) most = std::max(most, n);
             for (std::size_t j = 0; j < most; ++j)

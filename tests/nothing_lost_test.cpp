@@ -692,7 +692,7 @@ TEST(NothingLost, GeneratedFilesWithRandomConditions) {
 }
 
 // The same file and conditions with all the work done in one part, and cut into many small parts
-// that are read, converted and written beside each other: the same result, byte for byte.
+// that are read, converted and written in parallel: the same result, byte for byte.
 TEST(NothingLost, WorkInPartsGivesTheResultOfWorkInOne) {
     for (std::uint64_t seed = 1; seed <= 200; ++seed) {
         Rng r(seed);
@@ -721,7 +721,7 @@ TEST(NothingLost, WorkInPartsGivesTheResultOfWorkInOne) {
 }
 
 // Parts of thousands of circles, each drawn as several rings: a part's figures fill several
-// pieces of the result in one round before the parts before it have handed theirs over. The
+// buffers of the result in one round before the parts before it have handed theirs over. The
 // same result as work in one part.
 TEST(NothingLost, LargePartsGiveTheResultOfWorkInOne) {
     std::string bytes = "hd\r\n#\r\n";
@@ -750,12 +750,12 @@ TEST(NothingLost, LargePartsGiveTheResultOfWorkInOne) {
         ASSERT_EQ(t.run.Execute(), RunOutcome::Completed);
         results[in_parts] = folder.read("temp.txt");
     }
-    // Each circle gave rings: far more than a piece of the result for each part of a round.
+    // Each circle gave rings: far more than a buffer of the result for each part of a round.
     EXPECT_GT(results[0].size(), bytes.size() * 3);
     EXPECT_TRUE(results[0] == results[1]);
 }
 
-// A file of some megabytes, read in parts of 1 MB beside each other.
+// A file of some megabytes, read in parts of 1 MB in parallel.
 TEST(NothingLost, ALargeFileAcrossTheReadersBlocks) {
     Check_case(20240601, 120000);
 }

@@ -741,7 +741,7 @@ std::string Random_file(std::mt19937& rng) {
 }
 
 // Takes handed-over text, as the result file would.
-struct CollectingSpill : ResultSpill {
+struct CollectingSink : ResultSink {
     void take(std::string& text) override {
         got += text;
         text.clear();
@@ -770,8 +770,8 @@ TEST(Reader, ReadingInPartsGivesWhatReadingLineByLineGives) {
             rs.Share.workers = workers;
             rs.Share.min_part_bytes = 1;
             rs.Keep_Centre_Text = true;
-            CollectingSpill spill;
-            rs.Spill = &spill;
+            CollectingSink sink;
+            rs.Sink = &sink;
             RecordingProgress progress;
             const ReadResult r = Read_interface_bytes(rs, bytes, &progress);
             ASSERT_EQ(r.status, whole.result.status) << bytes;
@@ -779,7 +779,7 @@ TEST(Reader, ReadingInPartsGivesWhatReadingLineByLineGives) {
             EXPECT_EQ(r.error, whole.result.error);
             if (r.status != ReadStatus::Ok) continue;
             EXPECT_EQ(stored(rs), stored(whole.rs));
-            EXPECT_TRUE(spill.got + rs.Other_Text == whole.rs.Other_Text);
+            EXPECT_TRUE(sink.got + rs.Other_Text == whole.rs.Other_Text);
             EXPECT_EQ(attributes(rs.reader), attributes(whole.rs.reader));
             EXPECT_EQ(rs.reader.Body_Flag, whole.rs.reader.Body_Flag);
             // The same line count first, the same last line and body count, then the end.

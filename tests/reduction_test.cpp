@@ -164,7 +164,7 @@ TEST(Reduction, AMillionCircles) {
 }
 
 // Takes the result's text while it grows, as the result file would.
-struct CollectingSpill : ResultSpill {
+struct CollectingSink : ResultSink {
     void take(std::string& text) override {
         got += text;
         text.clear();
@@ -172,14 +172,14 @@ struct CollectingSpill : ResultSpill {
     std::string got;
 };
 
-// Reduced in parts beside each other, the groups are the same and come in the same order, that
+// Reduced in parts in parallel, the groups are the same and come in the same order, that
 // of their first circles: repeated and distinct centres, -0, NaN centres, colours and layers.
 // Handed over as it grows, the text is the same again.
 TEST(Reduction, InPartsGivesTheSameGroupsInTheSameOrder) {
-    auto reduce_with = [](unsigned workers, bool spill) {
+    auto reduce_with = [](unsigned workers, bool sink) {
         RunState rs;
-        CollectingSpill taken;
-        if (spill) rs.Spill = &taken;
+        CollectingSink taken;
+        if (sink) rs.Sink = &taken;
         rs.Share.workers = workers;
         rs.Share.min_part_elements = 1;
         std::uint32_t seed = 12345;
@@ -198,8 +198,8 @@ TEST(Reduction, InPartsGivesTheSameGroupsInTheSameOrder) {
         DialogModel dialog{view};
         Tazyu_Del(rs, dialog);
         EXPECT_EQ(dialog.state().ProgressBar1.value, 20000);
-        if (spill) {
-            EXPECT_GT(taken.got.size(), kSpillPiece);
+        if (sink) {
+            EXPECT_GT(taken.got.size(), kBufferSize);
         }
         return taken.got + rs.Out_Text;
     };

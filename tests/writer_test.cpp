@@ -1,5 +1,6 @@
-// Tests of the result file writer: the list writers' rows, the order of the pieces, converted
-// elements with and without Check18, the multiple-circle mode, and writing "temp.txt" safely.
+// Tests of the result file writer: the list writers' rows, the order of the result's parts,
+// converted elements with and without Check18, the multiple-circle mode, and writing "temp.txt"
+// safely.
 #include "hostio/writer.h"
 
 #include <gtest/gtest.h>
@@ -133,7 +134,7 @@ TEST(Writer, EachListWriterWritesItsRow) {
         {"solid circle",
          [](RunState& rs) { rs.Get_Sc(0, 6, "10 255", 0, 0, 5, 1, 0, 0, 6.28318530717959, 100); },
          {"ly6", "lc10 255", "sc 0 0 5 1 0 0 6.28318530717959 100"}},
-        // Colour texts longer than the writer's room on the stack take another way.
+        // Colour texts longer than the writer's stack buffer take another way.
         {"circle with a long colour",
          [](RunState& rs) { rs.Get_En(0, 1, 2, std::string(100, 'c'), 1, 2, 3, 4); },
          {"ly1", "lt2", "lc" + std::string(100, 'c'), "lw4", "ci 1 2 3"}},
@@ -237,7 +238,7 @@ TEST(Writer, ConvertedElementsAndTheMultipleCircleMode) {
 
     struct Row {
         int check17, check18;
-        std::vector<std::vector<std::string>> pieces;
+        std::vector<std::vector<std::string>> parts;
     };
     const Row rows[] = {
         {0, 0, {circle2, arcs, solid}},
@@ -247,8 +248,8 @@ TEST(Writer, ConvertedElementsAndTheMultipleCircleMode) {
     };
     for (const Row& row : rows) {
         std::vector<std::string> expected = {"hd", "ci 0 0 9"};
-        for (const auto& piece : row.pieces)
-            expected.insert(expected.end(), piece.begin(), piece.end());
+        for (const auto& part : row.parts)
+            expected.insert(expected.end(), part.begin(), part.end());
         EXPECT_EQ(Lines(Result_text(s.rs, row.check17, row.check18)), expected)
             << "Check17 " << row.check17 << ", Check18 " << row.check18;
     }
@@ -349,7 +350,7 @@ TEST(Writer, WritesTemp_txtAndReplacesAnEarlierOne) {
     EXPECT_FALSE(folder.exists("temp.txt.tmp"));
 }
 
-// More than the writer's buffer of a few MB: the pieces reach the file in order.
+// More than the writer's buffer of a few MB: the text reaches the file in order.
 TEST(Writer, LargeResultIsWrittenWhole) {
     WorkingFolder folder;
     State s;
