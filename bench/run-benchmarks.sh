@@ -46,10 +46,15 @@ for n in "${sizes[@]}" "$runs" "$limit"; do
 done
 
 echo "== build (Release, benchmarks on) in ${build#"$root"/}"
+# On a fresh clone nothing has made build/ yet, and the configure log goes there.
+mkdir -p "$root/build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_BENCH=ON \
   -DORV_WERROR=ON >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
 targets=(orvalinder-batch orvalinder-generate orvalinder-micro-bench)
-if cmake --build "$build" --target help 2>/dev/null | grep -q 'orvalinder-startup-probe'; then
+# The list is taken whole before it is searched: grep -q ends at its first hit, and under
+# pipefail the writer that it leaves behind would fail the test.
+known=$(cmake --build "$build" --target help 2>/dev/null) || known=""
+if grep -q 'orvalinder-startup-probe' <<<"$known"; then
   targets+=(orvalinder-startup-probe)
 fi
 cmake --build "$build" --target "${targets[@]}"

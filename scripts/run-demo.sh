@@ -10,10 +10,15 @@ build="$root/build/demo"
 scripts/install-deps.sh
 
 echo "== build (Release) in build/demo"
+# On a fresh clone nothing has made build/ yet, and the configure log goes there.
+mkdir -p "$root/build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_TESTS=OFF >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log"; exit 1; }
 cmake --build "$build" --target orvalinder-batch
-if ! cmake --build "$build" --target help | grep -q '^orvalinder:'; then
+# The list is taken whole before it is searched: grep -q ends at its first hit, and under
+# pipefail the writer that it leaves behind would fail the test.
+known=$(cmake --build "$build" --target help)
+if ! grep -q '^orvalinder:' <<<"$known"; then
   echo "run-demo.sh: Qt 6 was not found, so the dialog is not built (see $build.configure.log)" >&2
   exit 1
 fi
