@@ -734,6 +734,12 @@ void interpret(Part& part, std::size_t k, ElementStore& store, std::string& pass
             part.failed = true;
             part.nul = nul;
             part.bad_line = line;
+            // The progress at the end names the offending line, which counts as read (and, in
+            // the body, as a body line) as every line before it does.
+            const bool counted = nul && part.now.Body_Flag;
+            part.lines_done.store(line_number, std::memory_order_relaxed);
+            part.body_done.store(static_cast<std::int64_t>(reader.body_count()) + (counted ? 1 : 0),
+                                 std::memory_order_relaxed);
             return;
         }
         after_line();
@@ -840,8 +846,19 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     });
 
     rs.En_Count = circles.join();
+    // Wherever reading ends, the progress shows the exact line number and body count of the
+    // last line read, before the caller shows anything else (a message on unexpected data).
+    auto show_end = [progress](std::int64_t lines, std::int64_t body_lines) {
+        if (progress) progress->at_line(clamp_count(lines), static_cast<double>(body_lines));
+    };
+    std::int64_t lines_before = 0;
+    std::int64_t body_before = 0;
     for (const auto& p : parts) {
+        lines_before += p->lines_done.load(std::memory_order_relaxed);
+        body_before += p->body_done.load(std::memory_order_relaxed);
         if (!p->failed) continue;
+        // Every part before this one was read to its end.
+        show_end(lines_before, body_before);
         ReadResult r;
         r.status = ReadStatus::UnexpectedData;
         r.bad_line.assign(p->bad_line);
@@ -867,6 +884,9 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
                 if (!buffer.empty()) rs.Kept_Text[k].push_back(std::move(buffer));
     rs.reader = parts.back()->now;
 
+    std::int64_t body_lines = 0;
+    for (const auto& p : parts) body_lines += p->body_done.load(std::memory_order_relaxed);
+    if (parallel || total.lines % kProgressEvery != 0) show_end(total.lines, body_lines);
     if (total.lines > 0 && !rs.reader.Body_Flag) {
         // Without the line "#" every line was taken for the header and dropped: the result would
         // give nothing back, and the host would delete every selected figure.
@@ -875,13 +895,7 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         r.error = kNoBodyMessage;
         return r;
     }
-    if (progress) {
-        std::int64_t body_lines = 0;
-        for (const auto& p : parts) body_lines += p->body_done.load(std::memory_order_relaxed);
-        if (parallel || total.lines % kProgressEvery != 0)
-            progress->at_line(clamp_count(total.lines), static_cast<double>(body_lines));
-        progress->finished();
-    }
+    if (progress) progress->finished();
     return {};
 }
 

@@ -11,7 +11,8 @@
 namespace orv {
 
 // How the reader shows its progress: ProgressBar1's maximum and value and the body count in
-// Text1. at_line is called at a bounded rate (every few thousand lines) and for the last line.
+// Text1. at_line is called at a bounded rate (every few thousand lines) and for the line where
+// reading ends: the last line, or the line of unexpected data, before the reader returns.
 class ReadProgress {
   public:
     virtual ~ReadProgress() = default;

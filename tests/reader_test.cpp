@@ -504,6 +504,43 @@ TEST(Reader, LinesEndAtCrLfOrALoneCr) {
     EXPECT_EQ(r.rs.Other_Text, "msg1\r\n");
 }
 
+// Where reading stops on unexpected data, the last progress names the offending line and the
+// body count with it, however far from a regular report it stands, and nothing follows.
+TEST(Reader, ProgressEndsAtTheLineWhereReadingStops) {
+    auto body_of = [](int lines) {
+        std::string bytes;
+        for (int i = 0; i < lines; ++i) bytes += "msg\r\n";
+        return bytes;
+    };
+    struct Row {
+        const char* name;
+        std::string bytes;
+        const char* last;
+    };
+    const Row rows[] = {
+        {"34th body line", "hq\r\n#\r\n" + body_of(33) + "zz\r\n" + body_of(3), "at 36 body 34"},
+        {"first body line", "hq\r\n#\r\nzz\r\nmsg\r\n", "at 3 body 1"},
+        {"past a regular report", "#\r\n" + body_of(5000) + "ci 1 2\r\n", "at 5002 body 5001"},
+        {"NUL in the body", std::string("#\r\nmsg\r\nmsg\0\r\nmsg\r\n", 19), "at 3 body 2"},
+        {"NUL in the header", std::string("hq\r\nhk\0\r\n#\r\nmsg\r\n", 17), "at 2 body 0"},
+        {"no line #", "hq\r\nlg1\r\nci 1 2 3\r\n", "at 3 body 0"},
+    };
+    for (const Row& row : rows) {
+        for (unsigned workers : {1u, 3u}) {
+            RunState rs;
+            rs.empty_lists();
+            rs.Share.workers = workers;
+            rs.Share.min_part_bytes = 1;
+            RecordingProgress progress;
+            ASSERT_EQ(Read_interface_bytes(rs, row.bytes, &progress).status,
+                      ReadStatus::UnexpectedData)
+                << row.name;
+            ASSERT_FALSE(progress.calls.empty()) << row.name;
+            EXPECT_EQ(progress.calls.back(), row.last) << row.name << ", " << workers << " parts";
+        }
+    }
+}
+
 TEST(Reader, ProgressIsShownEveryFewThousandLinesAndAtTheLast) {
     RunState rs;
     rs.empty_lists();
@@ -777,7 +814,13 @@ TEST(Reader, ReadingInPartsGivesWhatReadingLineByLineGives) {
             ASSERT_EQ(r.status, whole.result.status) << bytes;
             EXPECT_TRUE(r.bad_line == whole.result.bad_line);
             EXPECT_EQ(r.error, whole.result.error);
-            if (r.status != ReadStatus::Ok) continue;
+            if (r.status != ReadStatus::Ok) {
+                // Where reading stops, the parts add up to the line and body count of the
+                // offending line as reading it whole finds them.
+                ASSERT_FALSE(progress.calls.empty());
+                EXPECT_EQ(progress.calls.back(), whole_progress.calls.back());
+                continue;
+            }
             EXPECT_EQ(stored(rs), stored(whole.rs));
             EXPECT_TRUE(sink.got + rs.Other_Text == whole.rs.Other_Text);
             EXPECT_EQ(attributes(rs.reader), attributes(whole.rs.reader));

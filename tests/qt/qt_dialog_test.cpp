@@ -92,6 +92,10 @@ class ModalAnswerer {
         QString text;
         QMessageBox::Icon icon;
         bool dialog_shown;  // whether the main window was on screen at the time
+        // What the run's display showed at the time: Text1, ProgressBar1's value and maximum.
+        QString text1;
+        int bar_value;
+        int bar_max;
     };
     std::vector<Box> boxes;
     int colour_dialogs = 0;
@@ -100,11 +104,19 @@ class ModalAnswerer {
     void answer() {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            bool dialog_shown = false;
+            Box seen{box->windowTitle(), box->text(), box->icon(), false, {}, -1, -1};
             for (QWidget* top : QApplication::topLevelWidgets()) {
-                dialog_shown = dialog_shown || (qobject_cast<MainWindow*>(top) && top->isVisible());
+                auto* window = qobject_cast<MainWindow*>(top);
+                if (window == nullptr) continue;
+                seen.dialog_shown = seen.dialog_shown || window->isVisible();
+                if (auto* text1 = window->findChild<QLineEdit*>(QStringLiteral("Text1")))
+                    seen.text1 = text1->text();
+                if (auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))) {
+                    seen.bar_value = bar->value();
+                    seen.bar_max = bar->maximum();
+                }
             }
-            boxes.push_back({box->windowTitle(), box->text(), box->icon(), dialog_shown});
+            boxes.push_back(seen);
             box->button(QMessageBox::Ok)->click();
         } else if (auto* dialog = qobject_cast<QColorDialog*>(modal)) {
             ++colour_dialogs;
@@ -479,14 +491,19 @@ void DialogTest::multipleCircleModeConfirms() {
 }
 
 void DialogTest::unexpectedDataShowsTheLine() {
-    // A body line of no known key, with Japanese text in Shift_JIS: 平面図.
-    Session s(kDrawing + "zz \x95\xbd\x96\xca\x90\x7d\r\n");
+    // A body line of no known key, with Japanese text in Shift_JIS: 平面図, as line 14 of 17
+    // and the seventh body line.
+    Session s(kDrawing + "zz \x95\xbd\x96\xca\x90\x7d\r\n" + Crlf({" 0 0 1 1", " 0 0 2 2", "msg"}));
     MainWindow& w = *s.window;
     Click_box(w, "Check10_0");
     ModalAnswerer answerer;
     Click(w, "Command1");
     QCOMPARE(answerer.boxes.size(), std::size_t{1});
     QCOMPARE(answerer.boxes[0].text, Utf8("想定以外のデータが含まれています。\nzz 平面図"));
+    // Behind the message, the count and the bar stand at the offending line.
+    QCOMPARE(answerer.boxes[0].text1, QStringLiteral("7"));
+    QCOMPARE(answerer.boxes[0].bar_value, 14);
+    QCOMPARE(answerer.boxes[0].bar_max, 17);
     QCOMPARE(s.ended->count(), 1);
     QCOMPARE(s.ended->at(0).at(0).toInt(), 2);
     QVERIFY(!w.isVisible());
