@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev   # compilers, sanitizers and libFuzzer
   libgtest-dev libgmock-dev libbenchmark-dev       # tests and micro-benchmarks
   qt6-base-dev fonts-ipaexfont-gothic              # the Qt front end and a Japanese font
+  qt6-translations-l10n                            # Qt's own dialogs in Japanese (qtbase_ja)
   time                                             # peak memory in the benchmarks
   clang-format                                     # the format check
 )

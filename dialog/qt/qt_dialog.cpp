@@ -909,6 +909,26 @@ QWidget* MainWindow::widget_of(ControlId c) const {
 
 // ---- the program ----------------------------------------------------------------------------
 
+QStringList Qt_translation_folders() {
+    QStringList folders{QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+    // A copy of the program with Qt's files beside it (a bundle, a relocated build).
+    if (QCoreApplication::instance() != nullptr) {
+        folders.push_back(QCoreApplication::applicationDirPath() + QStringLiteral("/translations"));
+    }
+    return folders;
+}
+
+bool Load_qt_translation(QTranslator& translator, const QStringList& folders) {
+    for (const QString& folder : folders) {
+        if (folder.isEmpty()) continue;
+        if (translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                            QStringLiteral("_"), folder)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Program::Program(const char* program_name)
     : name_(program_name != nullptr ? program_name : "orvalinder") {
     argv_[0] = name_.data();
@@ -918,11 +938,10 @@ Program::Program(const char* program_name)
     // main window is not shown yet.
     app_->setQuitOnLastWindowClosed(false);
     app_->setFont(Dialog_font(kFontPoints));
-    // Qt's own texts (the colour dialog) in Japanese, like every other text of the tool.
+    // Qt's own texts (the colour dialog, the buttons of its boxes) in Japanese, like every other
+    // text of the tool. Without the translation they stay English and the dialog works the same.
     translator_ = std::make_unique<QTranslator>();
-    if (translator_->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                          QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (Load_qt_translation(*translator_, Qt_translation_folders())) {
         app_->installTranslator(translator_.get());
     }
     window_ = std::make_unique<MainWindow>();

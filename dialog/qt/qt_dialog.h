@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <array>
 #include <memory>
 #include <optional>
@@ -140,5 +141,12 @@ class Program {
 
 // The dialog's font: the Japanese Gothic face of the system at the given size in points.
 QFont Dialog_font(double points);
+
+// Where Qt's own translations are looked for: Qt's folder for them, then a folder
+// "translations" beside the program.
+QStringList Qt_translation_folders();
+// Loads Qt's Japanese texts for its standard dialogs (qtbase_ja) from the first of the folders
+// that holds them; false, leaving the translator empty, where none does.
+bool Load_qt_translation(QTranslator& translator, const QStringList& folders);
 
 }  // namespace orv::qt

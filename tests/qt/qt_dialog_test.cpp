@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -15,8 +16,10 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -162,6 +165,7 @@ class DialogTest : public QObject {
     void colourChoice();
     void multipleCircleModeConfirms();
     void unexpectedDataShowsTheLine();
+    void qtDialogsSpeakJapanese();
 };
 
 void DialogTest::startStateAndNames() {
@@ -509,6 +513,42 @@ void DialogTest::unexpectedDataShowsTheLine() {
     QVERIFY(!w.isVisible());
     QVERIFY(!s.folder.exists("temp.txt"));
     QVERIFY(!s.folder.exists("orvalinder.dat"));
+}
+
+void DialogTest::qtDialogsSpeakJapanese() {
+    auto texts_of = [](QWidget& dialog) {
+        QStringList texts{dialog.windowTitle()};
+        for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            texts.push_back(button->text());
+        for (QLabel* label : dialog.findChildren<QLabel*>()) texts.push_back(label->text());
+        return texts;
+    };
+    // Without the translation the dialogs keep Qt's English texts, and nothing else changes.
+    QTemporaryDir empty;
+    QTranslator none;
+    QVERIFY(!orv::qt::Load_qt_translation(none, {empty.path(), QString()}));
+    QVERIFY(none.isEmpty());
+    {
+        QColorDialog dialog;
+        const QStringList texts = texts_of(dialog);
+        QVERIFY2(texts.contains(QStringLiteral("Select Color")), qPrintable(texts.join('|')));
+        QVERIFY(texts.contains(QStringLiteral("Cancel")));
+    }
+
+    QTranslator japanese;
+    QVERIFY2(orv::qt::Load_qt_translation(
+                 japanese, QStringList{empty.path()} + orv::qt::Qt_translation_folders()),
+             "qtbase_ja.qm not found (scripts/install-deps.sh installs it)");
+    QApplication::installTranslator(&japanese);
+    {
+        QColorDialog dialog;
+        const QStringList texts = texts_of(dialog);
+        for (const char* english :
+             {"Select Color", "Cancel", "&Basic colors", "&Pick Screen Color"})
+            QVERIFY2(!texts.contains(QString::fromLatin1(english)), english);
+        QVERIFY2(texts.contains(Utf8("キャンセル")), qPrintable(texts.join('|')));
+    }
+    QApplication::removeTranslator(&japanese);
 }
 
 QTEST_MAIN(DialogTest)
