@@ -1,0 +1,427 @@
+// The interpretation of the interface file's lines one after another: attribute lines, elements
+// stored or kept as read, passed records.
+#include "hostio/interpreter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/conversions.h"
+#include "core/files.h"
+#include "hostio/line_scan.h"
+
+namespace orv {
+namespace {
+
+using syntax::BodyLine;
+using syntax::TokenReader;
+
+// How far into the bytes read a circle finds its centre text: by a 32-bit offset.
+constexpr std::size_t kMostCentreTexts = std::size_t{0xFFFFFFFF};
+
+// Elements written back as read are held by kind in buffers of at most this size, or of the
+// size of the part of the file read, where that is smaller.
+constexpr std::size_t kKeptBufferSize = std::size_t{8} << 20;
+
+// The three kinds of a 7-number "ci" record, and the record that none of the tests takes.
+enum class ArcKind { Arc, Ellipse, EllipticalArc, FullTurnArc };
+
+// The angles are compared as texts (0 and 0.0 differ), the flatness as a value.
+ArcKind Arc_kind(double flatness, std::string_view start_angle, std::string_view end_angle) {
+    const bool round = flatness == 1;
+    const bool same_angles = start_angle == end_angle;
+    if (round) return same_angles ? ArcKind::FullTurnArc : ArcKind::Arc;
+    return same_angles ? ArcKind::Ellipse : ArcKind::EllipticalArc;
+}
+
+bool set_byte(double value, std::uint8_t& target) {
+    auto v = To_Byte(value);
+    if (!v) return false;
+    target = *v;
+    return true;
+}
+
+// The next n tokens as numbers with their texts; false when one is not a number. The plain way
+// of reading a record's numbers: any spelling that To_Double reads.
+bool read_numbers(TokenReader& tokens, std::size_t n, syntax::ReadNumber* read) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (!tokens.number(read[i].value, read[i].text, read[i].plain)) return false;
+    return true;
+}
+
+// The fast way of reading a record's numbers, for records whose numbers are all spelled as
+// Num_Str writes them, as nearly every record of the host is: one pass over the line, with no
+// token read twice. Such a record also goes back as the very line it is, for that is the line
+// the writer would make from its values. Counts the numbers and notes the texts of the first
+// eight (with_values: and the values of the first values_for); false when a token is not such
+// a number, where the plain way has to read the record.
+template <bool with_values = false>
+bool scan_as_written(std::string_view line, RecordNumbers& r, std::size_t values_for = 8) {
+    r.count = 0;
+    if (line.size() < 3 || line[2] != ' ') return false;
+    const char* p = line.data() + 3;
+    const char* const end = line.data() + line.size();
+    for (;;) {
+        double value = 0;
+        const bool read = with_values && r.count < values_for;
+        const char* const stop =
+            read ? Plain_number_scan<true>(p, end, value) : Plain_number_scan<false>(p, end, value);
+        if (!stop) return false;
+        if (r.count < 8) {
+            syntax::ReadNumber& number = r.numbers[r.count];
+            number.text = std::string_view(p, static_cast<std::size_t>(stop - p));
+            number.value = value;
+            number.plain = read;
+        }
+        ++r.count;
+        if (stop == end) return true;
+        p = stop + 1;  // past the blank
+    }
+}
+
+// A line after its attribute lines.
+void append_after(std::string& out, const std::string& attributes, std::string_view line) {
+    out.append(attributes);
+    syntax::Append_line(out, line);
+}
+
+}  // namespace
+
+Interpreter::Interpreter(ElementStore& store, std::string& passed, ReaderState& now,
+                         const std::array<bool, 6>& keep, KeptBuffers& kept,
+                         CircleStretches* circles, std::size_t part, const char* centres,
+                         std::size_t bytes, ResultSink* sink)
+    : store_(store),
+      passed_(passed),
+      now_(now),
+      keep_(keep),
+      kept_(kept),
+      circles_(circles),
+      part_(part),
+      centres_(centres),
+      kept_buffer_size_(std::min(bytes, kKeptBufferSize)),
+      sink_(sink) {
+    pn_text_ = Num_Str(static_cast<int>(now_.Now_Pn));
+}
+
+bool Interpreter::start_after(const std::string_view (&last_attribute)[kAttributeKinds],
+                              bool body) {
+    if (body) now_.Body_Flag = true;
+    for (std::size_t k = 0; k < kAttributeKinds; ++k) {
+        if (last_attribute[k].empty()) continue;
+        if (!set_attribute(static_cast<BodyLine>(k), syntax::Line_rest(last_attribute[k])))
+            return false;
+    }
+    return true;
+}
+
+LineStop Interpreter::take_lines(
+    std::string_view bytes, bool may_hold_nul,
+    const std::function<void(std::int64_t, std::int64_t)>& every_block) {
+    LineSource source(bytes);
+    std::string_view line;
+    std::int64_t line_number = 0;
+    while (source.next(line)) {
+        ++line_number;
+        const bool nul = may_hold_nul && std::memchr(line.data(), '\0', line.size()) != nullptr;
+        if (nul || !take(line)) return {true, nul, line, line_number};
+        // The passed records go to the result as they are read.
+        if (sink_ && passed_.size() >= kBufferSize) sink_->take(passed_);
+        if (line_number % kProgressEvery == 0)
+            every_block(line_number, static_cast<std::int64_t>(body_count_));
+    }
+    return {};
+}
+
+bool Interpreter::take(std::string_view line) {
+    if (!now_.Body_Flag) return header_line(line);
+    body_count_ += 1;
+    const BodyLine kind = syntax::Classify_body_line(line);
+    switch (kind) {
+        case BodyLine::LayerGroup:
+        case BodyLine::Layer:
+        case BodyLine::LineColour:
+        case BodyLine::LineType:
+        case BodyLine::LineWidth:
+        case BodyLine::PointKind:
+            return set_attribute(kind, syntax::Line_rest(line));
+        case BodyLine::PassWithGroup:
+            pass(prefix(kGroup), line);
+            return true;
+        case BodyLine::Circle:
+            return circle(line);
+        case BodyLine::Point:
+            return point(line);
+        case BodyLine::Solid:
+            return solid(line);
+        case BodyLine::PassWithColour:
+            pass(prefix(kColour), line);
+            return true;
+        case BodyLine::PassAlone:
+            syntax::Append_line(passed_, line);
+            return true;
+        case BodyLine::LineSegment:
+            pass(prefix(kSegment), line);
+            return true;
+        case BodyLine::Unknown:
+            return false;
+    }
+    return false;
+}
+
+// Only attribute lines and "cn" lines mean anything in the header; the rest is dropped.
+bool Interpreter::header_line(std::string_view line) {
+    const BodyLine kind = syntax::Classify_body_line(line);
+    switch (kind) {
+        case BodyLine::LayerGroup:
+        case BodyLine::Layer:
+        case BodyLine::LineColour:
+        case BodyLine::LineType:
+        case BodyLine::LineWidth:
+        case BodyLine::PointKind:
+            if (!set_attribute(kind, syntax::Line_rest(line))) return false;
+            break;
+        case BodyLine::PassWithGroup:
+            if (syntax::Line_key(line) == "cn") syntax::Append_line(passed_, line);
+            break;
+        default:
+            break;
+    }
+    if (!line.empty() && line[0] == '#') now_.Body_Flag = true;
+    return true;
+}
+
+// A value that does not fit its attribute (a layer beyond ff, a width beyond 16 bits) is
+// unexpected data rather than a value made up by wrapping it.
+bool Interpreter::set_attribute(BodyLine kind, std::string_view rest) {
+    // The prefixes that hold each attribute, by BodyLine LayerGroup to PointKind.
+    static constexpr unsigned kHolding[kAttributeKinds] = {
+        1u << kGroup,                                               // lg
+        (1u << kPrefixes) - 1,                                      // ly
+        (1u << kSegment) | (1u << kColour) | (1u << kLineElement),  // lc
+        (1u << kSegment) | (1u << kLineElement),                    // lt
+        1u << kLineElement,                                         // lw
+        1u << kPoint,                                               // pn
+    };
+    fresh_ &= ~kHolding[static_cast<std::size_t>(kind)];
+    switch (kind) {
+        case BodyLine::LayerGroup:
+            return set_byte(hex_value(rest), now_.Now_Lg);
+        case BodyLine::Layer:
+            return set_byte(hex_value(rest), now_.Now_Ly);
+        case BodyLine::LineColour:
+            now_.Now_Lc.assign(rest);
+            return true;
+        case BodyLine::LineType:
+            return set_byte(Val_Text(rest), now_.Now_Lt);
+        case BodyLine::LineWidth: {
+            auto v = To_Int(Val_Text(rest));
+            if (!v) return false;
+            now_.Now_Lw = *v;
+            return true;
+        }
+        case BodyLine::PointKind:
+            if (!set_byte(Val_Text(rest), now_.Now_Pn)) return false;
+            pn_text_ = Num_Str(static_cast<int>(now_.Now_Pn));
+            return true;
+        default:
+            return false;
+    }
+}
+
+double Interpreter::hex_value(std::string_view rest) {
+    scratch_.assign("&h");
+    scratch_.append(rest);
+    return Val_Text(scratch_);
+}
+
+// The text that a kept element of kind is appended to: buffers of a fixed capacity, one after
+// another, so that a long list is never copied to grow and its pages can be large ones.
+std::string& Interpreter::kept_text(Kind kind) {
+    std::vector<std::string>& buffers = kept_[static_cast<std::size_t>(kind)];
+    if (buffers.empty() || buffers.back().size() >= kept_buffer_size_) {
+        buffers.emplace_back();
+        buffers.back().reserve(kept_buffer_size_ + kLineReserve);
+        Prefer_large_pages(buffers.back().data(), buffers.back().capacity());
+    }
+    return buffers.back();
+}
+
+// A passed record.
+void Interpreter::pass(const std::string& attributes, std::string_view line) {
+    append_after(passed_, attributes, line);
+}
+
+// An element written back as it was read: as the line itself where its numbers are spelled as
+// Num_Str writes them (keep_line), else as the record of its values (keep).
+void Interpreter::keep_line(Kind kind, const std::string& attributes, std::string_view line) {
+    append_after(kept_text(kind), attributes, line);
+}
+void Interpreter::keep(Kind kind, const std::string& attributes, std::string_view key,
+                       const syntax::ReadNumber* r, std::size_t n) {
+    std::string& out = kept_text(kind);
+    out.append(attributes);
+    syntax::Append_record(out, key, r, n);
+}
+
+// Each prefix is made anew only when one of its attributes has changed.
+const std::string& Interpreter::prefix(Prefix which) {
+    std::string& p = prefixes_[which];
+    if (fresh_ & (1u << which)) return p;
+    p.clear();
+    syntax::PrefixLines lines;
+    lines.group = which == kGroup;
+    lines.type = which == kSegment || which == kLineElement;
+    lines.colour = which != kGroup && which != kPoint;
+    lines.width = which == kLineElement;
+    lines.point = which == kPoint;
+    syntax::Append_record_attributes(p, lines, now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc,
+                                     now_.Now_Lw, pn_text_);
+    fresh_ |= 1u << which;
+    return p;
+}
+
+// The numbers of a "ci" record into record_: 3 or 7 of them, else false. The plain way reads
+// them token by token; the fast way scans a record spelled as Num_Str writes it in one pass
+// (as_written), with values for the first values_for numbers only.
+bool Interpreter::read_circle_numbers(std::string_view line, std::size_t values_for,
+                                      bool& as_written) {
+    RecordNumbers& r = record_;
+    as_written = scan_as_written<true>(line, r, values_for) && (r.count == 3 || r.count == 7);
+    if (as_written) return true;
+    TokenReader tokens(line);
+    tokens.skip(1);
+    if (!read_numbers(tokens, 3, r.numbers)) return false;
+    r.count = tokens.at_end() ? 3 : 7;
+    return r.count == 3 || (read_numbers(tokens, 4, r.numbers + 3) && tokens.at_end());
+}
+
+// "ci": three numbers make a circle, seven an arc, an ellipse or an elliptical arc; any other
+// count is unexpected data. Each element is stored in its list, or, where its kind goes back
+// as read, kept as text: as the very line where it is spelled as Num_Str writes it.
+bool Interpreter::circle(std::string_view line) {
+    // Where every kind of arc goes back as read, no arc's numbers are needed as values: only a
+    // circle's three are read.
+    const bool arcs_as_read = keeps(Kind::Enko) && keeps(Kind::Daen) && keeps(Kind::Daenko);
+    bool as_written = false;
+    if (!read_circle_numbers(line, arcs_as_read ? 3 : 8, as_written)) return false;
+    const syntax::ReadNumber* const r = record_.numbers;
+    if (record_.count == 3) {
+        if (!keeps(Kind::En)) {
+            store_circle(r);
+        } else if (as_written) {
+            keep_line(Kind::En, prefix(kLineElement), line);
+        } else {
+            keep(Kind::En, prefix(kLineElement), "ci", r, 3);
+        }
+        return true;
+    }
+    // A flatness spelled as Num_Str writes it is 1 exactly when it reads "1": its text tells
+    // where its value was not read.
+    const bool flatness_text_only = as_written && arcs_as_read;
+    const double flatness = flatness_text_only ? (r[5].text == "1" ? 1 : 0) : r[5].value;
+    const ArcKind arc = Arc_kind(flatness, r[3].text, r[4].text);
+    const Kind kind = arc == ArcKind::Arc       ? Kind::Enko
+                      : arc == ArcKind::Ellipse ? Kind::Daen
+                                                : Kind::Daenko;
+    if (arc != ArcKind::FullTurnArc && keeps(kind)) {
+        if (as_written) {
+            keep_line(kind, prefix(kLineElement), line);
+        } else {
+            keep(kind, prefix(kLineElement), "ci", r, 7);
+        }
+        return true;
+    }
+    auto v = [r](std::size_t i) { return r[i].value; };
+    switch (arc) {
+        case ArcKind::Arc:
+            store_.Get_Enko(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v(0), v(1), v(2),
+                            v(3), v(4), v(5), v(6), now_.Now_Lw);
+            return true;
+        case ArcKind::Ellipse:
+            store_.Get_Daen(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v(0), v(1), v(2),
+                            v(3), v(4), v(5), v(6), now_.Now_Lw);
+            return true;
+        case ArcKind::EllipticalArc:
+            store_.Get_Daenko(now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, v(0), v(1), v(2),
+                              v(3), v(4), v(5), v(6), now_.Now_Lw);
+            return true;
+        case ArcKind::FullTurnArc:
+            // No list takes it, and the host deletes every selected figure that the result
+            // does not give back: so it goes back as read, with the attributes of an arc.
+            pass(prefix(kLineElement), line);
+            return true;
+    }
+    return false;
+}
+
+// A circle into its list, with the text of its centre where that is how Num_Str writes it:
+// the record's two tokens and the blank between them.
+void Interpreter::store_circle(const syntax::ReadNumber* r) {
+    En_Rec& e = circles_->append_new(part_);
+    Fill_En(e, now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, r[0].value, r[1].value,
+            r[2].value, now_.Now_Lw);
+    if (!centres_ || !r[0].plain || !r[1].plain) return;
+    // At most 43 bytes ("-0.000123456789012345" twice and a blank), found only while the
+    // offset fits 32 bits.
+    const auto at = static_cast<std::size_t>(r[0].text.data() - centres_);
+    const auto length =
+        static_cast<std::size_t>(r[1].text.data() + r[1].text.size() - r[0].text.data());
+    if (at + length >= kMostCentreTexts) return;
+    e.Centre_At = static_cast<std::uint32_t>(at);
+    e.Centre_Length = static_cast<std::uint8_t>(length);
+}
+
+// "pt": tokens after the second are ignored.
+bool Interpreter::point(std::string_view line) {
+    if (keeps(Kind::Ten) && scan_as_written(line, record_) && record_.count == 2) {
+        keep_line(Kind::Ten, prefix(kPoint), line);
+        return true;
+    }
+    TokenReader tokens(line);
+    tokens.skip(1);
+    syntax::ReadNumber r[2];
+    if (!read_numbers(tokens, 2, r)) return false;
+    if (keeps(Kind::Ten)) {
+        keep(Kind::Ten, prefix(kPoint), "pt", r, 2);
+        return true;
+    }
+    store_.Get_Ten(now_.Now_Lg, now_.Now_Ly, pn_text_, r[0].value, r[1].value);
+    return true;
+}
+
+// "sc": only the flag decides; the other numbers are converted only for a solid circle, and
+// tokens after the eighth are ignored.
+bool Interpreter::solid(std::string_view line) {
+    if (keeps(Kind::Sc) && scan_as_written(line, record_) && record_.count == 8 &&
+        record_.numbers[7].text == "100") {
+        keep_line(Kind::Sc, prefix(kColour), line);
+        return true;
+    }
+    TokenReader tokens(line);
+    tokens.skip(1);
+    syntax::ReadNumber r[8];
+    auto v = [&r](std::size_t i) { return r[i].value; };
+    const bool converted = read_numbers(tokens, 7, r);
+    if (!converted) {
+        // The flag stands behind the token that was not a number.
+        tokens = TokenReader(line);
+        tokens.skip(8);
+    }
+    double flag = 0;
+    if (!tokens.number(flag)) return false;
+    if (flag != 100) {
+        pass(prefix(kColour), line);
+        return true;
+    }
+    if (!converted) return false;
+    if (keeps(Kind::Sc)) {
+        r[7] = {100, {}, false};
+        keep(Kind::Sc, prefix(kColour), "sc", r, 8);
+        return true;
+    }
+    store_.Get_Sc(now_.Now_Lg, now_.Now_Ly, now_.Now_Lc, v(0), v(1), v(2), v(3), v(4), v(5), v(6),
+                  100);
+    return true;
+}
+
+}  // namespace orv

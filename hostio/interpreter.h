@@ -1,0 +1,117 @@
+// The interpretation of the interface file's lines one after another: attribute lines, elements
+// stored or kept as read, passed records. Only the reader uses it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/run_state.h"
+#include "hostio/record_syntax.h"
+
+namespace orv {
+
+// The attribute lines, LayerGroup to PointKind in the order of syntax::BodyLine.
+inline constexpr std::size_t kAttributeKinds = 6;
+static_assert(static_cast<int>(syntax::BodyLine::LayerGroup) == 0 &&
+              static_cast<int>(syntax::BodyLine::PointKind) == 5);
+
+// Elements written back as read, by kind: buffers of text, one after another.
+using KeptBuffers = std::array<std::vector<std::string>, 6>;
+
+// The circles of the parts of a file, each part's in their places in the run's circle list.
+using CircleStretches = ListStretches<En_Rec>;
+
+// How often the progress is shown: a window repaints at this rate without slowing the reading.
+inline constexpr std::int64_t kProgressEvery = 4096;
+
+// Where reading lines stopped on unexpected data.
+struct LineStop {
+    bool failed = false;
+    bool nul = false;  // the line holds a NUL byte
+    std::string_view bad_line;
+    std::int64_t line_number = 0;  // of the bad line
+};
+
+// The numbers of a record as read: how many it holds, and the first eight.
+struct RecordNumbers {
+    std::size_t count = 0;
+    syntax::ReadNumber numbers[8];
+};
+
+// Every line does what its key says. An interpreter stores into a list set and a passed text
+// of its own, so that parts of a file can be read in parallel and joined in order; its circles
+// go straight into their stretch of the run's list.
+class Interpreter {
+  public:
+    // circles and part: where the circles stored go (none for an interpreter that reads no
+    // line); centres, where not null, is the start of the bytes read, which the circles stored
+    // find their centre texts in; bytes is how much of the file the interpreter reads, which
+    // bounds the buffers of kept text; sink, where not null, takes passed as it grows.
+    Interpreter(ElementStore& store, std::string& passed, ReaderState& now,
+                const std::array<bool, 6>& keep, KeptBuffers& kept,
+                CircleStretches* circles = nullptr, std::size_t part = 0,
+                const char* centres = nullptr, std::size_t bytes = 0, ResultSink* sink = nullptr);
+
+    double body_count() const { return body_count_; }
+
+    // The state in which a part of the file starts that follows other parts: the last line of
+    // each attribute in them, and the body flag. False where such a line is no good, which the
+    // part that holds it finds first.
+    bool start_after(const std::string_view (&last_attribute)[kAttributeKinds], bool body);
+
+    // Every line of bytes, in order, until the first line of unexpected data. may_hold_nul:
+    // whether a line may hold a NUL byte, which makes it unexpected. every_block(lines,
+    // body_lines) runs after every kProgressEvery lines.
+    LineStop take_lines(std::string_view bytes, bool may_hold_nul,
+                        const std::function<void(std::int64_t, std::int64_t)>& every_block);
+
+    // One line; false on unexpected data.
+    bool take(std::string_view line);
+
+  private:
+    // The attribute lines that go before a passed record or a kept element, in the order the
+    // result gives them.
+    enum Prefix { kGroup, kSegment, kColour, kLineElement, kPoint, kPrefixes };
+
+    bool header_line(std::string_view line);
+    bool set_attribute(syntax::BodyLine kind, std::string_view rest);
+    double hex_value(std::string_view rest);
+    bool keeps(Kind kind) const { return keep_[static_cast<std::size_t>(kind)]; }
+    std::string& kept_text(Kind kind);
+    void pass(const std::string& attributes, std::string_view line);
+    void keep_line(Kind kind, const std::string& attributes, std::string_view line);
+    void keep(Kind kind, const std::string& attributes, std::string_view key,
+              const syntax::ReadNumber* r, std::size_t n);
+    const std::string& prefix(Prefix which);
+    bool circle(std::string_view line);
+    bool read_circle_numbers(std::string_view line, std::size_t values_for, bool& as_written);
+    void store_circle(const syntax::ReadNumber* r);
+    bool point(std::string_view line);
+    bool solid(std::string_view line);
+
+    ElementStore& store_;
+    std::string& passed_;
+    ReaderState& now_;
+    const std::array<bool, 6>& keep_;
+    KeptBuffers& kept_;
+    CircleStretches* circles_;
+    std::size_t part_;
+    const char* centres_;
+    std::size_t kept_buffer_size_;
+    ResultSink* sink_;
+    // The numbers of the record being read, kept from line to line: each is written as it is
+    // read, and only those are looked at, so that no line pays for clearing them all.
+    RecordNumbers record_;
+    std::string prefixes_[kPrefixes];
+    unsigned fresh_ = 0;  // a bit by Prefix: made from the attributes in force
+    double body_count_ = 0;
+    std::string pn_text_;  // Num_Str(Now_Pn), the Color of every point read under it
+    std::string scratch_;
+};
+
+}  // namespace orv
