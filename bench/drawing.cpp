@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -117,39 +118,118 @@ constexpr std::string_view kFullTurn = "6.28318530717959";
 // Half the width of the drawing, in millimetres of paper space as the host writes them.
 constexpr double kExtent = 50000;
 
-// Numbers as drawings hold them: snapped to a grid when the user typed or snapped them, a few
-// decimals when measured, the full 15 significant digits when the host computed them.
-void append_value(std::string& out, Random& r, double lo, double hi) {
-    double v = r.between(lo, hi);
-    std::uint32_t style = r.below(100);
-    if (style < 35) {
-        v = std::round(v / 5) * 5;
-    } else if (style < 55) {
-        v = std::round(v * 100) / 100;
+// Writes the records' numbers in the chosen spelling. The plain spelling draws exactly the random
+// numbers it always drew, so that its drawings stay the same bytes for a seed; the host's
+// spelling draws more.
+class Numbers {
+  public:
+    Numbers(Random& r, NumberSpelling spelling) : r_(r), host_(spelling == NumberSpelling::Host) {}
+
+    // Numbers as drawings hold them: snapped to a grid when the user typed or snapped them, a
+    // few decimals when measured, the full 15 significant digits when the host computed them.
+    // The host spells a whole number now and then with ".0", a computed one with 16 digits,
+    // and a coordinate that should have been zero as the rounding residue it is.
+    void value(std::string& out, double lo, double hi) {
+        double v = r_.between(lo, hi);
+        std::uint32_t style = r_.below(100);
+        if (style < 35) {
+            v = std::round(v / 5) * 5;
+            if (host_) {
+                whole(out, v);
+                return;
+            }
+        } else if (style < 55) {
+            v = std::round(v * 100) / 100;
+        } else if (host_) {
+            std::uint32_t form = r_.below(100);
+            if (lo < 0 && hi > 0 && form < 3) {
+                residue(out);
+            } else if (form < 50) {
+                digits(out, v, 16);
+            } else {
+                Append_Num(out, v);
+            }
+            return;
+        }
+        Append_Num(out, v);
     }
-    Append_Num(out, v);
-}
-
-void append_blank_value(std::string& out, Random& r, double lo, double hi) {
-    out += ' ';
-    append_value(out, r, lo, hi);
-}
-
-// A tilt or an angle near zero, in the spellings the host uses now and then.
-void append_small_angle(std::string& out, Random& r) {
-    std::uint32_t pick = r.below(1000);
-    if (pick < 990) {
-        out += '0';
-    } else if (pick < 994) {
-        out += "-0";
-    } else if (pick < 997) {
-        out += "1E-05";
-    } else {
-        out += "1e-005";
+    void blank_value(std::string& out, double lo, double hi) {
+        out += ' ';
+        value(out, lo, hi);
     }
-}
 
-void write_header(LineWriter& w, Random& r) {
+    // A tilt or an angle near zero, in the spellings the host uses now and then (in a tenth of
+    // them in the host's spelling, else in a hundredth).
+    void small_angle(std::string& out) {
+        std::uint32_t pick = r_.below(1000);
+        const std::uint32_t zeros = host_ ? 900 : 990;
+        const std::uint32_t step = (1000 - zeros) / 10;
+        if (pick < zeros) {
+            out += '0';
+        } else if (pick < zeros + 4 * step) {
+            out += "-0";
+        } else if (pick < zeros + 7 * step) {
+            out += "1E-05";
+        } else {
+            out += "1e-005";
+        }
+    }
+
+    // A number that is mostly whole: in the host's spelling half of the whole ones with ".0",
+    // and zero now and then as -0.
+    void whole(std::string& out, double v) {
+        if (!host_ || v != std::floor(v)) {
+            Append_Num(out, v);
+            return;
+        }
+        if (v == 0 && r_.chance(0.3)) {
+            out += "-0";
+            return;
+        }
+        Append_Num(out, v);
+        if (r_.chance(0.5)) out += ".0";
+    }
+
+    // A computed value of 16 significant digits when the host's spelling wants one: decided
+    // once for a value that is written many times alike.
+    bool long_form() { return host_ && r_.chance(0.5); }
+    // v with at most `precision` significant digits, no trailing zeros (as C's %.16g).
+    static void digits(std::string& out, double v, int precision) {
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision);
+        out.append(buf, res.ptr);
+    }
+
+  private:
+    // A tiny value in exponent form: 15 significant digits, then E and a two-digit exponent
+    // as the host's own formatting writes it, or e and three digits as a C library on Windows
+    // does (3.5527136788005E-15, -1.13686837721616e-013).
+    void residue(std::string& out) {
+        const double v =
+            (r_.unit() * 2 - 1) * std::ldexp(1.0, -36 - static_cast<int>(r_.below(16)));
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+        std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
+        const std::size_t e = text.find('e');
+        std::string_view mantissa = text.substr(0, e);
+        while (mantissa.back() == '0') mantissa.remove_suffix(1);
+        if (mantissa.back() == '.') mantissa.remove_suffix(1);
+        int exponent = 0;
+        std::from_chars(text.data() + e + 1, text.data() + text.size(), exponent);
+        const bool c_style = r_.chance(0.5);
+        out += mantissa;
+        out += c_style ? "e-" : "E-";
+        std::string magnitude = std::to_string(-exponent);
+        const std::size_t width = c_style ? 3 : 2;
+        if (magnitude.size() < width) out.append(width - magnitude.size(), '0');
+        out += magnitude;
+    }
+
+    Random& r_;
+    bool host_;
+};
+
+void write_header(LineWriter& w, Numbers& n) {
     w.line("hq");
     // The file name holds 0x5C both as path separators and as second bytes: 図面\表示.jww.
     w.line("file=C:\\jww\\\x90\x7D\x96\xCA\\\x95\x5C\x8E\xA6.jww");
@@ -161,10 +241,10 @@ void write_header(LineWriter& w, Random& r) {
     w.line("hcc      1      1      2      2      3      3      4      4      5      5");
     std::string& out = w.out();
     out += "hn";
-    append_blank_value(out, r, -kExtent * 1.2, -kExtent);
-    append_blank_value(out, r, -kExtent * 1.2, -kExtent);
-    append_blank_value(out, r, kExtent, kExtent * 1.2);
-    append_blank_value(out, r, kExtent, kExtent * 1.2);
+    n.blank_value(out, -kExtent * 1.2, -kExtent);
+    n.blank_value(out, -kExtent * 1.2, -kExtent);
+    n.blank_value(out, kExtent, kExtent * 1.2);
+    n.blank_value(out, kExtent, kExtent * 1.2);
     w.end_line();
     w.line("hp1 0 0");
     w.line("lg0");
@@ -222,7 +302,7 @@ class Attributes {
     std::string lc_;
 };
 
-void write_mixed(LineWriter& w, Random& r, std::int64_t records, DrawingStats& stats) {
+void write_mixed(LineWriter& w, Random& r, Numbers& n, std::int64_t records, DrawingStats& stats) {
     Attributes at(w);
     std::uint8_t lg = 0, ly = 0;
     int colour = 1, type = 1, width = 0, point_kind = 1;
@@ -249,16 +329,16 @@ void write_mixed(LineWriter& w, Random& r, std::int64_t records, DrawingStats& s
             at.line_type(type);
             at.line_width(width);
             out = &w.out();
-            for (int k = 0; k < 4; ++k) append_blank_value(*out, r, -kExtent, kExtent);
+            for (int k = 0; k < 4; ++k) n.blank_value(*out, -kExtent, kExtent);
         } else if (kind < 660) {  // circle
             at.colour(colour);
             at.line_type(type);
             at.line_width(width);
             out = &w.out();
             *out += "ci";
-            append_blank_value(*out, r, -kExtent, kExtent);
-            append_blank_value(*out, r, -kExtent, kExtent);
-            append_blank_value(*out, r, 1, 3000);
+            n.blank_value(*out, -kExtent, kExtent);
+            n.blank_value(*out, -kExtent, kExtent);
+            n.blank_value(*out, 1, 3000);
             ++stats.circles;
         } else if (kind < 840) {  // arc, ellipse or elliptical arc: "ci" with 7 numbers
             at.colour(colour);
@@ -266,9 +346,9 @@ void write_mixed(LineWriter& w, Random& r, std::int64_t records, DrawingStats& s
             at.line_width(width);
             out = &w.out();
             *out += "ci";
-            append_blank_value(*out, r, -kExtent, kExtent);
-            append_blank_value(*out, r, -kExtent, kExtent);
-            append_blank_value(*out, r, 1, 3000);
+            n.blank_value(*out, -kExtent, kExtent);
+            n.blank_value(*out, -kExtent, kExtent);
+            n.blank_value(*out, 1, 3000);
             bool ellipse = kind >= 740 && kind < 790;
             bool flat = kind >= 740;
             if (ellipse) {
@@ -279,11 +359,11 @@ void write_mixed(LineWriter& w, Random& r, std::int64_t records, DrawingStats& s
                 double s = std::round(r.between(0, 360) / 15) * 15;
                 double e = std::fmod(s + 15 + std::round(r.between(0, 300) / 15) * 15, 360);
                 if (r.chance(0.3)) e = std::fmod(s + r.between(1, 359), 360);
+                if (s == e) e += 0.5;  // the angle texts must differ for an arc
                 *out += ' ';
-                Append_Num(*out, s);
+                n.whole(*out, s);
                 *out += ' ';
-                Append_Num(*out, e);
-                if (s == e) *out += ".5";  // the angle texts must differ for an arc
+                n.whole(*out, e);
             }
             if (flat) {
                 double f = r.chance(0.8) ? r.between(0.1, 0.95) : r.between(1.05, 3);
@@ -294,25 +374,25 @@ void write_mixed(LineWriter& w, Random& r, std::int64_t records, DrawingStats& s
             }
             *out += ' ';
             if (r.chance(0.6)) {
-                append_small_angle(*out, r);
+                n.small_angle(*out);
             } else {
-                append_value(*out, r, -180, 180);
+                n.value(*out, -180, 180);
             }
         } else if (kind < 900) {  // point, after its point kind
             if (r.chance(0.2)) point_kind = 1 + static_cast<int>(r.below(6));
             at.point_kind(point_kind);
             out = &w.out();
             *out += "pt";
-            append_blank_value(*out, r, -kExtent, kExtent);
-            append_blank_value(*out, r, -kExtent, kExtent);
+            n.blank_value(*out, -kExtent, kExtent);
+            n.blank_value(*out, -kExtent, kExtent);
         } else if (kind < 950) {  // solid: a full circle (flag 100) or another shape
             if (r.chance(0.3)) solid = kSolidColours[r.below(kSolidColours.size())];
             at.solid_colour(solid);
             out = &w.out();
             *out += "sc";
-            append_blank_value(*out, r, -kExtent, kExtent);
-            append_blank_value(*out, r, -kExtent, kExtent);
-            append_blank_value(*out, r, 1, 3000);
+            n.blank_value(*out, -kExtent, kExtent);
+            n.blank_value(*out, -kExtent, kExtent);
+            n.blank_value(*out, 1, 3000);
             if (kind < 940) {
                 *out += " 1 0 0 ";
                 *out += kFullTurn;
@@ -330,9 +410,9 @@ void write_mixed(LineWriter& w, Random& r, std::int64_t records, DrawingStats& s
             if (r.chance(0.05)) w.line(kFontLines[r.below(kFontLines.size())]);
             out = &w.out();
             *out += r.chance(0.95) ? "ch" : "cv";
-            append_blank_value(*out, r, -kExtent, kExtent);
-            append_blank_value(*out, r, -kExtent, kExtent);
-            append_blank_value(*out, r, 500, 5000);
+            n.blank_value(*out, -kExtent, kExtent);
+            n.blank_value(*out, -kExtent, kExtent);
+            n.blank_value(*out, 500, 5000);
             *out += r.chance(0.9) ? " 0" : " 175.5776";
             *out += " \"";
             *out += kWords[r.below(kWords.size())];
@@ -353,25 +433,30 @@ void write_mixed(LineWriter& w, Random& r, std::int64_t records, DrawingStats& s
 // The groups' attributes: layers 0 to 5 by line colours 1 to 4, some in line type 2.
 constexpr std::uint32_t kGroupSets = 24;
 
-void write_circle_groups(LineWriter& w, Random& r, std::int64_t records, DrawingStats& stats) {
+void write_circle_groups(LineWriter& w, Random& r, Numbers& numbers, std::int64_t records,
+                         DrawingStats& stats) {
     if (records <= 0) return;
     const std::uint64_t n = static_cast<std::uint64_t>(records);
     const std::uint64_t groups = std::max<std::uint64_t>(1, n / 10);
 
-    // Every group owns a centre of its own on a grid of 1820, some with computed decimals.
+    // Every group owns a centre of its own on a grid of 1820, some with computed decimals. Its
+    // circles spell it alike, but for a ".0" after a whole number, so that they are one group.
     struct Centre {
         double x, y;
+        bool long_form;  // computed decimals written with 16 significant digits
     };
     std::vector<Centre> centres(groups);
     const std::uint64_t columns = 1 + static_cast<std::uint64_t>(std::sqrt(double(groups)));
     for (std::uint64_t g = 0; g < groups; ++g) {
         double x = static_cast<double>(g % columns) * 1820 - kExtent;
         double y = static_cast<double>(g / columns) * 1820 - kExtent;
+        bool long_form = false;
         if (r.chance(0.4)) {
             x += r.between(0, 1800);
             y += r.between(0, 1800);
+            long_form = numbers.long_form();
         }
-        centres[g] = {x, y};
+        centres[g] = {x, y, long_form};
     }
 
     // One circle for every group, the rest in random groups: about ten circles a group.
@@ -408,10 +493,17 @@ void write_circle_groups(LineWriter& w, Random& r, std::int64_t records, Drawing
         at.colour(static_cast<int>(1 + set / 6));
         std::string& out = w.out();
         out += "ci ";
-        Append_Num(out, centres[g].x);
-        out += ' ';
-        Append_Num(out, centres[g].y);
-        append_blank_value(out, r, 10, 900);
+        const Centre& c = centres[g];
+        if (c.long_form) {
+            Numbers::digits(out, c.x, 16);
+            out += ' ';
+            Numbers::digits(out, c.y, 16);
+        } else {
+            numbers.whole(out, c.x);
+            out += ' ';
+            numbers.whole(out, c.y);
+        }
+        numbers.blank_value(out, 10, 900);
         w.end_line();
         ++stats.records;
         ++stats.circles;
@@ -426,13 +518,14 @@ DrawingStats Write_drawing(const DrawingSpec& spec, const DrawingSink& sink) {
     {
         LineWriter w(sink, stats);
         Random r(spec.seed);
-        write_header(w, r);
+        Numbers numbers(r, spec.spelling);
+        write_header(w, numbers);
         switch (spec.mix) {
             case DrawingMix::Mixed:
-                write_mixed(w, r, spec.records, stats);
+                write_mixed(w, r, numbers, spec.records, stats);
                 break;
             case DrawingMix::CircleGroups:
-                write_circle_groups(w, r, spec.records, stats);
+                write_circle_groups(w, r, numbers, spec.records, stats);
                 break;
         }
     }

@@ -17,10 +17,22 @@ enum class DrawingMix {
     CircleGroups,
 };
 
+// How the numbers of the records are spelled.
+enum class NumberSpelling {
+    // As the tool itself writes them: at most 15 significant digits, no trailing zeros, no
+    // exponent form.
+    Plain,
+    // As the host also writes them: whole numbers now and then with a trailing ".0" (2969.0),
+    // computed values with 15 or 16 significant digits, values near zero in exponent form
+    // (1E-05, 1e-005, 3.5527136788005E-15) and -0.
+    Host,
+};
+
 struct DrawingSpec {
     std::int64_t records = 0;  // body records other than attribute lines
     std::uint64_t seed = 1;
     DrawingMix mix = DrawingMix::Mixed;
+    NumberSpelling spelling = NumberSpelling::Plain;
 };
 
 struct DrawingStats {

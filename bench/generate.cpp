@@ -12,13 +12,17 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: orvalinder-generate --records N [--seed S] [--circle-groups] [--output FILE]\n"
+    "Usage: orvalinder-generate --records N [--seed S] [--circle-groups] [--host-spelling]\n"
+    "                           [--output FILE]\n"
     "       orvalinder-generate --settings a|b|c [--output FILE]\n"
     "\n"
     "The first form writes an interface file (\"jwc_temp.txt\") of N body records in\n"
     "Shift_JIS with CR LF: a mixed drawing, or with --circle-groups N circles in about N/10\n"
     "groups of equal attributes and centre. The same seed gives the same bytes. A line of\n"
     "figures goes to standard error: records, lines, bytes, circles and groups.\n"
+    "--host-spelling spells the numbers as the host also does: 2969.0, 15 and 16\n"
+    "significant digits, 1E-05, 1e-005, 3.5527136788005E-15 and -0; without it they are\n"
+    "spelled as the tool writes them.\n"
     "\n"
     "The second form writes the settings file (\"orvalinder.dat\") of a benchmark job:\n"
     "  a  circles to circles with line colour 5, radius 5 and multiple count 3\n"
@@ -69,6 +73,8 @@ int main(int argc, char** argv) {
             if (!value(v) || !parse_seed(v, spec.seed)) return usage_error("--seed needs a number");
         } else if (arg == "--circle-groups") {
             spec.mix = orv::bench::DrawingMix::CircleGroups;
+        } else if (arg == "--host-spelling") {
+            spec.spelling = orv::bench::NumberSpelling::Host;
         } else if (arg == "--settings") {
             if (!value(v) || v.size() != 1) return usage_error("--settings needs a, b or c");
             job = v[0];

@@ -16,6 +16,7 @@ namespace {
 
 using orv::bench::DrawingMix;
 using orv::bench::DrawingSpec;
+using orv::bench::NumberSpelling;
 
 // The texts the reader meets, taken from a generated drawing so that their mix of integers,
 // short decimals and 15-digit values is the one the whole-run benchmark sees.
@@ -25,43 +26,46 @@ struct Samples {
     std::vector<std::string> attribute_texts;  // what Val_Text reads for attribute lines
 };
 
-const Samples& samples() {
-    static const Samples s = [] {
-        Samples out;
-        std::string text = orv::bench::Drawing_text({20000, 7, DrawingMix::Mixed});
-        std::string_view rest = text;
-        bool body = false;
-        while (!rest.empty()) {
-            std::size_t end = rest.find("\r\n");
-            if (end == std::string_view::npos) end = rest.size();
-            std::string_view line = rest.substr(0, end);
-            rest.remove_prefix(std::min(rest.size(), end + 2));
-            if (!body) {
-                body = !line.empty() && line[0] == '#';
-                continue;
-            }
-            std::string_view key = line.substr(0, 2);
-            if (key == "ci" || key == "pt" || key == "sc") {
-                std::size_t from = 3;
-                while (from <= line.size()) {
-                    std::size_t blank = line.find(' ', from);
-                    if (blank == std::string_view::npos) blank = line.size();
-                    std::string token(line.substr(from, blank - from));
-                    if (auto v = orv::To_Double(token)) {
-                        out.number_tokens.push_back(token);
-                        out.values.push_back(*v);
-                    }
-                    from = blank + 1;
-                }
-            } else if (key == "ly" || key == "lg") {
-                out.attribute_texts.push_back("&h" + std::string(line.substr(2)));
-            } else if (key == "lt" || key == "lw" || key == "pn") {
-                out.attribute_texts.push_back(std::string(line.substr(2)));
-            }
+Samples take_samples(NumberSpelling spelling) {
+    Samples out;
+    std::string text = orv::bench::Drawing_text({20000, 7, DrawingMix::Mixed, spelling});
+    std::string_view rest = text;
+    bool body = false;
+    while (!rest.empty()) {
+        std::size_t end = rest.find("\r\n");
+        if (end == std::string_view::npos) end = rest.size();
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(std::min(rest.size(), end + 2));
+        if (!body) {
+            body = !line.empty() && line[0] == '#';
+            continue;
         }
-        return out;
-    }();
-    return s;
+        std::string_view key = line.substr(0, 2);
+        if (key == "ci" || key == "pt" || key == "sc") {
+            std::size_t from = 3;
+            while (from <= line.size()) {
+                std::size_t blank = line.find(' ', from);
+                if (blank == std::string_view::npos) blank = line.size();
+                std::string token(line.substr(from, blank - from));
+                if (auto v = orv::To_Double(token)) {
+                    out.number_tokens.push_back(token);
+                    out.values.push_back(*v);
+                }
+                from = blank + 1;
+            }
+        } else if (key == "ly" || key == "lg") {
+            out.attribute_texts.push_back("&h" + std::string(line.substr(2)));
+        } else if (key == "lt" || key == "lw" || key == "pn") {
+            out.attribute_texts.push_back(std::string(line.substr(2)));
+        }
+    }
+    return out;
+}
+
+const Samples& samples(NumberSpelling spelling = NumberSpelling::Plain) {
+    static const Samples plain = take_samples(NumberSpelling::Plain);
+    static const Samples host = take_samples(NumberSpelling::Host);
+    return spelling == NumberSpelling::Host ? host : plain;
 }
 
 void BM_Num_Str(benchmark::State& state) {
@@ -92,8 +96,10 @@ void BM_Append_Num(benchmark::State& state) {
 }
 BENCHMARK(BM_Append_Num);
 
-void BM_To_Double(benchmark::State& state) {
-    const std::vector<std::string>& tokens = samples().number_tokens;
+// The numbers as the tool writes them, and as the host also spells them (2969.0, 16 digits,
+// exponent forms).
+void BM_To_Double(benchmark::State& state, NumberSpelling spelling) {
+    const std::vector<std::string>& tokens = samples(spelling).number_tokens;
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(orv::To_Double(tokens[i]));
@@ -101,7 +107,8 @@ void BM_To_Double(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_To_Double);
+BENCHMARK_CAPTURE(BM_To_Double, plain, NumberSpelling::Plain);
+BENCHMARK_CAPTURE(BM_To_Double, host, NumberSpelling::Host);
 
 void BM_Val_Text(benchmark::State& state) {
     const std::vector<std::string>& texts = samples().attribute_texts;
