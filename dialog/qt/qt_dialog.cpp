@@ -279,7 +279,11 @@ void MainWindow::build_widgets() {
         edit->setAccessibleName(accessible);
         edit->setAlignment(Qt::AlignCenter);
         edit->setFixedWidth(width);
-        connect(edit, &QLineEdit::textEdited, this, [this, ctl, index](const QString& text) {
+        // Every change of the text reaches the model, however it came: typing, a paste, an input
+        // method, or an assistive tool through the accessibility interface, which sets the text
+        // without any key. The model's filter runs on it, and the field then shows what the
+        // model holds. The model's own changes are shown with the signals blocked.
+        connect(edit, &QLineEdit::textChanged, this, [this, ctl, index](const QString& text) {
             model_.set_text(ctl, index, To_utf8(text));
             changed({ctl, index});
         });
@@ -536,6 +540,9 @@ void MainWindow::build_widgets() {
     text1_->setReadOnly(true);
     text1_->setAlignment(Qt::AlignCenter);
     text1_->setFixedWidth(digit * 14);
+    // Text1 only shows the run's count: a text put in from outside (an assistive tool can set
+    // even a read-only field) gives way to what the model holds.
+    connect(text1_, &QLineEdit::textChanged, this, [this] { changed({Ctl::Text1, 0}); });
     auto* buttons_row = new QHBoxLayout;
     buttons_row->addWidget(command_[0]);
     buttons_row->addWidget(command_[1]);

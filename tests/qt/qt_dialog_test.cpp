@@ -3,11 +3,14 @@
 #include "dialog/qt/qt_dialog.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -166,6 +169,8 @@ class DialogTest : public QObject {
     void multipleCircleModeConfirms();
     void unexpectedDataShowsTheLine();
     void qtDialogsSpeakJapanese();
+    void fieldTextReachesTheModelHoweverItCame_data();
+    void fieldTextReachesTheModelHoweverItCame();
 };
 
 void DialogTest::startStateAndNames() {
@@ -220,6 +225,9 @@ void DialogTest::startStateAndNames() {
     QVERIFY(!Find<QProgressBar>(w, "ProgressBar1")->isVisible());
     auto* text1 = Find<QLineEdit>(w, "Text1");
     QVERIFY(text1->isReadOnly() && !text1->isEnabled());
+    // A text put into Text1 from outside gives way to the model's.
+    QAccessible::queryAccessibleInterface(text1)->setText(QAccessible::Value, QStringLiteral("99"));
+    QCOMPARE(text1->text(), QString());
     QCOMPARE(Find<QLineEdit>(w, "Text11_4")->alignment(), Qt::AlignCenter);
 
     auto* colours = Find<QComboBox>(w, "Combo12_0");
@@ -549,6 +557,66 @@ void DialogTest::qtDialogsSpeakJapanese() {
         QVERIFY2(texts.contains(Utf8("キャンセル")), qPrintable(texts.join('|')));
     }
     QApplication::removeTranslator(&japanese);
+}
+
+void DialogTest::fieldTextReachesTheModelHoweverItCame_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("typing") << 0;
+    QTest::newRow("paste") << 1;
+    QTest::newRow("input method") << 2;
+    QTest::newRow("accessible value") << 3;
+    QTest::newRow("accessible insert") << 4;
+    QTest::newRow("accessible replace") << 5;
+}
+
+void DialogTest::fieldTextReachesTheModelHoweverItCame() {
+    QFETCH(int, way);
+    Session s;
+    MainWindow& w = *s.window;
+    Click_box(w, "Check10_0");
+    Click_box(w, "Check12_0");
+    Click_box(w, "Check13_2");
+    auto* radius = Find<QLineEdit>(w, "Text11_0");
+    QVERIFY(radius->isEnabled());
+    radius->setFocus();
+    const QString text = QStringLiteral("7x");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(radius);
+    QVERIFY(accessible != nullptr);
+    switch (way) {
+        case 0:
+            QTest::keyClicks(radius, text);
+            break;
+        case 1:
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(radius, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case 2: {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QApplication::sendEvent(radius, &commit);
+            break;
+        }
+        case 3:
+            accessible->setText(QAccessible::Value, text);
+            break;
+        case 4:
+            QVERIFY(accessible->editableTextInterface() != nullptr);
+            accessible->editableTextInterface()->insertText(0, text);
+            break;
+        default:
+            radius->setText(QStringLiteral("12"));
+            accessible->editableTextInterface()->replaceText(0, 2, text);
+            break;
+    }
+    // The letter was filtered out; the model and the field hold the same text.
+    QCOMPARE(w.model().state().Text11[0].text, std::string("7"));
+    QCOMPARE(radius->text(), QStringLiteral("7"));
+    // And the run takes it: the circle of radius 5 becomes one of radius 7.
+    ModalAnswerer answerer;
+    Click(w, "Command1");
+    QVERIFY(answerer.boxes.empty());
+    const std::vector<std::string> result = Lines(s.folder.read("temp.txt"));
+    QVERIFY(std::find(result.begin(), result.end(), "ci 10 20 7") != result.end());
 }
 
 QTEST_MAIN(DialogTest)
