@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/run.h"
 #include "dialog/model.h"
 #include "dialog/view.h"
+#include "run/run.h"
 
 #if __has_include(<iconv.h>)
 #include <iconv.h>
@@ -78,23 +78,6 @@ class BatchView : public orv::HeadlessView {
     }
 };
 
-int Exit_status(orv::RunOutcome outcome) {
-    switch (outcome) {
-        case orv::RunOutcome::Completed:
-            return 0;
-        case orv::RunOutcome::Refused:
-            return 1;
-        case orv::RunOutcome::UnexpectedData:
-            return 2;
-        case orv::RunOutcome::FileError:
-        case orv::RunOutcome::SettingsNotSaved:
-            return 3;
-        case orv::RunOutcome::Aborted:
-            return 1;
-    }
-    return 3;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,5 +98,5 @@ int main(int argc, char** argv) {
     orv::DialogModel dialog(view);
     orv::Run run(dialog);
     run.Start_up();
-    return Exit_status(run.Execute());
+    return orv::Exit_status(run.Execute());
 }

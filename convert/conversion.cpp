@@ -1,5 +1,5 @@
-// Per-element conversion: the output conditions, loading Cur_Elem, applying the conditions,
-// the fixed base point of a circle, and the call of the output writers.
+// Per-element conversion: loading Cur_Elem, applying the output conditions, the fixed base
+// point of a circle, and the call of the output writers.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,35 +52,21 @@ void load(Cur_Elem_Rec& c, const Sc_Rec& e) {
 
 }  // namespace
 
-void Output_Condition_works(RunState& rs, const DialogState& dlg) {
-    auto& c = rs.Output_Cond;
-    const auto& check = dlg.Check13;
-    c[0] = check[0].ticked() ? Num_Str(dlg.Combo12[0].selected + 1) : kNo;
-    c[1] = check[1].ticked() ? Num_Str(dlg.Combo12[1].selected + 1) : kNo;
-    c[2] = check[2].ticked() ? dlg.Text11[0].text : kNo;
-    c[3] = check[3].ticked() ? dlg.Text11[1].text : kNo;
-    c[4] = check[4].ticked() ? dlg.Text11[3].text : kNo;
-    c[5] = check[5].ticked() ? Num_Str(static_cast<long long>(dlg.Shape2.colour)) : kNo;
-    c[6] = check[6].ticked() ? dlg.Text11[2].text : kNo;
-    c[7] = check[7].ticked() ? dlg.Text11[4].text : kNo;
-    c[8] = check[8].ticked() ? dlg.Text11[5].text : kNo;
-    c[9] = check[9].ticked() ? dlg.Text11[6].text : kNo;
-    c[10] = check[10].ticked() ? "*" : kNo;
-}
-
 namespace {
 
 // The steps of Trance once the element is loaded into Cur_Elem.
-void convert_loaded(RunState& rs, const DialogState& dlg, const double* circle_hankei) {
-    Trance_1(rs, dlg);
-    if (circle_hankei) Kiten_Kotei(rs, dlg, rs.Cur_Elem.x1, rs.Cur_Elem.y1, *circle_hankei);
-    Branch_works(rs, dlg);
+void convert_loaded(RunState& rs, const ConversionConditions& cc, ConversionState& cs,
+                    const double* circle_hankei) {
+    Trance_1(cc, cs);
+    if (circle_hankei) Kiten_Kotei(cc, cs, cs.Cur_Elem.x1, cs.Cur_Elem.y1, *circle_hankei);
+    Branch_works(rs, cc, cs);
 }
 
 template <typename Rec>
-bool trance_at(RunState& rs, const DialogState& dlg, const ElementList<Rec>& list, std::int32_t t) {
+bool trance_at(RunState& rs, const ConversionConditions& cc, ConversionState& cs,
+               const ElementList<Rec>& list, std::int32_t t) {
     if (t < 1 || t > list.n()) return false;
-    Trance_element(rs, dlg, list[t]);
+    Trance_element(rs, cc, cs, list[t]);
     return true;
 }
 
@@ -89,60 +75,65 @@ bool trance_at(RunState& rs, const DialogState& dlg, const ElementList<Rec>& lis
 // Only a circle has its base point fixed.
 // A circle brings the text of its centre where the reader kept it, so that its figures need
 // not format the centre anew.
-void Trance_element(RunState& rs, const DialogState& dlg, const En_Rec& e) {
-    load(rs.Cur_Elem, e);
+void Trance_element(RunState& rs, const ConversionConditions& cc, ConversionState& cs,
+                    const En_Rec& e) {
+    load(cs.Cur_Elem, e);
     const std::string_view texts = rs.Centre_Texts;
-    rs.Cur_Centre.text =
+    cs.Cur_Centre.text =
         e.Centre_Length == 0 || e.Centre_At + std::size_t{e.Centre_Length} > texts.size()
             ? std::string_view{}
             : texts.substr(e.Centre_At, e.Centre_Length);
-    rs.Cur_Centre.x = e.x1;
-    rs.Cur_Centre.y = e.y1;
-    convert_loaded(rs, dlg, &e.Hankei);
+    cs.Cur_Centre.x = e.x1;
+    cs.Cur_Centre.y = e.y1;
+    convert_loaded(rs, cc, cs, &e.Hankei);
 }
-void Trance_element(RunState& rs, const DialogState& dlg, const Enko_Rec& e) {
-    load(rs.Cur_Elem, e);
-    rs.Cur_Centre.text = {};
-    convert_loaded(rs, dlg, nullptr);
+void Trance_element(RunState& rs, const ConversionConditions& cc, ConversionState& cs,
+                    const Enko_Rec& e) {
+    load(cs.Cur_Elem, e);
+    cs.Cur_Centre.text = {};
+    convert_loaded(rs, cc, cs, nullptr);
 }
-void Trance_element(RunState& rs, const DialogState& dlg, const Ten_Rec& e) {
-    load(rs.Cur_Elem, e);
-    rs.Cur_Centre.text = {};
-    convert_loaded(rs, dlg, nullptr);
+void Trance_element(RunState& rs, const ConversionConditions& cc, ConversionState& cs,
+                    const Ten_Rec& e) {
+    load(cs.Cur_Elem, e);
+    cs.Cur_Centre.text = {};
+    convert_loaded(rs, cc, cs, nullptr);
 }
-void Trance_element(RunState& rs, const DialogState& dlg, const Sc_Rec& e) {
-    load(rs.Cur_Elem, e);
-    rs.Cur_Centre.text = {};
-    convert_loaded(rs, dlg, nullptr);
+void Trance_element(RunState& rs, const ConversionConditions& cc, ConversionState& cs,
+                    const Sc_Rec& e) {
+    load(cs.Cur_Elem, e);
+    cs.Cur_Centre.text = {};
+    convert_loaded(rs, cc, cs, nullptr);
 }
 
-void Trance(RunState& rs, const DialogState& dlg, std::int32_t Target, std::uint8_t Youso) {
+void Trance(RunState& rs, const ConversionConditions& cc, ConversionState& cs, std::int32_t Target,
+            std::uint8_t Youso) {
     switch (Youso) {
         case 0:
-            trance_at(rs, dlg, rs.En_List, Target);
+            trance_at(rs, cc, cs, rs.En_List, Target);
             break;
         case 1:
-            trance_at(rs, dlg, rs.Enko_List, Target);
+            trance_at(rs, cc, cs, rs.Enko_List, Target);
             break;
         case 2:
-            trance_at(rs, dlg, rs.Daen_List, Target);
+            trance_at(rs, cc, cs, rs.Daen_List, Target);
             break;
         case 3:
-            trance_at(rs, dlg, rs.Daenko_List, Target);
+            trance_at(rs, cc, cs, rs.Daenko_List, Target);
             break;
         case 4:
-            trance_at(rs, dlg, rs.Ten_List, Target);
+            trance_at(rs, cc, cs, rs.Ten_List, Target);
             break;
         case 5:
-            trance_at(rs, dlg, rs.Sc_List, Target);
+            trance_at(rs, cc, cs, rs.Sc_List, Target);
             break;
         default:
             break;  // no list holds the other kinds
     }
 }
 
-double Condition_value(RunState& rs, std::size_t entry, const std::string& text) {
-    RunState::ReadCondition& read = rs.Output_Cond_Read[entry];
+double Condition_value(ConversionState& cs, std::size_t entry, const std::string& text) {
+    ConversionState::ReadCondition& read = cs.Output_Cond_Read[entry];
     // The texts are a few characters: compared here rather than by a call for each element.
     auto same = [](std::string_view a, std::string_view b) {
         if (a.size() != b.size()) return false;
@@ -158,27 +149,27 @@ double Condition_value(RunState& rs, std::size_t entry, const std::string& text)
     return read.value;
 }
 
-void Read_pass_conditions(RunState& rs, const DialogState& dlg) {
-    RunState::PassConditions& p = rs.Pass_Cond;
+void Read_pass_conditions(const ConversionConditions& cc, ConversionState& cs) {
+    ConversionState::PassConditions& p = cs.Pass_Cond;
     p = {};
-    const auto& o = rs.Output_Cond;
+    const auto& o = cc.Output_Cond;
     for (std::size_t k = 0; k < o.size(); ++k) {
         p.on[k] = Condition_on(o[k]);
         // The colour and the solid colour are texts, and entry 10 reads the scale field.
-        if (p.on[k] && k != 0 && k != 5 && k != 10) p.value[k] = Condition_value(rs, k, o[k]);
+        if (p.on[k] && k != 0 && k != 5 && k != 10) p.value[k] = Condition_value(cs, k, o[k]);
     }
     if (p.on[1]) p.ty = To_Byte(p.value[1]);
     if (p.on[4]) p.lw = To_Int(p.value[4]);
     if (p.on[9]) p.rings = To_Int(p.value[9]);
-    if (p.on[10]) p.bairitu = Condition_value(rs, 10, dlg.Text11[7].text);
-    if (dlg.Check13[10].ticked()) p.scale = Condition_value(rs, 10, dlg.Text11[7].text);
+    if (p.on[10]) p.bairitu = Condition_value(cs, 10, cc.scale_text);
+    if (cc.scale_on) p.scale = Condition_value(cs, 10, cc.scale_text);
     p.valid = true;
 }
 
-void Trance_1(RunState& rs, const DialogState& dlg) {
-    const auto& o = rs.Output_Cond;
-    Cur_Elem_Rec& c = rs.Cur_Elem;
-    if (const RunState::PassConditions& p = rs.Pass_Cond; p.valid) {
+void Trance_1(const ConversionConditions& cc, ConversionState& cs) {
+    const auto& o = cc.Output_Cond;
+    Cur_Elem_Rec& c = cs.Cur_Elem;
+    if (const ConversionState::PassConditions& p = cs.Pass_Cond; p.valid) {
         // The same as below, with the conditions read once for the pass.
         if (p.on[0]) c.Color = o[0];
         if (p.ty) c.Ty = *p.ty;
@@ -191,7 +182,7 @@ void Trance_1(RunState& rs, const DialogState& dlg) {
         c.Bairitu = p.bairitu;
         return;
     }
-    auto value = [&rs, &o](std::size_t entry) { return Condition_value(rs, entry, o[entry]); };
+    auto value = [&cs, &o](std::size_t entry) { return Condition_value(cs, entry, o[entry]); };
     if (Condition_on(o[0])) c.Color = o[0];
     if (Condition_on(o[1])) {
         // The entry is one of "1" to "9", so the conversion cannot fail.
@@ -207,20 +198,21 @@ void Trance_1(RunState& rs, const DialogState& dlg) {
     if (Condition_on(o[6])) c.E_kaku = value(6);
     if (Condition_on(o[7])) c.Henpei = value(7);
     if (Condition_on(o[8])) c.Katamuki = value(8);
-    c.Bairitu = Condition_on(o[10]) ? Condition_value(rs, 10, dlg.Text11[7].text) : 1.0;
+    c.Bairitu = Condition_on(o[10]) ? Condition_value(cs, 10, cc.scale_text) : 1.0;
 }
 
-void Kiten_Kotei(RunState& rs, const DialogState& dlg, double& x, double& y, double r0) {
+void Kiten_Kotei(const ConversionConditions& cc, ConversionState& cs, double& x, double& y,
+                 double r0) {
     // The scale of the scale condition "倍率", or 1 when it is off.
-    const double k = rs.Pass_Cond.valid         ? rs.Pass_Cond.scale
-                     : dlg.Check13[10].ticked() ? Condition_value(rs, 10, dlg.Text11[7].text)
-                                                : 1.0;
+    const double k = cs.Pass_Cond.valid ? cs.Pass_Cond.scale
+                     : cc.scale_on      ? Condition_value(cs, 10, cc.scale_text)
+                                        : 1.0;
     // How much the radius that the circle writer draws shrinks (negative when it grows).
-    const double d = r0 - k * rs.Cur_Elem.Hankei;
-    if (!dlg.Check1.ticked()) return;
-    if (!dlg.Check13[2].ticked() && !dlg.Check13[10].ticked()) return;
+    const double d = r0 - k * cs.Cur_Elem.Hankei;
+    if (!cc.base_point_fixing) return;
+    if (!cc.radius_on && !cc.scale_on) return;
     // Option1 stands in a 3 x 3 grid, bottom row 0..2, left to right; y grows upwards.
-    switch (rs.Base_Point) {
+    switch (cc.Base_Point) {
         case 0:
             x -= d;
             y -= d;
@@ -256,12 +248,11 @@ void Kiten_Kotei(RunState& rs, const DialogState& dlg, double& x, double& y, dou
     }
 }
 
-void Branch_works(RunState& rs, const DialogState& dlg) {
-    using Writer = void (*)(RunState&);
-    static constexpr Writer writers[8] = {En_Save,    Enko_Save,  Daen_Save,  Daen_ko_Save,
-                                          Point_Save, Solid_Save, Zyuzi_Save, Cross_Save};
+void Branch_works(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
+    static constexpr FigureWriter writers[8] = {En_Save,    Enko_Save,  Daen_Save,  Daen_ko_Save,
+                                                Point_Save, Solid_Save, Zyuzi_Save, Cross_Save};
     for (std::size_t i = 0; i < 8; ++i)
-        if (dlg.Check12[i].ticked()) writers[i](rs);
+        if (cc.output_kinds[i]) writers[i](rs, cc, cs);
 }
 
 }  // namespace orv

@@ -30,8 +30,8 @@ void field(std::string& out, double value) {
 
 // The attribute lines of every curve and line figure: ly, lc, lt, lw. Made anew only when an
 // attribute differs from the figure before.
-void attribute_lines(RunState& rs, const Cur_Elem_Rec& c) {
-    RunState::FigureAttributes& last = rs.Last_Attributes;
+void attribute_lines(RunState& rs, ConversionState& cs, const Cur_Elem_Rec& c) {
+    ConversionState::FigureAttributes& last = cs.Last_Attributes;
     if (!last.valid || last.ly != c.Ly || last.ty != c.Ty || last.lw != c.lw ||
         last.colour != c.Color) {
         last.text.clear();
@@ -52,9 +52,9 @@ class CentreText {
     CentreText(double x, double y) { put(x, y); }
     // The centre of the element in Cur_Elem: the text its record gave, while the centre is
     // still the one that text spells (the base point may have moved it).
-    explicit CentreText(const RunState& rs) {
-        const Cur_Elem_Rec& c = rs.Cur_Elem;
-        const CentreTextRec& given = rs.Cur_Centre;
+    explicit CentreText(const ConversionState& cs) {
+        const Cur_Elem_Rec& c = cs.Cur_Elem;
+        const CentreTextRec& given = cs.Cur_Centre;
         if (!given.text.empty() && given.text.size() <= sizeof text_ &&
             std::bit_cast<std::uint64_t>(c.x1) == std::bit_cast<std::uint64_t>(given.x) &&
             std::bit_cast<std::uint64_t>(c.y1) == std::bit_cast<std::uint64_t>(given.y)) {
@@ -80,8 +80,8 @@ class CentreText {
 
 // "ci " and the centre and radius; the caller adds any further fields and the line end. The
 // radius is formatted anew only when it differs from the last one.
-void circle_record(RunState& rs, const CentreText& centre, double radius) {
-    RunState::RadiusText& last = rs.Last_Radius;
+void circle_record(RunState& rs, ConversionState& cs, const CentreText& centre, double radius) {
+    ConversionState::RadiusText& last = cs.Last_Radius;
     const auto bits = std::bit_cast<std::uint64_t>(radius);
     if (last.length == 0 || last.bits != bits) {
         last.length = static_cast<std::uint8_t>(Put_Num(last.text, radius) - last.text);
@@ -120,16 +120,16 @@ void line_record(std::string& out, double xs, double ys, double xe, double ye) {
     end_line(out);
 }
 
-bool solid_on(const RunState& rs) {
-    return rs.Pass_Cond.valid ? rs.Pass_Cond.on[5] : Condition_on(rs.Output_Cond[5]);
+bool solid_on(const ConversionConditions& cc, const ConversionState& cs) {
+    return cs.Pass_Cond.valid ? cs.Pass_Cond.on[5] : Condition_on(cc.Output_Cond[5]);
 }
 
 // The multiple count, when the condition is on and the count fits in 16 bits. A count beyond
 // 16 bits gives no rings, as a count below 1 does (the ring writers skip it).
-std::optional<std::int16_t> ring_count(RunState& rs) {
-    if (rs.Pass_Cond.valid) return rs.Pass_Cond.rings;
-    if (!Condition_on(rs.Output_Cond[9])) return std::nullopt;
-    return To_Int(Condition_value(rs, 9, rs.Output_Cond[9]));
+std::optional<std::int16_t> ring_count(const ConversionConditions& cc, ConversionState& cs) {
+    if (cs.Pass_Cond.valid) return cs.Pass_Cond.rings;
+    if (!Condition_on(cc.Output_Cond[9])) return std::nullopt;
+    return To_Int(Condition_value(cs, 9, cc.Output_Cond[9]));
 }
 
 // The spacing of the rings, or nothing when no ring is to be written: a count below 1 would
@@ -147,8 +147,8 @@ double Do_to_Radian(const RunState& rs, double Input_Kakudo) {
     return Input_Kakudo * rs.Pi_Value / 180;
 }
 
-void Enko_Sc_Kakudo(RunState& rs, double Skaku, double Ekaku) {
-    rs.Sc_Skaku = Skaku > 180 ? Skaku - 360 : Skaku;
+void Enko_Sc_Kakudo(ConversionState& cs, double Skaku, double Ekaku) {
+    cs.Sc_Skaku = Skaku > 180 ? Skaku - 360 : Skaku;
     // The solid covers the arc's own sweep: the angle from Skaku counter-clockwise to Ekaku,
     // above 0 and at most 360.
     double d = Ekaku - Skaku;
@@ -157,17 +157,17 @@ void Enko_Sc_Kakudo(RunState& rs, double Skaku, double Ekaku) {
     if (std::fabs(d) > 3600) d = std::fmod(d, 360.0);
     while (d <= 0) d += 360;
     while (d > 360) d -= 360;
-    rs.Sc_Enkokaku = d;
+    cs.Sc_Enkokaku = d;
 }
 
 namespace {
 
 // The rings of one figure share their centre and, for curves, their tail of angles, flatness
 // and tilt: those texts are formatted once and only each ring's radius is formatted anew.
-void append_rings(RunState& rs, const CentreText& centre, double step, std::int16_t kaisu,
-                  const double* tail, std::size_t tail_count) {
+void append_rings(RunState& rs, ConversionState& cs, const CentreText& centre, double step,
+                  std::int16_t kaisu, const double* tail, std::size_t tail_count) {
     std::string& out = rs.Out_Text;
-    const std::string& colour = rs.Cur_Elem.Color;
+    const std::string& colour = cs.Cur_Elem.Color;
     // Restores the line colour after the solid's "lc10" line, solid or not.
     syntax::Append_colour_line(out, colour);
     char rest[4 * (1 + kNumStrCapacity) + 2];
@@ -179,11 +179,11 @@ void append_rings(RunState& rs, const CentreText& centre, double step, std::int1
     *rest_end++ = '\r';
     *rest_end++ = '\n';
     // The ring at i = kaisu would be the main figure itself (at scale 1): it is not written.
-    RunState::RingRadii& radii = rs.Ring_Radii;
+    ConversionState::RingRadii& radii = cs.Ring_Radii;
     if (radii.kaisu != kaisu || radii.step != step || radii.texts.empty()) {
         radii.texts.clear();
         for (std::int16_t i = 1; i < kaisu; ++i) {
-            RunState::RingRadius& radius = radii.texts.emplace_back();
+            ConversionState::RingRadius& radius = radii.texts.emplace_back();
             radius.length = static_cast<std::uint8_t>(Put_Num(radius.text, i * step) - radius.text);
         }
         radii.step = step;
@@ -198,10 +198,10 @@ void append_rings(RunState& rs, const CentreText& centre, double step, std::int1
     // at least those sizes.
     constexpr std::size_t kCentreBlock = 48;
     constexpr std::size_t kRestBlock = 32;
-    constexpr std::size_t kRadiusBlock = sizeof(RunState::RingRadius::text);
+    constexpr std::size_t kRadiusBlock = sizeof(ConversionState::RingRadius::text);
     static_assert(sizeof rest >= kRestBlock && 2 * kNumStrCapacity + 1 >= kCentreBlock);
     if (c.size() > kCentreBlock || rest_size > kRestBlock) {
-        for (const RunState::RingRadius& radius : radii.texts) {
+        for (const ConversionState::RingRadius& radius : radii.texts) {
             out.append("ci ").append(c).append(1, ' ');
             out.append(radius.text, radius.length).append(rest, rest_size);
         }
@@ -209,7 +209,7 @@ void append_rings(RunState& rs, const CentreText& centre, double step, std::int1
     }
     char block[4096];
     char* p = block;
-    for (const RunState::RingRadius& radius : radii.texts) {
+    for (const ConversionState::RingRadius& radius : radii.texts) {
         if (p + 3 + kCentreBlock + 1 + kRadiusBlock + kRestBlock > block + sizeof block) {
             out.append(block, static_cast<std::size_t>(p - block));
             p = block;
@@ -229,159 +229,162 @@ void append_rings(RunState& rs, const CentreText& centre, double step, std::int1
 
 // The rings of the circle writer and of the three curve writers, about a centre already
 // formatted.
-void circle_rings(RunState& rs, const CentreText& centre, double hankei, std::int16_t kaisu) {
+void circle_rings(RunState& rs, ConversionState& cs, const CentreText& centre, double hankei,
+                  std::int16_t kaisu) {
     if (const std::optional<double> step = ring_step(hankei, kaisu))
-        append_rings(rs, centre, *step, kaisu, nullptr, 0);
+        append_rings(rs, cs, centre, *step, kaisu, nullptr, 0);
 }
 
-void curve_rings(RunState& rs, const CentreText& centre, double hankei, std::int16_t kaisu,
-                 double S_kaku, double E_kaku, double Henpei, double Katamuki) {
+void curve_rings(RunState& rs, ConversionState& cs, const CentreText& centre, double hankei,
+                 std::int16_t kaisu, double S_kaku, double E_kaku, double Henpei, double Katamuki) {
     const double tail[] = {S_kaku, E_kaku, Henpei, Katamuki};
     if (const std::optional<double> step = ring_step(hankei, kaisu))
-        append_rings(rs, centre, *step, kaisu, tail, 4);
+        append_rings(rs, cs, centre, *step, kaisu, tail, 4);
 }
 
 }  // namespace
 
-void Tazyu_En_Draw(RunState& rs, double T_x1, double T_y1, double hankei, std::int16_t kaisu) {
-    circle_rings(rs, CentreText(T_x1, T_y1), hankei, kaisu);
+void Tazyu_En_Draw(RunState& rs, ConversionState& cs, double T_x1, double T_y1, double hankei,
+                   std::int16_t kaisu) {
+    circle_rings(rs, cs, CentreText(T_x1, T_y1), hankei, kaisu);
 }
 
-void Tazyu_Enko_Draw(RunState& rs, double T_x1, double T_y1, double hankei, std::int16_t kaisu,
-                     double S_kaku, double E_kaku, double Henpei, double Katamuki) {
-    curve_rings(rs, CentreText(T_x1, T_y1), hankei, kaisu, S_kaku, E_kaku, Henpei, Katamuki);
+void Tazyu_Enko_Draw(RunState& rs, ConversionState& cs, double T_x1, double T_y1, double hankei,
+                     std::int16_t kaisu, double S_kaku, double E_kaku, double Henpei,
+                     double Katamuki) {
+    curve_rings(rs, cs, CentreText(T_x1, T_y1), hankei, kaisu, S_kaku, E_kaku, Henpei, Katamuki);
 }
 
 // The main figure is drawn at Bairitu x Hankei; its solid and its rings at Hankei.
 
-void En_Save(RunState& rs) {
-    const Cur_Elem_Rec& c = rs.Cur_Elem;
+void En_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
+    const Cur_Elem_Rec& c = cs.Cur_Elem;
     std::string& out = rs.Out_Text;
-    attribute_lines(rs, c);
-    const CentreText centre(rs);
-    circle_record(rs, centre, c.Bairitu * c.Hankei);
+    attribute_lines(rs, cs, c);
+    const CentreText centre(cs);
+    circle_record(rs, cs, centre, c.Bairitu * c.Hankei);
     end_line(out);
-    if (solid_on(rs)) {
-        solid_start(out, rs.Output_Cond[5], centre, c.Hankei);
+    if (solid_on(cc, cs)) {
+        solid_start(out, cc.Output_Cond[5], centre, c.Hankei);
         out.append(" 1 0 0 ").append(kFullTurn).append(" 100");
         end_line(out);
     }
-    if (std::optional<std::int16_t> kaisu = ring_count(rs))
-        circle_rings(rs, centre, c.Hankei, *kaisu);
+    if (std::optional<std::int16_t> kaisu = ring_count(cc, cs))
+        circle_rings(rs, cs, centre, c.Hankei, *kaisu);
 }
 
-void Enko_Save(RunState& rs) {
-    const Cur_Elem_Rec& c = rs.Cur_Elem;
+void Enko_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
+    const Cur_Elem_Rec& c = cs.Cur_Elem;
     std::string& out = rs.Out_Text;
-    attribute_lines(rs, c);
-    const CentreText centre(rs);
-    circle_record(rs, centre, c.Bairitu * c.Hankei);
+    attribute_lines(rs, cs, c);
+    const CentreText centre(cs);
+    circle_record(rs, cs, centre, c.Bairitu * c.Hankei);
     field(out, c.S_kaku);
     field(out, c.E_kaku);
     out.append(" 1");
     field(out, c.Katamuki);
     end_line(out);
-    if (solid_on(rs)) {
-        Enko_Sc_Kakudo(rs, c.S_kaku, c.E_kaku);
-        solid_start(out, rs.Output_Cond[5], centre, c.Hankei);
+    if (solid_on(cc, cs)) {
+        Enko_Sc_Kakudo(cs, c.S_kaku, c.E_kaku);
+        solid_start(out, cc.Output_Cond[5], centre, c.Hankei);
         out.append(" 1");
         field(out, Do_to_Radian(rs, c.Katamuki));
-        field(out, Do_to_Radian(rs, rs.Sc_Skaku));
-        field(out, Do_to_Radian(rs, rs.Sc_Enkokaku));
+        field(out, Do_to_Radian(rs, cs.Sc_Skaku));
+        field(out, Do_to_Radian(rs, cs.Sc_Enkokaku));
         out.append(" 5");
         end_line(out);
     }
     // The rings are arcs of a circle, as the main record is: flatness 1.
-    if (std::optional<std::int16_t> kaisu = ring_count(rs))
-        curve_rings(rs, centre, c.Hankei, *kaisu, c.S_kaku, c.E_kaku, 1, c.Katamuki);
+    if (std::optional<std::int16_t> kaisu = ring_count(cc, cs))
+        curve_rings(rs, cs, centre, c.Hankei, *kaisu, c.S_kaku, c.E_kaku, 1, c.Katamuki);
 }
 
-void Daen_Save(RunState& rs) {
-    const Cur_Elem_Rec& c = rs.Cur_Elem;
+void Daen_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
+    const Cur_Elem_Rec& c = cs.Cur_Elem;
     std::string& out = rs.Out_Text;
-    attribute_lines(rs, c);
-    const CentreText centre(rs);
-    circle_record(rs, centre, c.Bairitu * c.Hankei);
+    attribute_lines(rs, cs, c);
+    const CentreText centre(cs);
+    circle_record(rs, cs, centre, c.Bairitu * c.Hankei);
     out.append(" 0 0");
     field(out, c.Henpei);
     field(out, c.Katamuki);
     end_line(out);
-    if (solid_on(rs)) {
-        solid_start(out, rs.Output_Cond[5], centre, c.Hankei);
+    if (solid_on(cc, cs)) {
+        solid_start(out, cc.Output_Cond[5], centre, c.Hankei);
         field(out, c.Henpei);
         field(out, Do_to_Radian(rs, c.Katamuki));
         out.append(" 0 ").append(kFullTurn).append(" 5");
         end_line(out);
     }
     // The rings are whole ellipses, as the main record is: start and end angle 0.
-    if (std::optional<std::int16_t> kaisu = ring_count(rs))
-        curve_rings(rs, centre, c.Hankei, *kaisu, 0, 0, c.Henpei, c.Katamuki);
+    if (std::optional<std::int16_t> kaisu = ring_count(cc, cs))
+        curve_rings(rs, cs, centre, c.Hankei, *kaisu, 0, 0, c.Henpei, c.Katamuki);
 }
 
-void Daen_ko_Save(RunState& rs) {
-    const Cur_Elem_Rec& c = rs.Cur_Elem;
+void Daen_ko_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
+    const Cur_Elem_Rec& c = cs.Cur_Elem;
     std::string& out = rs.Out_Text;
-    attribute_lines(rs, c);
-    const CentreText centre(rs);
-    circle_record(rs, centre, c.Bairitu * c.Hankei);
+    attribute_lines(rs, cs, c);
+    const CentreText centre(cs);
+    circle_record(rs, cs, centre, c.Bairitu * c.Hankei);
     field(out, c.S_kaku);
     field(out, c.E_kaku);
     field(out, c.Henpei);
     field(out, c.Katamuki);
     end_line(out);
-    if (solid_on(rs)) {
-        Enko_Sc_Kakudo(rs, c.S_kaku, c.E_kaku);
-        solid_start(out, rs.Output_Cond[5], centre, c.Hankei);
+    if (solid_on(cc, cs)) {
+        Enko_Sc_Kakudo(cs, c.S_kaku, c.E_kaku);
+        solid_start(out, cc.Output_Cond[5], centre, c.Hankei);
         field(out, c.Henpei);
         field(out, Do_to_Radian(rs, c.Katamuki));
-        field(out, Do_to_Radian(rs, rs.Sc_Skaku));
-        field(out, Do_to_Radian(rs, rs.Sc_Enkokaku));
+        field(out, Do_to_Radian(rs, cs.Sc_Skaku));
+        field(out, Do_to_Radian(rs, cs.Sc_Enkokaku));
         out.append(" 5");
         end_line(out);
     }
-    if (std::optional<std::int16_t> kaisu = ring_count(rs))
-        curve_rings(rs, centre, c.Hankei, *kaisu, c.S_kaku, c.E_kaku, c.Henpei, c.Katamuki);
+    if (std::optional<std::int16_t> kaisu = ring_count(cc, cs))
+        curve_rings(rs, cs, centre, c.Hankei, *kaisu, c.S_kaku, c.E_kaku, c.Henpei, c.Katamuki);
 }
 
-void Point_Save(RunState& rs) {
-    const Cur_Elem_Rec& c = rs.Cur_Elem;
+void Point_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
+    const Cur_Elem_Rec& c = cs.Cur_Elem;
     std::string& out = rs.Out_Text;
     syntax::Append_layer_line(out, c.Ly);
     // The point kind takes the colour text, whatever the source kind.
     out.append("pn").append(c.Color);
     end_line(out);
-    out.append(rs.Dim_Suffix);
+    out.append(cc.Dim_Suffix);
     out.append("pt ");
     Append_Num(out, c.x1);
     field(out, c.y1);
     end_line(out);
 }
 
-void Solid_Save(RunState& rs) {
-    const Cur_Elem_Rec& c = rs.Cur_Elem;
+void Solid_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
+    const Cur_Elem_Rec& c = cs.Cur_Elem;
     std::string& out = rs.Out_Text;
     syntax::Append_layer_line(out, c.Ly);
     // Without a solid colour the element yields its layer line only.
-    if (!solid_on(rs)) return;
-    solid_start(out, rs.Output_Cond[5], CentreText(c.x1, c.y1), c.Bairitu * c.Hankei);
+    if (!solid_on(cc, cs)) return;
+    solid_start(out, cc.Output_Cond[5], CentreText(c.x1, c.y1), c.Bairitu * c.Hankei);
     out.append(" 1 0 0 ").append(kFullTurn).append(" 100");
     end_line(out);
 }
 
 // The line figures are diameters of the circle of radius Hankei; the scale does not apply.
 
-void Zyuzi_Save(RunState& rs) {
-    const Cur_Elem_Rec& c = rs.Cur_Elem;
+void Zyuzi_Save(RunState& rs, const ConversionConditions&, ConversionState& cs) {
+    const Cur_Elem_Rec& c = cs.Cur_Elem;
     std::string& out = rs.Out_Text;
-    attribute_lines(rs, c);
+    attribute_lines(rs, cs, c);
     line_record(out, c.x1 - c.Hankei, c.y1, c.x1 + c.Hankei, c.y1);
     line_record(out, c.x1, c.y1 - c.Hankei, c.x1, c.y1 + c.Hankei);
 }
 
-void Cross_Save(RunState& rs) {
-    const Cur_Elem_Rec& c = rs.Cur_Elem;
+void Cross_Save(RunState& rs, const ConversionConditions&, ConversionState& cs) {
+    const Cur_Elem_Rec& c = cs.Cur_Elem;
     std::string& out = rs.Out_Text;
-    attribute_lines(rs, c);
+    attribute_lines(rs, cs, c);
     const double d = c.Hankei / std::sqrt(2.0);
     line_record(out, c.x1 - d, c.y1 - d, c.x1 + d, c.y1 + d);
     line_record(out, c.x1 - d, c.y1 + d, c.x1 + d, c.y1 - d);

@@ -15,13 +15,10 @@
 #include "core/conversions.h"
 #include "core/files.h"
 #include "core/parallel.h"
-#include "dialog/model.h"
 #include "hostio/record_syntax.h"
 
 namespace orv {
 namespace {
-
-constexpr const char* kSearchingLabel = "【多重円を調査中】";
 
 // How many circles pass between two updates of the progress bar.
 constexpr std::int32_t kProgressStride = 4096;
@@ -228,17 +225,11 @@ void add_circles(Groups& groups, std::int32_t from, std::int32_t to, Hash hash_o
 
 }  // namespace
 
-void Tazyu_Del(RunState& rs, DialogModel& dialog) {
+void Tazyu_Del(RunState& rs, ReductionProgress& progress) {
     const std::int32_t count = rs.En_List.n();
-    // A bar needs a maximum above its minimum of 0, even without circles.
-    dialog.set_progress_max(count > 0 ? count : 1);
-    dialog.set_progress_visible(true);
-    dialog.show_message_window(kCaption, kSearchingLabel);
+    progress.started(count);
     auto shown = [&](std::int32_t i) {
-        if (i >= 2 && (i % kProgressStride == 0 || i == count)) {
-            dialog.set_progress_value(i);
-            dialog.view().paint_now();
-        }
+        if (i >= 2 && (i % kProgressStride == 0 || i == count)) progress.at_circle(i);
     };
 
     // The groups' lines go to the result as they are made, where it is written as the run
@@ -261,7 +252,7 @@ void Tazyu_Del(RunState& rs, DialogModel& dialog) {
         add_circles(
             groups, 1, count, [&](std::int32_t i) { return key_hash(circles[i]); },
             [](std::uint64_t) { return true; }, shown);
-        dialog.hide_message_window();
+        progress.grouped();
         reserve_for(groups.size());
         for (std::size_t g = 1; g <= groups.size(); ++g) {
             groups.write_group(rs.Out_Text, g);
@@ -300,7 +291,7 @@ void Tazyu_Del(RunState& rs, DialogModel& dialog) {
             add_circles(groups[p], 1, count, hash_of, take, [](std::int32_t) {});
         }
     });
-    dialog.hide_message_window();
+    progress.grouped();
 
     std::size_t total = 0;
     for (const Groups& g : groups) total += g.size();

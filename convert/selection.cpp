@@ -43,8 +43,8 @@ struct SearchConditions {
     Bound lower, upper;
 };
 
-SearchConditions search_conditions_of(const RunState& rs) {
-    const auto& c = rs.Search_Cond;
+SearchConditions search_conditions_of(const ConversionConditions& cc) {
+    const auto& c = cc.Search_Cond;
     SearchConditions k;
     k.line_colour = equality_condition(c[0]);
     k.line_type = equality_condition(c[1]);
@@ -107,44 +107,26 @@ bool solid_selected(const SearchConditions& k, const Sc_Rec& e) {
            solid_colour_equals(k.solid_colour, e.Color);
 }
 
-// What converting an element reads and changes of the run state, apart from the lists and the
-// texts: what a part converted in parallel with others starts from, and what the run goes on from
-// after the last part that converted anything.
-void copy_conversion_state(const RunState& from, RunState& to) {
-    to.Pi_Value = from.Pi_Value;
-    to.Search_Cond = from.Search_Cond;
-    to.Output_Cond = from.Output_Cond;
-    to.Output_Cond_Read = from.Output_Cond_Read;
-    to.Pass_Cond = from.Pass_Cond;
-    to.Cur_Elem = from.Cur_Elem;
-    to.Cur_Centre = from.Cur_Centre;
-    to.Centre_Texts = from.Centre_Texts;
-    to.Dim_Suffix = from.Dim_Suffix;
-    to.Base_Point = from.Base_Point;
-    to.Sc_Skaku = from.Sc_Skaku;
-    to.Sc_Enkokaku = from.Sc_Enkokaku;
-    to.Ring_Radii = from.Ring_Radii;
-}
-
 // Converts the selected elements of a list. A long list is converted in rounds, each cut into
 // parts that are converted in parallel and joined in order. Every element loads all that
 // its figures use of Cur_Elem but what the whole pass shares, so a part can start from the
-// state in which its round starts.
+// engine's state as its round starts.
 template <typename Rec, typename Test>
-void run_pass(RunState& rs, const DialogState& dlg, ElementList<Rec>& list, Test selected) {
-    const SearchConditions k = search_conditions_of(rs);
+void run_pass(RunState& rs, const ConversionConditions& cc, ConversionState& cs,
+              ElementList<Rec>& list, Test selected) {
+    const SearchConditions k = search_conditions_of(cc);
     // The output conditions are the same for every element of the pass: read once.
-    Read_pass_conditions(rs, dlg);
+    Read_pass_conditions(cc, cs);
     struct PassEnd {
-        RunState& rs;
-        ~PassEnd() { rs.Pass_Cond = {}; }
-    } pass_end{rs};
+        ConversionState& cs;
+        ~PassEnd() { cs.Pass_Cond = {}; }
+    } pass_end{cs};
     const std::int32_t n = list.n();
-    auto convert = [&](RunState& into, std::int32_t from, std::int32_t to) {
+    auto convert = [&](RunState& into, ConversionState& state, std::int32_t from, std::int32_t to) {
         bool any = false;
         for (std::int32_t t = from; t < to; ++t) {
             if (!selected(k, list[t])) continue;
-            Trance_element(into, dlg, list[t]);
+            Trance_element(into, cc, state, list[t]);
             list[t].Conv_Mark = kConverted;
             any = true;
             into.Flush_if_full(into.Out_Text);
@@ -154,26 +136,31 @@ void run_pass(RunState& rs, const DialogState& dlg, ElementList<Rec>& list, Test
     const std::size_t parts =
         rs.Share.parts_for(static_cast<std::size_t>(n), rs.Share.min_part_elements);
     if (parts == 1) {
-        convert(rs, 1, n + 1);
+        convert(rs, cs, 1, n + 1);
         return;
     }
-    // The first part converts into the run state itself, the others into states of their own.
+    // The first part converts into the run state itself, the others into run states of their
+    // own, which hold only their text and what the figure writers read of the run; each of
+    // those parts works on a copy of the engine's state.
     std::vector<RunState> others(parts - 1);
+    std::vector<ConversionState> others_state(parts - 1, cs);
     std::vector<char> converted(parts);
     std::vector<HeldBuffers> held(parts - 1);
     for (std::size_t i = 1; i < parts; ++i) {
-        copy_conversion_state(rs, others[i - 1]);
+        others[i - 1].Pi_Value = rs.Pi_Value;
+        others[i - 1].Centre_Texts = rs.Centre_Texts;
         if (rs.Sink) others[i - 1].Sink = &held[i - 1];
     }
     Run_in_rounds(
         1, n, parts, rs.Share.min_part_elements,
         [&](std::size_t i, std::int32_t from, std::int32_t to) {
-            converted[i] = convert(i == 0 ? rs : others[i - 1], from, to);
+            converted[i] = i == 0 ? convert(rs, cs, from, to)
+                                  : convert(others[i - 1], others_state[i - 1], from, to);
         },
         [&] {
             for (std::size_t i = 1; i < parts; ++i) {
                 RunState& b = others[i - 1];
-                if (converted[i]) copy_conversion_state(b, rs);
+                if (converted[i]) cs = others_state[i - 1];
                 if (rs.Sink) {
                     rs.Sink->take(rs.Out_Text);
                     held[i - 1].hand_on(*rs.Sink);
@@ -183,67 +170,57 @@ void run_pass(RunState& rs, const DialogState& dlg, ElementList<Rec>& list, Test
                     b.Out_Text.clear();
                 }
             }
-            // The next round starts where this one left the run.
-            for (RunState& b : others) copy_conversion_state(rs, b);
+            // The next round starts where this one left the engine.
+            for (ConversionState& state : others_state) state = cs;
         });
 }
 
 }  // namespace
 
-void Search_Condition_Input_works(RunState& rs, const DialogState& dlg) {
-    auto& c = rs.Search_Cond;
-    c[0] = dlg.Check11[0].ticked() ? Num_Str(dlg.Combo11[0].selected + 1) : kNo;
-    c[1] = dlg.Check11[1].ticked() ? Num_Str(dlg.Combo11[1].selected + 1) : kNo;
-    c[2] = dlg.Check11[2].ticked() ? dlg.Text10[0].text : kNo;
-    c[3] = dlg.Check11[3].ticked() ? dlg.Text10[1].text : kNo;
-    c[4] = dlg.Check11[3].ticked() ? dlg.Text10[2].text : kNo;
-    c[5] = dlg.Check11[4].ticked() ? dlg.Text10[3].text : kNo;
-    c[6] = dlg.Check11[5].ticked() ? Num_Str(static_cast<long long>(dlg.Shape1.colour)) : kNo;
+void En_works_1(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
+    run_pass(rs, cc, cs, rs.En_List, curve_selected<En_Rec>);
 }
 
-void En_works_1(RunState& rs, const DialogState& dlg) {
-    run_pass(rs, dlg, rs.En_List, curve_selected<En_Rec>);
+void En_ko_works_1(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
+    run_pass(rs, cc, cs, rs.Enko_List, curve_selected<Enko_Rec>);
 }
 
-void En_ko_works_1(RunState& rs, const DialogState& dlg) {
-    run_pass(rs, dlg, rs.Enko_List, curve_selected<Enko_Rec>);
+void Daen_works_1(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
+    run_pass(rs, cc, cs, rs.Daen_List, curve_selected<Enko_Rec>);
 }
 
-void Daen_works_1(RunState& rs, const DialogState& dlg) {
-    run_pass(rs, dlg, rs.Daen_List, curve_selected<Enko_Rec>);
+void Daen_ko_works_1(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
+    run_pass(rs, cc, cs, rs.Daenko_List, curve_selected<Enko_Rec>);
 }
 
-void Daen_ko_works_1(RunState& rs, const DialogState& dlg) {
-    run_pass(rs, dlg, rs.Daenko_List, curve_selected<Enko_Rec>);
+void Point_works_1(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
+    run_pass(rs, cc, cs, rs.Ten_List, point_selected);
 }
 
-void Point_works_1(RunState& rs, const DialogState& dlg) {
-    run_pass(rs, dlg, rs.Ten_List, point_selected);
+void Solid_works_1(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
+    run_pass(rs, cc, cs, rs.Sc_List, solid_selected);
 }
 
-void Solid_works_1(RunState& rs, const DialogState& dlg) {
-    run_pass(rs, dlg, rs.Sc_List, solid_selected);
-}
-
-void Selection_pass(RunState& rs, const DialogState& dlg, std::uint8_t kind) {
+void Selection_pass(RunState& rs, const ConversionConditions& cc, ConversionState& cs,
+                    std::uint8_t kind) {
     switch (kind) {
         case 0:
-            En_works_1(rs, dlg);
+            En_works_1(rs, cc, cs);
             break;
         case 1:
-            En_ko_works_1(rs, dlg);
+            En_ko_works_1(rs, cc, cs);
             break;
         case 2:
-            Daen_works_1(rs, dlg);
+            Daen_works_1(rs, cc, cs);
             break;
         case 3:
-            Daen_ko_works_1(rs, dlg);
+            Daen_ko_works_1(rs, cc, cs);
             break;
         case 4:
-            Point_works_1(rs, dlg);
+            Point_works_1(rs, cc, cs);
             break;
         case 5:
-            Solid_works_1(rs, dlg);
+            Solid_works_1(rs, cc, cs);
             break;
         default:
             break;  // cross and X lines are output kinds only: nothing to select

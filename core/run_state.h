@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,31 +13,6 @@
 #include "core/elements.h"
 
 namespace orv {
-
-// The one record through which every selected element reaches the output writers. It is never
-// cleared: fields that an element's kind does not carry keep the previous element's values.
-struct Cur_Elem_Rec {
-    std::uint8_t Ly = 0;
-    std::uint8_t Ty = 0;
-    std::int16_t lw = 0;
-    std::string Color;
-    double x1 = 0;
-    double y1 = 0;
-    double Hankei = 0;
-    double Henpei = 0;
-    double S_kaku = 0;    // degrees
-    double E_kaku = 0;    // degrees
-    double Katamuki = 0;  // degrees
-    double Bairitu = 0;
-};
-
-// The centre "x y" of the element in Cur_Elem as its record spelled it, where that is how
-// Num_Str writes x and y; empty where the record did not give it so.
-struct CentreTextRec {
-    std::string_view text;
-    double x = 0;
-    double y = 0;
-};
 
 // The reader's current attributes and phase.
 struct ReaderState {
@@ -66,9 +40,6 @@ struct Sharing {
         return parts < 1 ? 1 : parts > workers ? workers : parts;
     }
 };
-
-inline constexpr const char* kNo = "no";  // the text of a condition that is off
-inline constexpr const char* kCaption = "Orvalinder ver2.1.0.4";
 
 struct RunState : ElementStore {
     std::string Work_Path;
@@ -99,70 +70,6 @@ struct RunState : ElementStore {
     void Flush_if_full(std::string& text) {
         if (Sink && text.size() >= kBufferSize) Sink->take(text);
     }
-
-    std::array<std::string, 7> Search_Cond;
-    std::array<std::string, 11> Output_Cond;
-    Cur_Elem_Rec Cur_Elem;
-    CentreTextRec Cur_Centre;  // only the figure writers use it
-    std::string Dim_Suffix;
-    std::int16_t Base_Point = 0;
-    double Sc_Skaku = 0;
-    double Sc_Enkokaku = 0;
-
-    // Output condition texts read as numbers, each kept with the text it was read from: the
-    // conditions are the same for every element of a run, and reading them anew for each
-    // element would be a good part of converting it. Index as Output_Cond; entry 10 holds the
-    // scale read from its field. Only the conversion uses them.
-    struct ReadCondition {
-        std::string text;
-        double value = 0;
-        bool valid = false;
-    };
-    std::array<ReadCondition, 11> Output_Cond_Read;
-    // The output conditions as a pass over a list reads them for every element, made once when
-    // the pass begins and used while it runs (valid); elsewhere they are read from Output_Cond
-    // itself. Only the conversion uses them.
-    struct PassConditions {
-        bool valid = false;
-        std::array<bool, 11> on{};          // by entry of Output_Cond
-        std::array<double, 11> value{};     // the entries read as numbers
-        std::optional<std::uint8_t> ty;     // entry 1 as a line type
-        std::optional<std::int16_t> lw;     // entry 4 as a width
-        std::optional<std::int16_t> rings;  // entry 9 as a count
-        double bairitu = 1;                 // the scale of the main figure
-        double scale = 1;                   // the scale the base point takes
-    };
-    PassConditions Pass_Cond;
-    // The texts of the last rings' radii, for as long as the rings repeat (with a radius
-    // condition every converted element has the same rings). Only the ring writers use them.
-    struct RingRadius {
-        char text[32];  // Num_Str of the radius, and capacity past it: copied as one block
-        std::uint8_t length;
-    };
-    struct RingRadii {
-        double step = 0;
-        std::int16_t kaisu = 0;
-        std::vector<RingRadius> texts;
-    };
-    RingRadii Ring_Radii;
-    // The attribute lines that the figure writers wrote last, with the attributes they were
-    // made from, and the text of the last main radius: one after another the figures of a run
-    // mostly repeat both. Only the figure writers use them.
-    struct FigureAttributes {
-        std::uint8_t ly = 0;
-        std::uint8_t ty = 0;
-        std::int16_t lw = 0;
-        std::string colour;
-        std::string text;
-        bool valid = false;
-    };
-    FigureAttributes Last_Attributes;
-    struct RadiusText {
-        std::uint64_t bits = 0;
-        char text[32] = {};
-        std::uint8_t length = 0;
-    };
-    RadiusText Last_Radius;
 
     std::array<std::string, 17> Err_Mes;
     std::int16_t Err_No = 0;

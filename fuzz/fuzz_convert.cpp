@@ -11,6 +11,7 @@
 
 #include "convert/convert.h"
 #include "core/run_state.h"
+#include "dialog/conditions.h"
 #include "dialog/model.h"
 #include "dialog/validation.h"
 #include "hostio/reader.h"
@@ -84,14 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 4, size - 4);
     if (orv::Read_interface_bytes(rs, bytes, nullptr).status != orv::ReadStatus::Ok) return 0;
-    rs.Dim_Suffix = dlg.Check13[11].value != 0 ? "z3\r\n" : "";
     if (dlg.Check17.ticked()) {
-        orv::Tazyu_Del(rs, dialog);
+        orv::NoReductionProgress progress;
+        orv::Tazyu_Del(rs, progress);
     } else {
-        orv::Search_Condition_Input_works(rs, dlg);
-        orv::Output_Condition_works(rs, dlg);
+        const orv::ConversionConditions cc = orv::Conversion_conditions(dlg, 0);
+        orv::ConversionState cs;
         for (std::uint8_t kind = 0; kind <= 5; ++kind)
-            if (dlg.Check10[kind].ticked()) orv::Selection_pass(rs, dlg, kind);
+            if (dlg.Check10[kind].ticked()) orv::Selection_pass(rs, cc, cs, kind);
     }
     const std::string result = orv::Result_text(rs, dlg.Check17.value, dlg.Check18.value);
 

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "convert/convert.h"
-#include "core/run.h"
+#include "dialog/conditions.h"
 #include "dialog/model.h"
+#include "run/run.h"
 #include "support/test_support.h"
 
 namespace orv {
@@ -21,23 +22,23 @@ using test::RecordingView;
 using test::WorkingFolder;
 using Text = std::vector<std::string>;
 
-// A run state and dialog values, as the run hands them to the conversion.
+// A run state, dialog values and the engine's state, as the run hands them to the conversion.
 struct Conversion {
     RunState rs;
     DialogState dlg;
+    std::int16_t base = 0;  // the base point the run took
+    ConversionConditions cc;
+    ConversionState cs;
 
     Conversion() { rs.Pi_Value = 4 * std::atan(1.0); }
-    // Fills both condition tables from the dialog, as the run does before the first pass.
-    void start() {
-        Search_Condition_Input_works(rs, dlg);
-        Output_Condition_works(rs, dlg);
-    }
+    // Makes the conditions from the dialog, as the run does before the first pass.
+    void start() { cc = Conversion_conditions(dlg, base); }
 };
 
 TEST(OutputConditions, TextsOfEveryConditionOrNo) {
     Conversion c;
     c.start();
-    for (const std::string& entry : c.rs.Output_Cond) EXPECT_EQ(entry, "no");
+    for (const std::string& entry : c.cc.Output_Cond) EXPECT_EQ(entry, "no");
 
     for (CheckBox& box : c.dlg.Check13) box.value = 1;
     c.dlg.Combo12[0].selected = 4;
@@ -46,21 +47,21 @@ TEST(OutputConditions, TextsOfEveryConditionOrNo) {
     for (std::size_t i = 0; i < 8; ++i) c.dlg.Text11[i].text = texts[i];
     c.dlg.Shape2.colour = 65280;
     c.start();
-    EXPECT_EQ(std::vector<std::string>(c.rs.Output_Cond.begin(), c.rs.Output_Cond.end()),
+    EXPECT_EQ(std::vector<std::string>(c.cc.Output_Cond.begin(), c.cc.Output_Cond.end()),
               (Text{"5", "9", "12.5", "30", "2", "65280", "60", "0.5", "45", "3", "*"}));
 
     // A box counts as ticked only with the value 1.
     c.dlg.Check13[2].value = 2;
     c.start();
-    EXPECT_EQ(c.rs.Output_Cond[2], "no");
+    EXPECT_EQ(c.cc.Output_Cond[2], "no");
 }
 
 TEST(Trance, AnEllipseWithoutConditionsIsCopiedWithScaleOne) {
     Conversion c;
     c.rs.Get_Daen(1, 7, 2, "03", 1.5, -2.5, 8, 0, 0, 0.25, 33, 4);
     c.start();
-    Trance(c.rs, c.dlg, 1, 2);
-    const Cur_Elem_Rec& e = c.rs.Cur_Elem;
+    Trance(c.rs, c.cc, c.cs, 1, 2);
+    const Cur_Elem_Rec& e = c.cs.Cur_Elem;
     EXPECT_EQ(e.Ly, 7);
     EXPECT_EQ(e.Ty, 2);
     EXPECT_EQ(e.lw, 4);
@@ -93,11 +94,11 @@ TEST(Trance, ConditionsOverwriteTheirFields) {
     c.start();
     // Read for each element, and read once as a pass over a list reads them.
     for (bool pass : {false, true}) {
-        if (pass) Read_pass_conditions(c.rs, c.dlg);
+        if (pass) Read_pass_conditions(c.cc, c.cs);
         for (std::int32_t t : {1, 2}) {
-            c.rs.Cur_Elem = {};
-            Trance(c.rs, c.dlg, t, 1);
-            const Cur_Elem_Rec& e = c.rs.Cur_Elem;
+            c.cs.Cur_Elem = {};
+            Trance(c.rs, c.cc, c.cs, t, 1);
+            const Cur_Elem_Rec& e = c.cs.Cur_Elem;
             EXPECT_EQ(e.Color, "5") << pass;
             EXPECT_EQ(e.Ty, 3) << pass;
             EXPECT_EQ(e.Hankei, 7) << pass;
@@ -126,9 +127,9 @@ TEST(Trance, LineWidthIsRoundedHalfToEven) {
             c.dlg.Check13[4].value = 1;
             c.dlg.Text11[3].text = row.text;
             c.start();
-            if (pass) Read_pass_conditions(c.rs, c.dlg);
-            Trance(c.rs, c.dlg, 1, 0);
-            EXPECT_EQ(c.rs.Cur_Elem.lw, row.lw) << row.text << (pass ? " in a pass" : "");
+            if (pass) Read_pass_conditions(c.cc, c.cs);
+            Trance(c.rs, c.cc, c.cs, 1, 0);
+            EXPECT_EQ(c.cs.Cur_Elem.lw, row.lw) << row.text << (pass ? " in a pass" : "");
         }
     }
 }
@@ -143,8 +144,8 @@ TEST(Trance, FieldsAKindDoesNotCarryKeepThePreviousElementsValues) {
     c.dlg.Check13[2].value = 1;  // a radius for the point made into a circle
     c.dlg.Text11[0].text = "2";
     c.start();
-    Trance(c.rs, c.dlg, 1, 1);
-    Trance(c.rs, c.dlg, 1, 4);
+    Trance(c.rs, c.cc, c.cs, 1, 1);
+    Trance(c.rs, c.cc, c.cs, 1, 4);
     EXPECT_EQ(Lines(c.rs.Out_Text), (Text{"ly1", "lc6", "lt3", "lw2", "ci 10 10 2",   // the arc
                                           "ly2", "lc1", "lt3", "lw2", "ci 5 6 2"}));  // the point
 
@@ -156,8 +157,8 @@ TEST(Trance, FieldsAKindDoesNotCarryKeepThePreviousElementsValues) {
     c.dlg.Text11[4].text = "0.5";
     c.dlg.Text11[5].text = "30";
     c.start();
-    Trance(c.rs, c.dlg, 1, 5);
-    const Cur_Elem_Rec& e = c.rs.Cur_Elem;
+    Trance(c.rs, c.cc, c.cs, 1, 5);
+    const Cur_Elem_Rec& e = c.cs.Cur_Elem;
     EXPECT_EQ(e.Henpei, 0.5);
     EXPECT_EQ(e.Katamuki, 30);
     EXPECT_EQ(e.Hankei, 4);
@@ -172,10 +173,10 @@ TEST(Trance, FieldsAKindDoesNotCarryKeepThePreviousElementsValues) {
     first.dlg.Check13[7].value = 1;
     first.dlg.Text11[4].text = "0.5";
     first.start();
-    Trance(first.rs, first.dlg, 1, 5);
-    EXPECT_EQ(first.rs.Cur_Elem.S_kaku, 0);
-    EXPECT_EQ(first.rs.Cur_Elem.E_kaku, 0);
-    EXPECT_EQ(first.rs.Cur_Elem.Ty, 0);
+    Trance(first.rs, first.cc, first.cs, 1, 5);
+    EXPECT_EQ(first.cs.Cur_Elem.S_kaku, 0);
+    EXPECT_EQ(first.cs.Cur_Elem.E_kaku, 0);
+    EXPECT_EQ(first.cs.Cur_Elem.Ty, 0);
 }
 
 TEST(BasePoint, TheChosenPointOfTheBoundingSquareStays) {
@@ -213,12 +214,12 @@ TEST(BasePoint, TheChosenPointOfTheBoundingSquareStays) {
             c.dlg.Check13[10].value = 1;
             c.dlg.Text11[7].text = row.scale;
         }
-        c.rs.Base_Point = row.base;
+        c.base = row.base;
         c.start();
-        Trance(c.rs, c.dlg, 1, 0);
-        EXPECT_EQ(c.rs.Cur_Elem.x1, row.x) << row.name;
-        EXPECT_EQ(c.rs.Cur_Elem.y1, row.y) << row.name;
-        EXPECT_EQ(c.rs.Cur_Elem.Bairitu, row.bairitu) << row.name;
+        Trance(c.rs, c.cc, c.cs, 1, 0);
+        EXPECT_EQ(c.cs.Cur_Elem.x1, row.x) << row.name;
+        EXPECT_EQ(c.cs.Cur_Elem.y1, row.y) << row.name;
+        EXPECT_EQ(c.cs.Cur_Elem.Bairitu, row.bairitu) << row.name;
         EXPECT_EQ(c.rs.En_List[1].x1, 0) << row.name;  // the element itself is not changed
     }
 }
@@ -232,10 +233,10 @@ TEST(BasePoint, OnlyCirclesMoveAndEveryFigureOfTheCircleUsesTheMovedCentre) {
     c.dlg.Text11[0].text = "5";
     c.dlg.Check12[0].value = 1;
     c.dlg.Check12[4].value = 1;  // several ticked kinds: written in kind order
-    c.rs.Base_Point = 0;
+    c.base = 0;
     c.start();
-    Trance(c.rs, c.dlg, 1, 0);
-    Trance(c.rs, c.dlg, 1, 1);
+    Trance(c.rs, c.cc, c.cs, 1, 0);
+    Trance(c.rs, c.cc, c.cs, 1, 1);
     EXPECT_EQ(Lines(c.rs.Out_Text),
               (Text{"ly0", "lc1", "lt1", "lw0", "ci -5 -5 5", "ly0", "pn1", "pt -5 -5",  // circle
                     "ly0", "lc1", "lt1", "lw0", "ci 0 0 5", "ly0", "pn1", "pt 0 0"}));   // arc

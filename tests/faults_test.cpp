@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "core/run.h"
 #include "dialog/model.h"
 #include "dialog/settings.h"
+#include "run/run.h"
 #include "support/test_support.h"
 
 namespace orv {

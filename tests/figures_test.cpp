@@ -18,7 +18,7 @@ using Text = std::vector<std::string>;
 
 struct WriterCase {
     const char* name;
-    void (*writer)(RunState&);
+    FigureWriter writer;
     Cur_Elem_Rec elem;
     std::string solid;  // Output_Cond entry 5
     std::string count;  // Output_Cond entry 9
@@ -26,22 +26,27 @@ struct WriterCase {
 };
 
 // The state a writer finds: Cur_Elem complete, the two conditions it reads itself.
-RunState writer_state(const Cur_Elem_Rec& elem, const std::string& solid,
-                      const std::string& count) {
+struct WriterState {
     RunState rs;
-    rs.Pi_Value = 4 * std::atan(1.0);
-    rs.Output_Cond.fill(kNo);
-    rs.Output_Cond[5] = solid;
-    rs.Output_Cond[9] = count;
-    rs.Cur_Elem = elem;
-    return rs;
+    ConversionConditions cc;
+    ConversionState cs;
+};
+
+WriterState writer_state(const Cur_Elem_Rec& elem, const std::string& solid,
+                         const std::string& count) {
+    WriterState w;
+    w.rs.Pi_Value = 4 * std::atan(1.0);
+    w.cc.Output_Cond[5] = solid;
+    w.cc.Output_Cond[9] = count;
+    w.cs.Cur_Elem = elem;
+    return w;
 }
 
 Text write(const WriterCase& c, const std::string& dim_suffix = "") {
-    RunState rs = writer_state(c.elem, c.solid, c.count);
-    rs.Dim_Suffix = dim_suffix;
-    c.writer(rs);
-    return Lines(rs.Out_Text);
+    WriterState w = writer_state(c.elem, c.solid, c.count);
+    w.cc.Dim_Suffix = dim_suffix;
+    c.writer(w.rs, w.cc, w.cs);
+    return Lines(w.rs.Out_Text);
 }
 
 const Cur_Elem_Rec kCircle{
@@ -190,13 +195,14 @@ TEST(Rings, SpacingCountAndTheLineColourLine) {
 }
 
 TEST(Rings, ArcRingsCarryTheirOwnArguments) {
-    RunState rs = writer_state(kCircle, kNo, kNo);
-    rs.Cur_Elem.Color = "7";
-    Tazyu_Enko_Draw(rs, 1, 2, 3, 3, 10, 20, 0.5, 45);
+    WriterState w = writer_state(kCircle, kNo, kNo);
+    RunState& rs = w.rs;
+    w.cs.Cur_Elem.Color = "7";
+    Tazyu_Enko_Draw(rs, w.cs, 1, 2, 3, 3, 10, 20, 0.5, 45);
     EXPECT_EQ(Lines(rs.Out_Text), (Text{"lc7", "ci 1 2 1 10 20 0.5 45", "ci 1 2 2 10 20 0.5 45"}));
     // Long arguments, and more rings than are put together at once.
     rs.Out_Text.clear();
-    Tazyu_Enko_Draw(rs, -1234.56789012345, 2, 3, 3, 10.1234567890123, 20.1234567890123,
+    Tazyu_Enko_Draw(rs, w.cs, -1234.56789012345, 2, 3, 3, 10.1234567890123, 20.1234567890123,
                     0.123456789012345, 45.1234567890123);
     EXPECT_EQ(Lines(rs.Out_Text),
               (Text{"lc7",
@@ -205,14 +211,14 @@ TEST(Rings, ArcRingsCarryTheirOwnArguments) {
                     "ci -1234.56789012345 2 2 10.1234567890123 20.1234567890123 "
                     "0.123456789012345 45.1234567890123"}));
     rs.Out_Text.clear();
-    Tazyu_En_Draw(rs, -1234.56789012345, 98765.4321, 3000, 300);
+    Tazyu_En_Draw(rs, w.cs, -1234.56789012345, 98765.4321, 3000, 300);
     Text expected = {"lc7"};
     for (int i = 1; i < 300; ++i)
         expected.push_back("ci -1234.56789012345 98765.4321 " + Num_Str(i * 10.0));
     EXPECT_EQ(Lines(rs.Out_Text), expected);
     rs.Out_Text.clear();
-    Tazyu_Enko_Draw(rs, 1, 2, 3, 0, 10, 20, 0.5, 45);
-    Tazyu_En_Draw(rs, 1, 2, 3, 0);
+    Tazyu_Enko_Draw(rs, w.cs, 1, 2, 3, 0, 10, 20, 0.5, 45);
+    Tazyu_En_Draw(rs, w.cs, 1, 2, 3, 0);
     EXPECT_EQ(rs.Out_Text, "");
 }
 
@@ -224,17 +230,17 @@ TEST(SolidAngles, StartAngleAndTheSweepFromStartToEnd) {
         {300, 60, -60, 120},  {0, 360, 0, 360},      {45, 45, 45, 360},  {30, 780, 30, 30},
         {-30, -60, -30, 330}, {0, -720, 0, 360},
     };
-    RunState rs;
+    ConversionState cs;
     for (const auto& row : rows) {
-        Enko_Sc_Kakudo(rs, row.skaku, row.ekaku);
-        EXPECT_EQ(rs.Sc_Skaku, row.start) << row.skaku << " " << row.ekaku;
-        EXPECT_EQ(rs.Sc_Enkokaku, row.sweep) << row.skaku << " " << row.ekaku;
+        Enko_Sc_Kakudo(cs, row.skaku, row.ekaku);
+        EXPECT_EQ(cs.Sc_Skaku, row.start) << row.skaku << " " << row.ekaku;
+        EXPECT_EQ(cs.Sc_Enkokaku, row.sweep) << row.skaku << " " << row.ekaku;
     }
     // Angles far out of range end within one turn instead of looping for ever.
     for (double far : {1e300, -1e300, 1e20}) {
-        Enko_Sc_Kakudo(rs, 0, far);
-        EXPECT_GT(rs.Sc_Enkokaku, 0);
-        EXPECT_LE(rs.Sc_Enkokaku, 360);
+        Enko_Sc_Kakudo(cs, 0, far);
+        EXPECT_GT(cs.Sc_Enkokaku, 0);
+        EXPECT_LE(cs.Sc_Enkokaku, 360);
     }
 }
 

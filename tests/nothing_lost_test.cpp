@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/run.h"
 #include "dialog/model.h"
 #include "hostio/reader.h"
 #include "hostio/writer.h"
+#include "run/run.h"
 #include "support/test_support.h"
 
 namespace orv {

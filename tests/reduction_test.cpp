@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "convert/convert.h"
-#include "core/run.h"
 #include "dialog/model.h"
+#include "run/progress.h"
+#include "run/run.h"
 #include "support/test_support.h"
 
 namespace orv {
@@ -20,6 +21,12 @@ using test::Lines;
 using test::RecordingView;
 using test::WorkingFolder;
 using Text = std::vector<std::string>;
+
+// The reduction with its progress on a dialog, as a run shows it.
+void Tazyu_Del_on(RunState& rs, DialogModel& dialog) {
+    DialogReductionProgress progress{dialog};
+    Tazyu_Del(rs, progress);
+}
 
 struct Circle {
     std::uint8_t lg, ly, ty;
@@ -33,7 +40,7 @@ Text reduce(const std::vector<Circle>& circles) {
     for (const Circle& c : circles) rs.Get_En(c.lg, c.ly, c.ty, c.colour, c.x, c.y, c.r, c.lw);
     RecordingView view;
     DialogModel dialog{view};
-    Tazyu_Del(rs, dialog);
+    Tazyu_Del_on(rs, dialog);
     return Lines(rs.Out_Text);
 }
 
@@ -103,7 +110,7 @@ TEST(Reduction, OnlyCirclesTakePart) {
     rs.Get_En(0, 0, 1, "1", 0, 0, 2, 0);
     RecordingView view;
     DialogModel dialog{view};
-    Tazyu_Del(rs, dialog);
+    Tazyu_Del_on(rs, dialog);
     EXPECT_EQ(Lines(rs.Out_Text), circle_lines("ly0", "lw0", "lt1", "lc1", "ci 0 0 2"));
 }
 
@@ -113,7 +120,7 @@ TEST(Reduction, ShowsItsProgressAtABoundedRate) {
     for (std::int32_t i = 0; i < count; ++i) rs.Get_En(0, 0, 1, "1", i % 10, 0, i, 0);
     RecordingView view;
     DialogModel dialog{view};
-    Tazyu_Del(rs, dialog);
+    Tazyu_Del_on(rs, dialog);
 
     const DialogState& s = dialog.state();
     EXPECT_EQ(s.ProgressBar1.max, count);
@@ -147,7 +154,7 @@ TEST(Reduction, AMillionCircles) {
     }
     RecordingView view;
     DialogModel dialog{view};
-    Tazyu_Del(rs, dialog);
+    Tazyu_Del_on(rs, dialog);
 
     // The circle records, without splitting the whole text into lines.
     std::vector<std::string_view> records;
@@ -196,7 +203,7 @@ TEST(Reduction, InPartsGivesTheSameGroupsInTheSameOrder) {
         }
         RecordingView view;
         DialogModel dialog{view};
-        Tazyu_Del(rs, dialog);
+        Tazyu_Del_on(rs, dialog);
         EXPECT_EQ(dialog.state().ProgressBar1.value, 20000);
         if (sink) {
             EXPECT_GT(taken.got.size(), kBufferSize);

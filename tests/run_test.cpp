@@ -1,6 +1,6 @@
 // The run sequence end to end: start-up, "実行" refused and accepted, "中止", and the files that
 // each way of ending leaves in the working folder.
-#include "core/run.h"
+#include "run/run.h"
 
 #include <gtest/gtest.h>
 
@@ -153,7 +153,7 @@ TEST(Run, BasePointIsTakenOnlyWhenFixingIsTicked) {
         t.dialog.set_option(8, true);  // without Check1 the selection is not taken
         t.dialog.set_check(Ctl::Check10, 0, 1);
         ASSERT_EQ(t.run.Execute(), RunOutcome::Completed);
-        EXPECT_EQ(t.run.state().Base_Point, 0);
+        EXPECT_EQ(t.run.base_point(), 0);
     }
     Tool t;
     t.run.Start_up();
@@ -161,7 +161,7 @@ TEST(Run, BasePointIsTakenOnlyWhenFixingIsTicked) {
     t.dialog.set_option(8, true);
     t.dialog.set_check(Ctl::Check10, 0, 1);
     ASSERT_EQ(t.run.Execute(), RunOutcome::Completed);
-    EXPECT_EQ(t.run.state().Base_Point, 8);
+    EXPECT_EQ(t.run.base_point(), 8);
 }
 
 TEST(Run, ResultThatCannotBeWrittenSavesNoSettings) {

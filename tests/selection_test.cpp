@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "convert/convert.h"
+#include "dialog/conditions.h"
 #include "support/test_support.h"
 
 namespace orv {
@@ -16,10 +17,9 @@ using test::Lines;
 using Text = std::vector<std::string>;
 
 TEST(SelectionConditions, TextsOfEveryConditionOrNo) {
-    RunState rs;
     DialogState dlg;
-    Search_Condition_Input_works(rs, dlg);
-    for (const std::string& entry : rs.Search_Cond) EXPECT_EQ(entry, "no");
+    for (const std::string& entry : Conversion_conditions(dlg, 0).Search_Cond)
+        EXPECT_EQ(entry, "no");
 
     for (CheckBox& box : dlg.Check11) box.value = 1;
     dlg.Combo11[0].selected = 2;  // "線　色　３"
@@ -29,14 +29,13 @@ TEST(SelectionConditions, TextsOfEveryConditionOrNo) {
     dlg.Text10[2].text = " 12";
     dlg.Text10[3].text = "1";
     dlg.Shape1.colour = 255;
-    Search_Condition_Input_works(rs, dlg);
-    EXPECT_EQ(Text(rs.Search_Cond.begin(), rs.Search_Cond.end()),
-              (Text{"3", "9", "10.0", "5", " 12", "1", "255"}));
+    auto texts = Conversion_conditions(dlg, 0).Search_Cond;
+    EXPECT_EQ(Text(texts.begin(), texts.end()), (Text{"3", "9", "10.0", "5", " 12", "1", "255"}));
 
     dlg.Check11[3].value = 2;  // only the value 1 counts as ticked
-    Search_Condition_Input_works(rs, dlg);
-    EXPECT_EQ(rs.Search_Cond[3], "no");
-    EXPECT_EQ(rs.Search_Cond[4], "no");
+    texts = Conversion_conditions(dlg, 0).Search_Cond;
+    EXPECT_EQ(texts[3], "no");
+    EXPECT_EQ(texts[4], "no");
 }
 
 // One element, the conditions that are on, and whether the pass of its kind selects it.
@@ -121,14 +120,13 @@ TEST(Matching, EveryTestOfEveryKind) {
     for (const MatchCase& c : cases) {
         RunState rs;
         rs.Pi_Value = 4 * std::atan(1.0);
-        rs.Search_Cond.fill(kNo);
-        rs.Output_Cond.fill(kNo);
+        ConversionConditions cc;
         for (const auto& [entry, text] : c.conditions)
-            rs.Search_Cond[static_cast<std::size_t>(entry)] = text;
+            cc.Search_Cond[static_cast<std::size_t>(entry)] = text;
         c.element(rs);
-        DialogState dlg;
-        dlg.Check12[4].value = 1;  // every kind gives a figure: a point
-        Selection_pass(rs, dlg, c.kind);
+        cc.output_kinds[4] = true;  // every kind gives a figure: a point
+        ConversionState cs;
+        Selection_pass(rs, cc, cs, c.kind);
         std::uint8_t mark = 0;
         switch (c.kind) {
             case 0:
@@ -169,11 +167,11 @@ TEST(Passes, MarkWhatTheyConvertAndWriteInListThenKindOrder) {
     dlg.Check11[0].value = 1;
     dlg.Combo11[0].selected = 2;
     dlg.Check12[4].value = 1;
-    Search_Condition_Input_works(rs, dlg);
-    Output_Condition_works(rs, dlg);
-    Selection_pass(rs, dlg, 0);
-    Selection_pass(rs, dlg, 1);
-    Selection_pass(rs, dlg, 6);  // output kinds only: nothing to select
+    const ConversionConditions cc = Conversion_conditions(dlg, 0);
+    ConversionState cs;
+    Selection_pass(rs, cc, cs, 0);
+    Selection_pass(rs, cc, cs, 1);
+    Selection_pass(rs, cc, cs, 6);  // output kinds only: nothing to select
     EXPECT_EQ(Lines(rs.Out_Text),
               (Text{"ly0", "pn3", "pt 1 1", "ly0", "pn3", "pt 3 3", "ly0", "pn3", "pt 4 4"}));
     EXPECT_EQ(rs.En_List[1].Conv_Mark, 255);
@@ -189,10 +187,8 @@ TEST(Passes, MarkWhatTheyConvertAndWriteInListThenKindOrder) {
 TEST(Passes, AnElementIsMarkedEvenWithoutAnOutputKind) {
     RunState rs;
     rs.Get_Ten(0, 0, "1", 0, 0);
-    DialogState dlg;
-    Search_Condition_Input_works(rs, dlg);
-    Output_Condition_works(rs, dlg);
-    Point_works_1(rs, dlg);
+    ConversionState cs;
+    Point_works_1(rs, ConversionConditions{}, cs);
     EXPECT_EQ(rs.Ten_List[1].Conv_Mark, 255);
     EXPECT_EQ(rs.Out_Text, "");
 }

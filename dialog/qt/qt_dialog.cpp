@@ -219,24 +219,6 @@ QFont Dialog_font(double points) {
     return font;
 }
 
-int Exit_code(RunOutcome outcome) {
-    switch (outcome) {
-        case RunOutcome::Completed:
-            return 0;
-        case RunOutcome::Refused:
-            return 1;
-        case RunOutcome::Aborted:
-            return 1;
-        case RunOutcome::UnexpectedData:
-            return 2;
-        case RunOutcome::FileError:
-            return 3;
-        case RunOutcome::SettingsNotSaved:
-            return 3;
-    }
-    return 3;
-}
-
 // ---- the main window ------------------------------------------------------------------------
 
 MainWindow::MainWindow()
@@ -665,7 +647,7 @@ void MainWindow::press_abort() {
 
 void MainWindow::end_tool(RunOutcome outcome) {
     outcome_ = outcome;
-    emit ended(Exit_code(outcome));
+    emit ended(Exit_status(outcome));
 }
 
 void MainWindow::reject() {

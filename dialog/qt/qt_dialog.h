@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "core/run.h"
 #include "dialog/model.h"
 #include "dialog/view.h"
+#include "run/run.h"
 
 class QApplication;
 class QComboBox;
@@ -112,9 +112,6 @@ class MainWindow : public QDialog, public DialogView {
     bool painted_ = false;
     std::optional<RunOutcome> outcome_;
 };
-
-// The process exit status for each way the tool ends: 0 when the run completed.
-int Exit_code(RunOutcome outcome);
 
 // The program as the user starts it: the application with the dialog's font and Qt's own texts
 // in Japanese, and the main window. Command-line arguments are not passed on to Qt: the tool

@@ -1,5 +1,5 @@
 // The run sequence: start-up, the steps behind "実行", and the ways of ending without a result.
-#include "core/run.h"
+#include "run/run.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +8,13 @@
 #include "convert/convert.h"
 #include "core/conversions.h"
 #include "core/parallel.h"
+#include "dialog/conditions.h"
 #include "dialog/model.h"
 #include "dialog/settings.h"
 #include "dialog/validation.h"
 #include "hostio/reader.h"
 #include "hostio/writer.h"
+#include "run/progress.h"
 
 namespace orv {
 namespace {
@@ -24,28 +26,6 @@ constexpr const char* kUnexpectedData = "想定以外のデータが含まれて
 constexpr std::size_t kShownLineBytes = 256;
 constexpr const char* kSettingsNotSaved =
     "\r\n変換結果は書き込みましたが、条件の設定は保存されていません。";
-
-// The reader's progress, shown on ProgressBar1 and Text1 of the dialog.
-class DialogReadProgress : public ReadProgress {
-  public:
-    explicit DialogReadProgress(DialogModel& dialog) : dialog_(dialog) {}
-    void line_count(std::int32_t lines) override {
-        // A bar needs a maximum above its minimum of 0, even for an empty file.
-        dialog_.set_progress_max(lines > 0 ? lines : 1);
-        // Reading is the longest step on a large drawing: the bar shows from its start, not
-        // only from the conversion on.
-        dialog_.set_progress_visible(true);
-    }
-    void at_line(std::int32_t line_number, double body_count) override {
-        dialog_.set_progress_value(line_number);
-        dialog_.set_text1(Num_Str(body_count));
-        dialog_.view().paint_now();
-    }
-    void finished() override { dialog_.hide_message_window(); }
-
-  private:
-    DialogModel& dialog_;
-};
 
 // Lead bytes of the two-byte characters of Shift_JIS, so that a cut line keeps whole
 // characters.
@@ -100,14 +80,7 @@ RunOutcome Run::Execute() {
     const DialogState& dlg = dialog_.state();
     DialogView& view = dialog_.view();
 
-    if (dlg.Check1.ticked()) {
-        for (int i = 0; i < 9; ++i) {
-            if (dlg.Option1[static_cast<std::size_t>(i)]) {
-                rs_.Base_Point = static_cast<std::int16_t>(i);
-                break;
-            }
-        }
-    }
+    base_point_ = Base_point(dlg, base_point_);
 
     if (dlg.Check17.ticked()) {
         rs_.Input_OK = true;
@@ -176,6 +149,22 @@ RunOutcome Run::Execute() {
     return outcome;
 }
 
+int Exit_status(RunOutcome outcome) {
+    switch (outcome) {
+        case RunOutcome::Completed:
+            return 0;
+        case RunOutcome::Refused:
+        case RunOutcome::Aborted:
+            return 1;
+        case RunOutcome::UnexpectedData:
+            return 2;
+        case RunOutcome::FileError:
+        case RunOutcome::SettingsNotSaved:
+            return 3;
+    }
+    return 3;
+}
+
 RunOutcome Run::Abort() {
     dialog_.view().close_window();
     return RunOutcome::Aborted;
@@ -185,10 +174,10 @@ void Run::Orvalinder_works() {
     const DialogState& dlg = dialog_.state();
     dialog_.set_progress_max(5);
     dialog_.set_progress_visible(true);
-    rs_.Dim_Suffix = dlg.Check13[11].value != 0 ? "z3\r\n" : "";
 
     if (dlg.Check17.ticked()) {
-        Tazyu_Del(rs_, dialog_);
+        DialogReductionProgress progress(dialog_);
+        Tazyu_Del(rs_, progress);
         return;
     }
     // Out_Text grows by doubling, and each doubling holds the old and the new buffer at once:
@@ -211,13 +200,13 @@ void Run::Orvalinder_works() {
             64 + 8 * 25 + 32 + 9 * 25 + static_cast<std::size_t>(rings) * (8 * 25);
         rs_.Out_Text.reserve(rs_.Out_Text.size() + elements * per_figure);
     }
-    Search_Condition_Input_works(rs_, dlg);
-    Output_Condition_works(rs_, dlg);
+    const ConversionConditions conditions = Conversion_conditions(dlg, base_point_);
+    ConversionState engine;
     for (std::uint8_t kind = 0; kind <= 5; ++kind) {
         if (!dlg.Check10[kind].ticked()) continue;
         dialog_.set_progress_value(kind);
         dialog_.view().paint_now();
-        Selection_pass(rs_, dlg, kind);
+        Selection_pass(rs_, conditions, engine, kind);
     }
 }
 

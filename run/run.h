@@ -1,5 +1,8 @@
-// The run sequence behind the dialog's buttons: start-up, "実行", "中止" and closing the window.
+// The run sequence behind the dialog's buttons: start-up, "実行", "中止" and closing the window,
+// and how each way of ending is reported to whoever started the tool.
 #pragma once
+
+#include <cstdint>
 
 #include "core/run_state.h"
 
@@ -17,6 +20,11 @@ enum class RunOutcome {
     Aborted,           // "中止" or the window closed; nothing written
 };
 
+// The process exit status of each outcome, the same for every front end: 0 completed,
+// 1 refused or aborted (nothing read or written), 2 unexpected data in "jwc_temp.txt",
+// 3 a file that could not be read or written.
+int Exit_status(RunOutcome outcome);
+
 class Run {
   public:
     explicit Run(DialogModel& dialog) : dialog_(dialog) {}
@@ -29,12 +37,16 @@ class Run {
     RunOutcome Abort();
 
     RunState& state() { return rs_; }
+    // The base point the last press of "実行" took (kept from press to press while "基点固定"
+    // is unticked).
+    std::int16_t base_point() const { return base_point_; }
 
   private:
     void Orvalinder_works();
 
     DialogModel& dialog_;
     RunState rs_;
+    std::int16_t base_point_ = 0;
     bool ran_ = false;
 };
 
