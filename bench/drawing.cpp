@@ -277,7 +277,9 @@ class Attributes {
         current = v;
         std::string& out = w_.out();
         out += key;
-        Append_Hex(out, v);
+        static constexpr char kDigits[] = "0123456789abcdef";
+        if (v >= 16) out.push_back(kDigits[v >> 4]);
+        out.push_back(kDigits[v & 15]);
         w_.end_line();
     }
     void set_dec(std::string_view key, int& current, int v) {

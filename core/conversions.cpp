@@ -9,6 +9,8 @@
 #include <limits>
 #include <system_error>
 
+#include "core/number_scan.h"
+
 namespace orv {
 namespace {
 
@@ -334,7 +336,8 @@ bool fast_decimal(double value, Decimal& d) {
     const int shift = 1075 - biased;  // -E: 1 to 69 in this range
     // With a in [2^b, 2^(b+1)), the decimal exponent is floor(b log10 2) or one more: try the
     // higher one first, since it is right whenever it leaves at least 15 digits.
-    // floor(b × log10 2) in fixed point: 78913 / 2^18 is log10 2 to within 1E-6.
+    // floor(b × log10 2) by the usual fixed-point approximation of log10 2, 78913 / 2^18 (to
+    // within 1E-6; exact for every binary exponent of a double).
     const int low_guess = ((biased - 1023) * 78913) >> 18;
     int exponent = low_guess + 1;
     std::uint64_t m = 0;
@@ -415,15 +418,19 @@ char* put_exponent_form(char* p, const Decimal& d) {
 // The plain form of a value that a decimal of at most 15 significant digits reads as, which
 // nearly every value of a drawing is: with k decimals chosen to leave 15 digits, M = |value| ×
 // 10^k rounded is that decimal's digits, and it is confirmed by dividing back (one correctly
-// rounded division gives exactly the value). A 15-digit decimal that reads back as the value is
-// its 15-digit rounding: such decimals lie several units of the last place of a double apart.
+// rounded division gives exactly the value). Why the decimal confirmed is the value's 15-digit
+// rounding (the exact-rounding argument behind DBL_DIG = 15): it lies within half a unit in the
+// last place of the double from the value, the rounding within half a unit of the 15th digit;
+// a double's unit in the last place is far smaller than a unit of the 15th digit, so the two
+// are decimals of 15 digits less than one unit of that digit apart, which makes them one.
 // Returns nullptr, writing nothing, where it does not apply; the full conversion decides then.
 char* put_short_decimal(char* p, double value) {
     const double a = std::fabs(value);
     if (!(a >= 1e-4 && a < 1e15)) return nullptr;
     // The number of digits before the point, less one (from -4 to 14). From 1 on it is
-    // floor(b × log10 2) for a in [2^b, 2^(b+1)), or one more; a guess one off below 1 only
-    // fails the check or leaves a digit fewer.
+    // floor(b × log10 2) for a in [2^b, 2^(b+1)), or one more, by the fixed-point approximation
+    // log10 2 ≈ 78913 / 2^18; a guess one off below 1 only fails the check or leaves a digit
+    // fewer.
     int exponent;
     if (a >= 1) {
         const int binary = static_cast<int>(std::bit_cast<std::uint64_t>(a) >> 52) - 1023;
@@ -504,11 +511,6 @@ char* Put_Num(char* p, long long value) {
     return std::to_chars(p, p + 24, value).ptr;
 }
 
-bool Is_num_str_text(std::string_view text) {
-    const char* const end = text.data() + text.size();
-    return Plain_number_end(text.data(), end) == end && !text.empty();
-}
-
 void Append_Num(std::string& out, double value) {
     char buf[kNumStrCapacity];
     out.append(buf, Put_Num(buf, value));
@@ -528,18 +530,6 @@ std::string Num_Str(double value) {
 std::string Num_Str(long long value) {
     std::string s;
     Append_Num(s, value);
-    return s;
-}
-
-void Append_Hex(std::string& out, std::uint8_t value) {
-    static constexpr char digits[] = "0123456789abcdef";
-    if (value >= 16) out.push_back(digits[value >> 4]);
-    out.push_back(digits[value & 15]);
-}
-
-std::string Hex_Lower(std::uint8_t value) {
-    std::string s;
-    Append_Hex(s, value);
     return s;
 }
 

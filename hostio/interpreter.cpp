@@ -7,6 +7,7 @@
 
 #include "core/conversions.h"
 #include "core/files.h"
+#include "core/number_scan.h"
 #include "hostio/line_scan.h"
 
 namespace orv {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/conversions.h"
+#include "core/number_scan.h"
 
 namespace orv::syntax {
 

@@ -144,8 +144,8 @@ class TokenReader {
 };
 
 // Attribute lines as the tool writes them, each followed by CR LF.
-void Append_layer_group_line(std::string& out, std::uint8_t lg);  // "lg" + Hex_Lower
-void Append_layer_line(std::string& out, std::uint8_t ly);        // "ly" + Hex_Lower
+void Append_layer_group_line(std::string& out, std::uint8_t lg);  // "lg" + lower-case hex
+void Append_layer_line(std::string& out, std::uint8_t ly);        // "ly" + lower-case hex
 void Append_line_type_line(std::string& out, std::uint8_t lt);    // "lt" + Num_Str
 void Append_colour_line(std::string& out, std::string_view lc);   // "lc" + the text as read
 void Append_width_line(std::string& out, std::int16_t lw);        // "lw" + Num_Str

@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 
+#include "core/number_scan.h"
+
 namespace orv {
 namespace {
 
@@ -167,19 +169,17 @@ TEST(NumStr, FifteenSignificantDigitsInPlainForm) {
         {0.0000123, "1.23E-05"},
         {0.000099999999999999995, "0.0001"},
         {999999999999999.9, "1E+15"},
+        {0.000123456789012345, "0.000123456789012345"},
+        {123456789012345, "123456789012345"},
+        {-3640.00000000001, "-3640.00000000001"},
     };
     for (const auto& c : cases) EXPECT_EQ(Num_Str(c.value), c.expected) << c.expected;
 }
 
-TEST(NumStr, IntegersAndHexAndSettingsNumbers) {
+TEST(NumStr, IntegersAndSettingsNumbers) {
     EXPECT_EQ(Num_Str(0LL), "0");
     EXPECT_EQ(Num_Str(-32768LL), "-32768");
     EXPECT_EQ(Num_Str(16777215LL), "16777215");
-    EXPECT_EQ(Hex_Lower(0), "0");
-    EXPECT_EQ(Hex_Lower(10), "a");
-    EXPECT_EQ(Hex_Lower(15), "f");
-    EXPECT_EQ(Hex_Lower(16), "10");
-    EXPECT_EQ(Hex_Lower(255), "ff");
     EXPECT_EQ(Print_Num(1), " 1 ");
     EXPECT_EQ(Print_Num(0), " 0 ");
     EXPECT_EQ(Print_Num(-1), "-1 ");
@@ -246,7 +246,22 @@ TEST(NumStr, ReadsBackToTheSameFifteenDigits) {
     }
 }
 
-TEST(NumStrText, KnowsTheTextsThatNumStrWritesAsTheyAre) {
+// The reader's one-pass scan over a whole text: true, with the value, where the text is one
+// number spelled as Num_Str writes it.
+bool scans_as_written(const std::string& text, double& value) {
+    const char* const end = text.data() + text.size();
+    return Plain_number_scan<true>(text.data(), end, value) == end;
+}
+
+// What the scan must tell: whether Num_Str writes the text's value exactly as the text is
+// spelled, in the plain form (the exponent form is never passed on as read).
+bool written_so_by_num_str(const std::string& text) {
+    if (text.find_first_of("eE") != std::string::npos) return false;
+    const std::optional<double> value = To_Double(text);
+    return value && Num_Str(*value) == text;
+}
+
+TEST(NumberScan, KnowsTheTextsThatNumStrWritesAsTheyAre) {
     struct Row {
         const char* text;
         bool as_num_str;
@@ -279,15 +294,23 @@ TEST(NumStrText, KnowsTheTextsThatNumStrWritesAsTheyAre) {
         {"-", false},
         {"&H10", false},
     };
-    for (const Row& row : rows) EXPECT_EQ(Is_num_str_text(row.text), row.as_num_str) << row.text;
+    for (const Row& row : rows) {
+        double value = 0;
+        EXPECT_EQ(scans_as_written(row.text, value), row.as_num_str) << row.text;
+        EXPECT_EQ(written_so_by_num_str(row.text), row.as_num_str) << row.text;
+    }
     // Inside a record a number ends at its blank.
+    double unused = 0;
     const std::string record = "-2.5 7";
-    EXPECT_EQ(Plain_number_end(record.data(), record.data() + record.size()), record.data() + 4);
+    EXPECT_EQ(Plain_number_scan<false>(record.data(), record.data() + record.size(), unused),
+              record.data() + 4);
     const std::string spoilt = "2.50 7";
-    EXPECT_EQ(Plain_number_end(spoilt.data(), spoilt.data() + spoilt.size()), nullptr);
+    EXPECT_EQ(Plain_number_scan<false>(spoilt.data(), spoilt.data() + spoilt.size(), unused),
+              nullptr);
 
-    // Every text it accepts is the one Num_Str writes for its value, and every text Num_Str
-    // writes in the plain range is accepted.
+    // Of random texts, the scan accepts exactly those that Num_Str writes as they are spelled,
+    // and so does the quick reading of every text it reads whole; the value read in the same
+    // pass is the one To_Double reads, to the last bit.
     std::mt19937_64 random(7);
     const char alphabet[] = "0000123456789-..E+";
     int accepted = 0;
@@ -295,37 +318,32 @@ TEST(NumStrText, KnowsTheTextsThatNumStrWritesAsTheyAre) {
         std::string text;
         const std::size_t length = 1 + random() % 19;
         for (std::size_t k = 0; k < length; ++k) text += alphabet[random() % (sizeof alphabet - 1)];
-        // The quick reading tells the same of every text it reads whole.
+        const bool expected = written_so_by_num_str(text);
         double quick = 0;
         const char* stop = nullptr;
         bool plain = false;
         if (Quick_number(text.data(), text.data() + text.size(), quick, stop, plain) &&
             stop == text.data() + text.size()) {
-            ASSERT_EQ(plain, Is_num_str_text(text)) << text;
+            ASSERT_EQ(plain, expected) << text;
         }
-        if (!Is_num_str_text(text)) continue;
-        ++accepted;
-        const std::optional<double> value = To_Double(text);
-        ASSERT_TRUE(value) << text;
-        ASSERT_EQ(Num_Str(*value), text);
-        // Read in the same pass, the value is the one To_Double reads, to the last bit.
         double plain_value = 0;
-        ASSERT_EQ(Plain_number(text.data(), text.data() + text.size(), plain_value),
-                  text.data() + text.size())
-            << text;
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(plain_value), std::bit_cast<std::uint64_t>(*value))
+        ASSERT_EQ(scans_as_written(text, plain_value), expected) << text;
+        if (!expected) continue;
+        ++accepted;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(plain_value),
+                  std::bit_cast<std::uint64_t>(To_Double(text).value()))
             << text;
     }
     EXPECT_GT(accepted, 1000);  // the random texts reach the accepted shapes
+    // Every text Num_Str writes in the plain range is accepted, with its value.
     std::uniform_real_distribution<double> decade(-4, 15);
     for (int i = 0; i < 100000; ++i) {
         double v = std::pow(10.0, decade(random)) * (random() % 2 ? 1 : -1);
         if (i % 2) v = std::round(v * 10000) / 10000;
         const std::string text = Num_Str(v);
         if (text.find('E') != std::string::npos) continue;
-        ASSERT_TRUE(Is_num_str_text(text)) << text;
         double plain_value = 0;
-        ASSERT_NE(Plain_number(text.data(), text.data() + text.size(), plain_value), nullptr);
+        ASSERT_TRUE(scans_as_written(text, plain_value)) << text;
         ASSERT_EQ(plain_value, To_Double(text).value()) << text;
     }
 }

@@ -43,37 +43,33 @@ TEST(Writer, RecordNumbersAreWrittenAsNum_StrWritesThem) {
         EXPECT_EQ(s.substr(s.size() - 4), " 0\r\n");
         return s.substr(3, s.size() - 7);
     };
-    struct Row {
-        double value;
-        const char* text;
-    };
-    const Row rows[] = {
-        {10, "10"},
-        {-2.5, "-2.5"},
-        {0.5, "0.5"},
-        {1.0 / 3, "0.333333333333333"},
-        {8 * std::atan(1.0), "6.28318530717959"},
-        {1e15, "1E+15"},
-        {1.5e16, "1.5E+16"},
-        {100000, "100000"},
-        {0.1 + 0.2, "0.3"},
-        {0, "0"},
-        {-0.0, "0"},
-        {1e-4, "0.0001"},
-        {0.000123456789012345, "0.000123456789012345"},
-        {123456789012345, "123456789012345"},
-        {999999999999999.9, "1E+15"},
-        {-3640.00000000001, "-3640.00000000001"},
-        {1e-5, "1E-05"},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(appended(row.value), row.text) << row.text;
-        EXPECT_EQ(appended(row.value), Num_Str(row.value)) << row.text;
-    }
-    for (double v :
-         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-          std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
-          9.99999999999999e-5, 99999.99999999995, 0.30000000000000004}) {
+    // Values that take each of Num_Str's ways (whole numbers, short decimals, the exact
+    // rounding, the exponent form, the ends of the double range); what each gives is
+    // Num_Str's own test.
+    for (double v : {10.0,
+                     -2.5,
+                     0.5,
+                     1.0 / 3,
+                     8 * std::atan(1.0),
+                     1e15,
+                     1.5e16,
+                     100000.0,
+                     0.1 + 0.2,
+                     0.0,
+                     -0.0,
+                     1e-4,
+                     0.000123456789012345,
+                     123456789012345.0,
+                     999999999999999.9,
+                     -3640.00000000001,
+                     1e-5,
+                     std::numeric_limits<double>::quiet_NaN(),
+                     std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::max(),
+                     std::numeric_limits<double>::denorm_min(),
+                     9.99999999999999e-5,
+                     99999.99999999995,
+                     0.30000000000000004}) {
         EXPECT_EQ(appended(v), Num_Str(v)) << v;
     }
 
@@ -94,6 +90,26 @@ TEST(Writer, RecordNumbersAreWrittenAsNum_StrWritesThem) {
         ASSERT_EQ(appended(v), Num_Str(v)) << token;
         v = std::bit_cast<double>(random());
         ASSERT_EQ(appended(v), Num_Str(v)) << v;
+    }
+}
+
+// Layers and layer groups go back in lower-case hexadecimal without leading zeros, as the
+// reader reads them.
+TEST(Writer, LayersAreWrittenInLowerCaseHex) {
+    struct Row {
+        std::uint8_t value;
+        const char* hex;
+    };
+    const Row rows[] = {{0, "0"}, {10, "a"}, {15, "f"}, {16, "10"}, {255, "ff"}};
+    for (const Row& row : rows) {
+        State s;
+        s.rs.Get_En(0, row.value, 1, "2", 0, 0, 1, 0);
+        EXPECT_EQ(Result_text(s.rs, 0, 0),
+                  Crlf({"hd", std::string("ly") + row.hex, "lt1", "lc2", "lw0", "ci 0 0 1"}))
+            << row.hex;
+        std::string group;
+        syntax::Append_layer_group_line(group, row.value);
+        EXPECT_EQ(group, std::string("lg") + row.hex + "\r\n");
     }
 }
 

@@ -1,0 +1,250 @@
+// Digit scanning behind the number conversions: powers of ten, eight digits at a time, and the
+// quick readings of the usual spellings of a number. A detail header: besides the conversions
+// themselves, only the reader and the record syntax use it, where a call per number would cost
+// a good part of reading it.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace orv {
+
+// 10^0 to 10^19, the powers of ten that fit in 64 bits.
+inline constexpr std::uint64_t kTenTo[20] = {1ULL,
+                                             10ULL,
+                                             100ULL,
+                                             1000ULL,
+                                             10000ULL,
+                                             100000ULL,
+                                             1000000ULL,
+                                             10000000ULL,
+                                             100000000ULL,
+                                             1000000000ULL,
+                                             10000000000ULL,
+                                             100000000000ULL,
+                                             1000000000000ULL,
+                                             10000000000000ULL,
+                                             100000000000000ULL,
+                                             1000000000000000ULL,
+                                             10000000000000000ULL,
+                                             100000000000000000ULL,
+                                             1000000000000000000ULL,
+                                             10000000000000000000ULL};
+
+// 1e0 to 1e22, the powers of ten that a double holds exactly.
+inline constexpr double kTenToExactly[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Eight digits at a time, by SWAR (SIMD within a register): the eight bytes are handled as the
+// lanes of one 64-bit word, with carries kept from crossing into the next byte where they matter.
+
+// The 8 bytes at p (which must all be readable), each less '0' (0 to 9 for a digit), and the
+// bytes that are no digit, as their bit 7. A byte above 9 shows in bit 7 of itself or of itself
+// + 0x76; a carry out of such a byte only touches bytes after it, which are never looked at.
+[[gnu::always_inline]] inline std::uint64_t Non_digits_8(const char* p, std::uint64_t& x) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, p, 8);
+    x = chunk ^ 0x3030303030303030ULL;
+    return ((x + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
+}
+
+// The digits that lead the 8 bytes at p (which must all be readable), as their count and their
+// value: one 64-bit load and a few multiplications instead of a loop over the bytes.
+[[gnu::always_inline]] inline int Leading_digits_8(const char* p, std::uint64_t& value) {
+    std::uint64_t x;
+    const std::uint64_t non_digits = Non_digits_8(p, x);
+    const int count = non_digits ? std::countr_zero(non_digits) >> 3 : 8;
+    if (count == 0) {
+        value = 0;
+        return 0;
+    }
+    // The first digit is the lowest byte: moved up, the bytes after the digits become leading
+    // zeros of an 8-digit number, which is then read two, four and eight digits at a time
+    // (the usual SWAR combination of neighbouring lanes by multiply and shift).
+    std::uint64_t v = x << (8 * (8 - count));
+    v = (v * 10) + (v >> 8);
+    v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+         (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+        32;
+    value = static_cast<std::uint32_t>(v);
+    return count;
+}
+
+// The end of the run of digits from p on, eight bytes at a time while eight are left.
+[[gnu::always_inline]] inline const char* Digits_end(const char* p, const char* last) {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (last - p >= 8) {
+            std::uint64_t x;
+            const std::uint64_t non_digits = Non_digits_8(p, x);
+            if (non_digits) return p + (std::countr_zero(non_digits) >> 3);
+            p += 8;
+        }
+    }
+    while (p < last && static_cast<unsigned>(*p - '0') < 10) ++p;
+    return p;
+}
+
+// A run of digits from p on, added to mantissa; returns the end of the run.
+[[gnu::always_inline]] inline const char* Read_digits(const char* p, const char* last,
+                                                      std::uint64_t& mantissa) {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (last - p >= 8) {
+            std::uint64_t value;
+            const int count = Leading_digits_8(p, value);
+            // More than 19 digits wrap around here; the caller counts them and gives up.
+            mantissa = mantissa * kTenTo[count] + value;
+            p += count;
+            if (count < 8) return p;
+        }
+    }
+    while (p < last && static_cast<unsigned>(*p - '0') < 10)
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    return p;
+}
+
+// The quick way to read a number of the usual shape from first on ("-123.456", "1E-05", "5"):
+// at most 19 digits whose integer is exact in a double and a power of ten up to 10^22, so that
+// one multiplication or division rounds correctly (Clinger's fast path: both operands are exact
+// doubles, and IEEE arithmetic rounds the one operation correctly). Sets stop to the first
+// character after the number, and plain to whether the number is spelled as Num_Str writes its
+// value (as Plain_number_scan tells). False where the quick way does not apply (blanks, "," groups,
+// "&H", a dangling "E", more digits, larger exponents): the full reading, To_Double, then decides.
+// Always inline: the reader calls it for every number token, where a call costs a fifth of it.
+[[gnu::always_inline]] inline bool Quick_number(const char* first, const char* last, double& out,
+                                                const char*& stop, bool& plain) {
+    const char* p = first;
+    bool negative = false;
+    bool sign_plus = false;
+    if (p < last && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        sign_plus = !negative;
+        ++p;
+    }
+    // Up to 19 digits, leading zeros included, cannot overflow; more go the full way.
+    std::uint64_t mantissa = 0;
+    const char* digits_start = p;
+    p = Read_digits(p, last, mantissa);
+    const std::ptrdiff_t int_digits = p - digits_start;
+    std::ptrdiff_t count = int_digits;
+    std::ptrdiff_t fraction_digits = 0;
+    bool point = false;
+    int exponent = 0;
+    if (p < last && *p == '.') {
+        point = true;
+        const char* fraction_start = ++p;
+        p = Read_digits(p, last, mantissa);
+        fraction_digits = p - fraction_start;
+        exponent = -static_cast<int>(fraction_digits);
+        count += fraction_digits;
+    }
+    if (count == 0 || count > 19) return false;
+    const char* digits_end = p;
+    bool exponent_part = false;
+    if (p < last && (*p == 'e' || *p == 'E')) {
+        exponent_part = true;
+        ++p;
+        bool exp_negative = false;
+        if (p < last && (*p == '-' || *p == '+')) exp_negative = *p++ == '-';
+        // An "E" without digits is no exponent; whether it ends the number is the full
+        // reading's decision.
+        if (p == last || static_cast<unsigned>(*p - '0') >= 10) return false;
+        int e = 0;
+        for (; p < last && static_cast<unsigned>(*p - '0') < 10; ++p) {
+            e = e * 10 + (*p - '0');
+            if (e > 400) return false;
+        }
+        exponent += exp_negative ? -e : e;
+    }
+    if (mantissa > (std::uint64_t{1} << 53)) return false;
+    double value = static_cast<double>(mantissa);
+    if (mantissa != 0) {
+        if (exponent < -22 || exponent > 22) return false;
+        value = exponent < 0 ? value / kTenToExactly[-exponent] : value * kTenToExactly[exponent];
+    }
+    out = negative ? -value : value;
+    stop = p;
+    // Num_Str's own spelling: "-" at most, one to 15 digits before the point without a leading
+    // zero, a fraction without a zero at its end, 15 significant digits, from 1E-4 on.
+    plain = false;
+    if (sign_plus || exponent_part || int_digits == 0 || int_digits > 15) return true;
+    if (point && (fraction_digits == 0 || digits_end[-1] == '0')) return true;
+    if (*digits_start == '0') {
+        if (int_digits > 1) return true;
+        // 0 itself, never -0; else at most three zeros after the point (mantissa holds the
+        // fraction's digits) and 15 significant digits.
+        if (!point) {
+            plain = !negative;
+        } else {
+            plain = mantissa < kTenTo[15] &&
+                    (fraction_digits < 4 || mantissa >= kTenTo[fraction_digits - 4]);
+        }
+        return true;
+    }
+    plain = count <= 15;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool Quick_number(const char* first, const char* last, double& out,
+                                                const char*& stop) {
+    bool plain;
+    return Quick_number(first, last, out, stop, plain);
+}
+
+// The number that begins at p and ends at the next blank or at end, where it is spelled as
+// Num_Str writes it: where it ends, and (with_value) its value, the one To_Double reads; else
+// nullptr. Its digits make an integer below 10^15 and its fraction at most 18 digits, so the
+// value is one correctly rounded division of two exact doubles (Clinger's fast path, as in
+// Quick_number).
+template <bool with_value>
+[[gnu::always_inline]] inline const char* Plain_number_scan(const char* p, const char* end,
+                                                            double& value) {
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t mantissa = 0;
+    auto digits = [&](const char* from) {
+        if constexpr (with_value)
+            return Read_digits(from, end, mantissa);
+        else
+            return Digits_end(from, end);
+    };
+    const char* const int_start = p;
+    p = digits(p);
+    const std::ptrdiff_t int_digits = p - int_start;
+    if (int_digits == 0 || int_digits > 15) return nullptr;
+    const bool int_zero = *int_start == '0';
+    if (int_zero && int_digits > 1) return nullptr;  // a leading zero
+    std::ptrdiff_t fraction_digits = 0;
+    std::ptrdiff_t fraction_zeros = 0;  // zeros right after the point, counted after "0."
+    if (p < end && *p == '.') {
+        const char* const fraction_start = ++p;
+        p = digits(p);
+        fraction_digits = p - fraction_start;
+        if (fraction_digits == 0 || p[-1] == '0') return nullptr;
+        if (int_zero)
+            while (fraction_zeros < fraction_digits && fraction_start[fraction_zeros] == '0')
+                ++fraction_zeros;
+    }
+    if (p < end && *p != ' ') return nullptr;
+    if (int_zero) {
+        // Zero is written "0", never "-0"; below 1E-4 the exponent form is written.
+        if (fraction_digits == 0) {
+            if (negative) return nullptr;
+        } else if (fraction_zeros > 3 || fraction_digits - fraction_zeros > 15) {
+            return nullptr;
+        }
+    } else if (int_digits + fraction_digits > 15) {
+        return nullptr;
+    }
+    if constexpr (with_value) {
+        const double v = fraction_digits == 0
+                             ? static_cast<double>(mantissa)
+                             : static_cast<double>(mantissa) / kTenToExactly[fraction_digits];
+        value = negative ? -v : v;
+    }
+    return p;
+}
+
+}  // namespace orv
