@@ -13,6 +13,8 @@ namespace orv {
 class DialogModel {
   public:
     explicit DialogModel(DialogView& view) : view_(view) {}
+    // A model that starts from a state made elsewhere (the preview validates a copy).
+    DialogModel(DialogView& view, const DialogState& state) : view_(view), s_(state) {}
 
     const DialogState& state() const { return s_; }
     DialogView& view() { return view_; }

@@ -33,10 +33,11 @@ bool Is_lead_byte(unsigned char c) {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
-// The message of unexpected data: the reader's reason where the line alone does not show it,
-// then the line as read, cut after kShownLineBytes with a note that says so. Control bytes
-// (a NUL would end the text of many message boxes) are shown as "?"; none of them is part of a
-// two-byte character.
+}  // namespace
+
+// The reader's reason where the line alone does not show it, then the line as read, cut after
+// kShownLineBytes with a note that says so. Control bytes (a NUL would end the text of many
+// message boxes) are shown as "?"; none of them is part of a two-byte character.
 Message Unexpected_data_message(const ReadResult& read) {
     Message m{kUnexpectedData, {}};
     if (!read.error.empty()) m.text += "\r\n" + read.error;
@@ -61,8 +62,6 @@ Message Unexpected_data_message(const ReadResult& read) {
     if (shown < line.size()) m.file_line += "...";
     return m;
 }
-
-}  // namespace
 
 void Run::Start_up() {
     rs_.empty_lists();

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "core/run_state.h"
+#include "dialog/view.h"
+#include "hostio/reader.h"
 
 namespace orv {
 
@@ -24,6 +26,9 @@ enum class RunOutcome {
 // 1 refused or aborted (nothing read or written), 2 unexpected data in "jwc_temp.txt",
 // 3 a file that could not be read or written.
 int Exit_status(RunOutcome outcome);
+
+// The message of unexpected data in the interface file, as the run shows it.
+Message Unexpected_data_message(const ReadResult& read);
 
 class Run {
   public:

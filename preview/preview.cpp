@@ -1,0 +1,256 @@
+// The preview: the interface file read once into the element lists and the figures of the
+// drawing, then for each state of the dialog the run's own validation and conversion into a
+// run state of its own, whose generated figures are read back from their text as the
+// conversion hands it over.
+#include "preview/preview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "convert/convert.h"
+#include "core/conversions.h"
+#include "core/parallel.h"
+#include "dialog/conditions.h"
+#include "dialog/model.h"
+#include "dialog/validation.h"
+#include "run/run.h"
+
+namespace orv::preview {
+namespace {
+
+constexpr const char* kKindNames[6] = {"円", "円弧", "楕円", "楕円弧", "点", "ソリッド円"};
+
+class QuietProgress : public ReadProgress {
+  public:
+    void line_count(std::int32_t) override {}
+    void at_line(std::int32_t, double) override {}
+    void finished() override {}
+};
+
+// Takes the generated figures' text as the conversion hands it over and reads it into figures,
+// so that the whole text of a large result is never held. Once the preview is cancelled it
+// only drops the text: the conversion cannot be stopped inside a pass, the reading can.
+class FigureSink : public ResultSink {
+  public:
+    FigureSink(std::vector<Figure>& out, const std::function<bool()>& cancelled)
+        : reader_(out), cancelled_(cancelled) {}
+    void take(std::string& text) override {
+        if (!stopped()) reader_.read(text);
+        text.clear();
+    }
+    bool stopped() {
+        if (!stopped_ && cancelled_) stopped_ = cancelled_();
+        return stopped_;
+    }
+
+  private:
+    RecordFigures reader_;
+    const std::function<bool()>& cancelled_;
+    bool stopped_ = false;
+};
+
+template <typename Rec>
+void Add_list(Source& source, std::size_t kind, const ElementList<Rec>& list) {
+    source.kind_first[kind] = source.figures.size();
+    for (std::int32_t i = 1; i <= list.n(); ++i) source.figures.push_back(Figure_of(list[i]));
+    source.kind_count[kind] = static_cast<std::size_t>(list.n());
+}
+
+template <typename Rec>
+void Clear_marks(ElementList<Rec>& list) {
+    for (std::int32_t i = 1; i <= list.n(); ++i) list[i].Conv_Mark = 0;
+}
+
+// What becomes of each element of a list, as the result writer decides it: a converted element
+// is left out unless Check18 keeps it, and a list that is not written back at all (the circles
+// outside the value 0 of Check17: the reduction writes its circles instead) loses every element.
+template <typename Rec>
+void Fates_of_list(const ElementList<Rec>& list, std::size_t first, bool all_selected,
+                   bool written_back, int check18, std::vector<Fate>& fate, std::size_t& selected) {
+    for (std::int32_t i = 1; i <= list.n(); ++i) {
+        const bool converted = all_selected || list[i].Conv_Mark == kConverted;
+        if (converted) ++selected;
+        Fate& f = fate[first + static_cast<std::size_t>(i - 1)];
+        if (!written_back || (converted && check18 == 0)) {
+            f = Fate::Removed;
+        } else {
+            f = converted ? Fate::SelectedKept : Fate::Unchanged;
+        }
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Previewer> Previewer::From_file(const std::string& work_path) {
+    std::unique_ptr<Previewer> p(new Previewer);
+    p->rs_.Work_Path = work_path;
+    p->rs_.Share.workers = std::min(Usable_processors(), 8u);
+    QuietProgress progress;
+    p->read_ = Jwc_temp_read(p->rs_, progress);
+    p->after_reading();
+    return p;
+}
+
+std::unique_ptr<Previewer> Previewer::From_bytes(std::string_view bytes) {
+    std::unique_ptr<Previewer> p(new Previewer);
+    p->read_ = Read_interface_bytes(p->rs_, bytes, nullptr);
+    p->after_reading();
+    return p;
+}
+
+void Previewer::after_reading() {
+    rs_.Pi_Value = 4 * std::atan(1.0);
+    auto source = std::make_shared<Source>();
+    if (read_.status == ReadStatus::Ok) {
+        source->figures = Figures_of_text(rs_.Other_Text);
+        source->passed = source->figures.size();
+        Add_list(*source, 0, rs_.En_List);
+        Add_list(*source, 1, rs_.Enko_List);
+        Add_list(*source, 2, rs_.Daen_List);
+        Add_list(*source, 3, rs_.Daenko_List);
+        Add_list(*source, 4, rs_.Ten_List);
+        Add_list(*source, 5, rs_.Sc_List);
+        for (const Figure& f : source->figures) source->bounds.add(Bounds_of(f));
+    } else {
+        rs_.empty_lists();
+    }
+    // The passed records are figures now; the conversion does not read them.
+    std::string().swap(rs_.Other_Text);
+    source_ = std::move(source);
+}
+
+std::shared_ptr<const Preview> Previewer::make(const DialogState& shown,
+                                               const std::function<bool()>& cancelled) {
+    auto preview = std::make_shared<Preview>();
+    preview->source = source_;
+    preview->multiple_circle_mode = shown.Check17.ticked();
+
+    // The steps of "実行" in their order: validation, then what reading found. The validation
+    // may correct the conditions it accepts; the run converts with them so corrected, and so
+    // does the preview, on its copy of the dialog.
+    HeadlessView quiet;
+    DialogModel copy(quiet, shown);
+    if (!shown.Check17.ticked()) {
+        RunState checked;
+        Input_Check(copy, checked);
+        if (!checked.Input_OK) {
+            preview->outcome = Outcome::Refused;
+            preview->message = {checked.Err_Mes[static_cast<std::size_t>(checked.Err_No)], {}};
+            return preview;
+        }
+    }
+    const DialogState& dlg = copy.state();
+    if (read_.status == ReadStatus::UnexpectedData) {
+        preview->outcome = Outcome::UnexpectedData;
+        preview->message = Unexpected_data_message(read_);
+        return preview;
+    }
+    if (read_.status == ReadStatus::FileError) {
+        preview->outcome = Outcome::Unreadable;
+        preview->message = {read_.error, {}};
+        return preview;
+    }
+    if (cancelled && cancelled()) return nullptr;
+
+    // A run state of the preview's own, as a run starts it, with the lists as read.
+    RunState rs;
+    rs.Pi_Value = rs_.Pi_Value;
+    rs.Share = rs_.Share;
+    static_cast<ElementStore&>(rs) = std::move(static_cast<ElementStore&>(rs_));
+    struct GiveBack {
+        RunState& from;
+        RunState& to;
+        ~GiveBack() {
+            static_cast<ElementStore&>(to) = std::move(static_cast<ElementStore&>(from));
+        }
+    } give_back{rs, rs_};
+    Clear_marks(rs.En_List);
+    Clear_marks(rs.Enko_List);
+    Clear_marks(rs.Daen_List);
+    Clear_marks(rs.Daenko_List);
+    Clear_marks(rs.Ten_List);
+    Clear_marks(rs.Sc_List);
+    FigureSink spill(preview->generated, cancelled);
+    rs.Sink = &spill;
+    if (dlg.Check17.ticked()) {
+        NoReductionProgress quiet_reduction;
+        Tazyu_Del(rs, quiet_reduction);
+    } else {
+        // The base point a press would keep from an earlier press plays a part only with
+        // "基点固定" unticked, and then none: a circle is moved only with it ticked.
+        const ConversionConditions conditions = Conversion_conditions(dlg, Base_point(dlg, 0));
+        ConversionState engine;
+        for (std::uint8_t kind = 0; kind <= 5; ++kind) {
+            if (!dlg.Check10[kind].ticked()) continue;
+            if (spill.stopped()) break;
+            Selection_pass(rs, conditions, engine, kind);
+        }
+    }
+    spill.take(rs.Out_Text);
+    rs.Sink = nullptr;
+    if (spill.stopped()) return nullptr;
+
+    // What becomes of each figure of the interface file.
+    const Source& source = *source_;
+    preview->fate.assign(source.figures.size(), Fate::Unchanged);
+    Counts& counts = preview->counts;
+    const int check18 = dlg.Check18.value;
+    // The reduction takes every circle; a pass only those it converted.
+    Fates_of_list(rs.En_List, source.kind_first[0], dlg.Check17.ticked(), dlg.Check17.value == 0,
+                  check18, preview->fate, counts.selected[0]);
+    Fates_of_list(rs.Enko_List, source.kind_first[1], false, true, check18, preview->fate,
+                  counts.selected[1]);
+    Fates_of_list(rs.Daen_List, source.kind_first[2], false, true, check18, preview->fate,
+                  counts.selected[2]);
+    Fates_of_list(rs.Daenko_List, source.kind_first[3], false, true, check18, preview->fate,
+                  counts.selected[3]);
+    Fates_of_list(rs.Ten_List, source.kind_first[4], false, true, check18, preview->fate,
+                  counts.selected[4]);
+    Fates_of_list(rs.Sc_List, source.kind_first[5], false, true, check18, preview->fate,
+                  counts.selected[5]);
+    for (Fate f : preview->fate) (f == Fate::Removed ? counts.removed : counts.kept) += 1;
+    counts.written = preview->generated.size();
+    preview->bounds = source.bounds;
+    for (const Figure& f : preview->generated) preview->bounds.add(Bounds_of(f));
+    return preview;
+}
+
+std::vector<Figure> Result_figures(const Preview& p) {
+    std::vector<Figure> out;
+    if (p.outcome != Outcome::Figures || !p.source) return out;
+    const Source& s = *p.source;
+    out.reserve(s.figures.size() + p.generated.size());
+    out.insert(out.end(), s.figures.begin(),
+               s.figures.begin() + static_cast<std::ptrdiff_t>(s.passed));
+    out.insert(out.end(), p.generated.begin(), p.generated.end());
+    for (std::size_t i = s.passed; i < s.figures.size(); ++i)
+        if (p.fate[i] != Fate::Removed) out.push_back(s.figures[i]);
+    return out;
+}
+
+std::string Counts_line(const Preview& p) {
+    if (p.outcome != Outcome::Figures) {
+        std::string text = p.message.text;
+        for (char& c : text)
+            if (c == '\r' || c == '\n') c = ' ';
+        return text;
+    }
+    const Counts& c = p.counts;
+    std::string line = p.multiple_circle_mode ? "多重円 " : "選択 ";
+    bool any = false;
+    for (std::size_t k = 0; k < 6; ++k) {
+        if (c.selected[k] == 0) continue;
+        if (any) line += "・";
+        line += kKindNames[k];
+        line += " " + Num_Str(static_cast<long long>(c.selected[k]));
+        any = true;
+    }
+    if (!any) line += "なし";
+    line += "　／　書き出す図形 " + Num_Str(static_cast<long long>(c.written));
+    line += "　／　元図形 残す " + Num_Str(static_cast<long long>(c.kept));
+    line += "・消える " + Num_Str(static_cast<long long>(c.removed));
+    return line;
+}
+
+}  // namespace orv::preview

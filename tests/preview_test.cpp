@@ -1,0 +1,322 @@
+// The preview against the run: for each selection kind into each output kind, the figures the
+// preview says the result holds are those of the "temp.txt" a press of "実行" writes; refusals
+// and unexpected data give the run's message; the worker ends on the newest request.
+#include "preview/preview.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "run/run.h"
+#include "dialog/model.h"
+#include "preview/view.h"
+#include "preview/worker.h"
+#include "support/test_support.h"
+
+namespace orv {
+namespace {
+
+using preview::Fate;
+using preview::Figure;
+using preview::Outcome;
+using DialogSetup = std::function<void(DialogModel&)>;
+
+std::string Describe(const Figure& f) {
+    std::string s = "shape " + std::to_string(static_cast<int>(f.shape)) + " pen " +
+                    std::to_string(f.pen.value) + (f.pen.rgb ? "rgb" : "") + " ly " +
+                    std::to_string(f.layer) + " full " + std::to_string(f.full) + " edge " +
+                    std::to_string(static_cast<int>(f.edge)) + " v";
+    for (double v : f.v) s += " " + std::to_string(v);
+    return s;
+}
+
+// The conditions a user would set for a selection kind and an output kind: the output kind's
+// conditions that are open to it, with values the validation takes.
+void Kinds_with_conditions(DialogModel& m, int selection, int output) {
+    m.set_check(Ctl::Check10, selection, 1);
+    m.set_check(Ctl::Check12, output, 1);
+    auto tick = [&m](int box) {
+        if (m.state().Check13[static_cast<std::size_t>(box)].enabled)
+            m.set_check(Ctl::Check13, box, 1);
+        return m.state().Check13[static_cast<std::size_t>(box)].ticked();
+    };
+    if (tick(0)) m.set_combo(Ctl::Combo12, 0, 4);
+    if (tick(2)) m.set_text(Ctl::Text11, 0, "7");
+    if (tick(3)) {
+        m.set_text(Ctl::Text11, 1, "30");
+        m.set_text(Ctl::Text11, 2, "200");
+    }
+    if (tick(7)) m.set_text(Ctl::Text11, 4, output == 1 ? "1" : "0.5");
+    if (tick(8)) m.set_text(Ctl::Text11, 5, "15");
+    if (tick(9)) m.set_text(Ctl::Text11, 6, "3");
+    tick(5);
+}
+
+struct Compared {
+    RunOutcome outcome;
+    std::shared_ptr<const preview::Preview> preview;
+};
+
+// Makes the preview of the dialog as set up, then presses "実行" on the same dialog, and
+// checks that both agree.
+Compared Preview_and_run(const std::string& bytes, const DialogSetup& setup) {
+    test::WorkingFolder folder;
+    folder.write("jwc_temp.txt", bytes);
+    test::RecordingView view;
+    DialogModel dialog(view);
+    Run run(dialog);
+    run.Start_up();
+    setup(dialog);
+    auto previewer = preview::Previewer::From_bytes(bytes);
+    auto made = previewer->make(dialog.state());
+    EXPECT_FALSE(folder.exists("temp.txt"));
+    EXPECT_FALSE(folder.exists("orvalinder.dat"));
+    view.messages.clear();
+    const RunOutcome outcome = run.Execute();
+    if (outcome == RunOutcome::Completed) {
+        EXPECT_EQ(made->outcome, Outcome::Figures);
+        const std::vector<Figure> expected = preview::Figures_of_text(folder.read("temp.txt"));
+        const std::vector<Figure> got = preview::Result_figures(*made);
+        EXPECT_EQ(got.size(), expected.size());
+        for (std::size_t i = 0; i < std::min(got.size(), expected.size()); ++i)
+            EXPECT_EQ(Describe(got[i]), Describe(expected[i])) << "figure " << i;
+        EXPECT_EQ(made->counts.written, got.size() - made->counts.kept);
+    } else {
+        EXPECT_NE(made->outcome, Outcome::Figures);
+        if (!view.messages.empty()) {
+            EXPECT_EQ(made->message.text, view.messages.front().text);
+            EXPECT_EQ(made->message.file_line, view.messages.front().file_line);
+        }
+    }
+    return {outcome, made};
+}
+
+TEST(PreviewTest, EverySelectionKindIntoEveryOutputKindIsWhatTheRunWrites) {
+    const std::string bytes = test::Fixture("preview-every-kind.txt");
+    for (int selection = 0; selection < 6; ++selection) {
+        for (int output = 0; output < 8; ++output) {
+            SCOPED_TRACE("selection " + std::to_string(selection) + " output " +
+                         std::to_string(output));
+            const Compared c = Preview_and_run(
+                bytes, [&](DialogModel& m) { Kinds_with_conditions(m, selection, output); });
+            // Every kind is in the fixture: a conversion the run accepts selects some of them.
+            if (c.outcome == RunOutcome::Completed) {
+                EXPECT_GT(c.preview->counts.selected[static_cast<std::size_t>(selection)], 0u);
+            }
+        }
+    }
+}
+
+TEST(PreviewTest, OtherConditionsAreWhatTheRunWrites) {
+    const std::string bytes = test::Fixture("preview-every-kind.txt");
+    const struct {
+        const char* name;
+        DialogSetup setup;
+    } cases[] = {
+        {"source figures kept",
+         [](DialogModel& m) {
+             Kinds_with_conditions(m, 0, 6);
+             m.set_check(Ctl::Check18, 0, 1);
+         }},
+        {"selection by line colour",
+         [](DialogModel& m) {
+             Kinds_with_conditions(m, 0, 7);
+             m.set_check(Ctl::Check11, 0, 1);
+             m.set_combo(Ctl::Combo11, 0, 4);
+         }},
+        {"base point and radius",
+         [](DialogModel& m) {
+             Kinds_with_conditions(m, 0, 0);
+             m.set_check(Ctl::Check1, 0, 1);
+             m.set_option(8, true);
+         }},
+        {"multiple-circle mode", [](DialogModel& m) { m.set_check(Ctl::Check17, 0, 1); }},
+        {"several kinds at once",
+         [](DialogModel& m) {
+             for (int k = 0; k < 6; ++k) m.set_check(Ctl::Check10, k, 1);
+             m.set_check(Ctl::Check12, 5, 1);
+         }},
+        {"refused: no selection kind", [](DialogModel& m) { m.set_check(Ctl::Check12, 0, 1); }},
+        {"refused: no output kind", [](DialogModel& m) { m.set_check(Ctl::Check10, 0, 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Preview_and_run(bytes, c.setup);
+    }
+}
+
+// Counted by hand from the fixture: 3 circles, 2 arcs, 1 ellipse, 1 elliptical arc, 2 points,
+// 2 solid circles, and 6 figures of passed records (2 lines, a segment solid, a triangle, a
+// text and a dimension value).
+TEST(PreviewTest, CountsAndFates) {
+    const std::string bytes = test::Fixture("preview-every-kind.txt");
+    const Compared crosses = Preview_and_run(bytes, [](DialogModel& m) {
+        m.set_check(Ctl::Check10, 0, 1);
+        m.set_check(Ctl::Check12, 6, 1);
+    });
+    ASSERT_EQ(crosses.outcome, RunOutcome::Completed);
+    const preview::Preview& p = *crosses.preview;
+    EXPECT_EQ(p.source->figures.size(), 17u);
+    EXPECT_EQ(p.source->passed, 6u);
+    EXPECT_EQ(p.counts.selected, (std::array<std::size_t, 6>{3, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(p.counts.written, 6u);  // two lines for each circle
+    EXPECT_EQ(p.counts.removed, 3u);
+    EXPECT_EQ(p.counts.kept, 14u);
+    for (std::size_t i = 0; i < p.fate.size(); ++i) {
+        const bool circle = i >= p.source->kind_first[0] && i < p.source->kind_first[0] + 3;
+        EXPECT_EQ(p.fate[i], circle ? Fate::Removed : Fate::Unchanged) << i;
+    }
+
+    const Compared kept = Preview_and_run(bytes, [](DialogModel& m) {
+        m.set_check(Ctl::Check10, 4, 1);
+        m.set_check(Ctl::Check12, 4, 1);
+        m.set_check(Ctl::Check18, 0, 1);
+    });
+    ASSERT_EQ(kept.outcome, RunOutcome::Completed);
+    EXPECT_EQ(kept.preview->counts.selected[4], 2u);
+    EXPECT_EQ(kept.preview->counts.removed, 0u);
+    EXPECT_EQ(kept.preview->fate[kept.preview->source->kind_first[4]], Fate::SelectedKept);
+    EXPECT_NE(preview::Counts_line(*kept.preview).find("点 2"), std::string::npos);
+
+    // The reduction takes every circle, whatever the selection says; the other kinds stay.
+    const Compared reduced =
+        Preview_and_run(bytes, [](DialogModel& m) { m.set_check(Ctl::Check17, 0, 1); });
+    ASSERT_EQ(reduced.outcome, RunOutcome::Completed);
+    EXPECT_EQ(reduced.preview->counts.selected[0], 3u);
+    EXPECT_EQ(reduced.preview->counts.removed, 3u);
+    // Concentric circles of different colours stay apart.
+    EXPECT_EQ(reduced.preview->counts.written, 3u);
+}
+
+TEST(PreviewTest, UnexpectedDataGivesTheRunsMessage) {
+    std::string bytes = test::Fixture("preview-every-kind.txt");
+    bytes += "LY1\r\n";
+    const Compared c = Preview_and_run(bytes, [](DialogModel& m) {
+        m.set_check(Ctl::Check10, 0, 1);
+        m.set_check(Ctl::Check12, 0, 1);
+    });
+    EXPECT_EQ(c.outcome, RunOutcome::UnexpectedData);
+    EXPECT_EQ(c.preview->outcome, Outcome::UnexpectedData);
+    EXPECT_EQ(c.preview->message.file_line, "LY1");
+}
+
+TEST(PreviewTest, AnUnreadableFileIsANote) {
+    test::WorkingFolder folder;
+    auto previewer = preview::Previewer::From_file("");
+    DialogState state;
+    auto made = previewer->make(state);
+    ASSERT_NE(made, nullptr);
+    // The start state is refused before the file counts, as the run refuses it first.
+    EXPECT_EQ(made->outcome, Outcome::Refused);
+    test::RecordingView view;
+    DialogModel m(view);
+    m.set_check(Ctl::Check17, 0, 1);
+    made = previewer->make(m.state());
+    EXPECT_EQ(made->outcome, Outcome::Unreadable);
+    EXPECT_NE(made->message.text.find("jwc_temp.txt"), std::string::npos);
+    EXPECT_FALSE(folder.exists("temp.txt"));
+}
+
+TEST(PreviewTest, ACancelledPreviewIsAbandoned) {
+    auto previewer = preview::Previewer::From_bytes(test::Fixture("preview-every-kind.txt"));
+    test::RecordingView view;
+    DialogModel m(view);
+    m.set_check(Ctl::Check10, 0, 1);
+    m.set_check(Ctl::Check12, 0, 1);
+    EXPECT_EQ(previewer->make(m.state(), [] { return true; }), nullptr);
+    // The marks of an abandoned preview do not reach the next one.
+    auto made = previewer->make(m.state());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->counts.selected[0], 3u);
+}
+
+TEST(PreviewWorkerTest, ManyQuickChangesEndWithTheLast) {
+    const std::string bytes = test::Fixture("preview-every-kind.txt");
+    std::atomic<int> ready{0};
+    preview::PreviewWorker worker([&bytes] { return preview::Previewer::From_bytes(bytes); },
+                                  [&ready] { ++ready; });
+    test::RecordingView view;
+    DialogModel m(view);
+    m.set_check(Ctl::Check10, 0, 1);
+    m.set_check(Ctl::Check12, 0, 1);
+    m.set_check(Ctl::Check13, 2, 1);
+    for (int i = 1; i <= 200; ++i) {
+        m.set_text(Ctl::Text11, 0, std::to_string(i));
+        worker.request(m.state());
+    }
+    while (!worker.idle() || worker.latest_number() != 200)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto last = worker.latest();
+    ASSERT_NE(last, nullptr);
+    ASSERT_EQ(last->outcome, Outcome::Figures);
+    ASSERT_FALSE(last->generated.empty());
+    // The radius of the last request.
+    EXPECT_EQ(last->generated.front().v[2], 200);
+    EXPECT_GE(ready.load(), 1);
+}
+
+TEST(PreviewViewTest, FitZoomAndPan) {
+    preview::Bounds b;
+    b.add(-100, -50);
+    b.add(300, 150);
+    const preview::View fit = preview::View::Fit(b, 220, 120, 10);
+    // The longer side for its room: 200 pixels for 400 units; 100 for 200 either way.
+    EXPECT_DOUBLE_EQ(fit.scale, 0.5);
+    EXPECT_DOUBLE_EQ(fit.px(-100), 10);
+    EXPECT_DOUBLE_EQ(fit.px(300), 210);
+    EXPECT_DOUBLE_EQ(fit.py(150), 10);  // y upwards
+    EXPECT_DOUBLE_EQ(fit.py(-50), 110);
+
+    preview::View v = fit;
+    const double x = v.x_at(40), y = v.y_at(30);
+    v.zoom_about(40, 30, 4);
+    EXPECT_DOUBLE_EQ(v.scale, 2);
+    EXPECT_NEAR(v.px(x), 40, 1e-9);
+    EXPECT_NEAR(v.py(y), 30, 1e-9);
+    v.pan(15, -5);
+    EXPECT_NEAR(v.px(x), 55, 1e-9);
+    EXPECT_NEAR(v.py(y), 25, 1e-9);
+}
+
+TEST(PreviewViewTest, PaintListLayersAndColours) {
+    const std::string bytes = test::Fixture("preview-every-kind.txt");
+    const Compared c = Preview_and_run(bytes, [](DialogModel& m) {
+        m.set_check(Ctl::Check10, 0, 1);
+        m.set_check(Ctl::Check12, 0, 1);
+        m.set_check(Ctl::Check13, 0, 1);
+        m.set_combo(Ctl::Combo12, 0, 7);  // 線色８
+    });
+    ASSERT_EQ(c.outcome, RunOutcome::Completed);
+    for (auto background : {preview::Background::White, preview::Background::Black}) {
+        const preview::Palette palette = preview::Palette_of(background);
+        const preview::View view = preview::View::Fit(c.preview->bounds, 400, 300);
+        const preview::PaintList list = preview::Make_paint_list(*c.preview, view, background);
+        const preview::Rgb red = preview::Pen_colour({false, 8}, background);
+        std::size_t grey = 0, highlighted = 0, result = 0;
+        bool order = true;
+        int last = 0;
+        for (const preview::Primitive& item : list.items) {
+            const int layer = item.colour == palette.unchanged  ? 0
+                              : item.colour == palette.selected ? 1
+                              : item.colour == red              ? 2
+                                                                : -1;
+            ASSERT_NE(layer, -1);
+            order = order && layer >= last;
+            last = layer;
+            (layer == 0 ? grey : layer == 1 ? highlighted : result) += 1;
+        }
+        EXPECT_TRUE(order);
+        EXPECT_EQ(grey, 14u);
+        EXPECT_EQ(highlighted, 3u);
+        EXPECT_EQ(result, 3u);
+        const std::string svg = preview::Svg_text(*c.preview, 400, 320, background);
+        EXPECT_NE(svg.find(preview::Counts_line(*c.preview)), std::string::npos);
+        EXPECT_EQ(svg.rfind("</svg>\n"), svg.size() - 7);
+    }
+}
+
+}  // namespace
+}  // namespace orv
