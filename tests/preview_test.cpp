@@ -10,10 +10,10 @@
 #include <string>
 #include <thread>
 
-#include "run/run.h"
 #include "dialog/model.h"
 #include "preview/view.h"
 #include "preview/worker.h"
+#include "run/run.h"
 #include "support/test_support.h"
 
 namespace orv {
