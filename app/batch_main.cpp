@@ -2,7 +2,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include "preview/preview.h"
 #include "preview/view.h"
 #include "run/run.h"
+#include "run/summary.h"
 
 #if __has_include(<iconv.h>)
 #include <iconv.h>
@@ -22,21 +22,27 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: orvalinder-batch [--picture FILE.svg] [--dry-run] [--help]\n"
+    "Usage: orvalinder-batch [--summary] [--picture FILE.svg] [--dry-run] [--help]\n"
     "\n"
     "Runs orvalinder in the current folder without its dialog: reads \"jwc_temp.txt\",\n"
     "converts it with the conditions saved in \"orvalinder.dat\" (the dialog as it stood at\n"
     "the last successful run; its start state if there is none), writes \"temp.txt\" and saves\n"
     "\"orvalinder.dat\", as one press of the dialog's button would. Every message the dialog\n"
     "would show is printed to standard error in UTF-8, and the run goes on as if OK had been\n"
-    "pressed.\n"
+    "pressed. Nothing else is printed unless asked for.\n"
     "\n"
+    "  --summary           after the run, prints on standard output (in Japanese, UTF-8) how\n"
+    "                      many figures of each kind were selected and what they became, how\n"
+    "                      many were written back unchanged, how many other lines were passed\n"
+    "                      on, and which files were written (or that nothing was); with\n"
+    "                      --dry-run the counts of the preview stand in for it\n"
     "  --picture FILE.svg  also writes the dialog's preview of the run as an SVG picture:\n"
     "                      the figures that stay in grey, the selected ones highlighted, the\n"
     "                      figures the run writes in their line colours, and a line of counts\n"
     "  --dry-run           converts in memory only: prints the counts of the preview (and\n"
     "                      writes the picture with --picture), but neither \"temp.txt\" nor\n"
     "                      \"orvalinder.dat\"; the exit status is the one the run would have\n"
+    "  --help              prints this text and ends\n"
     "\n"
     "Exit status:\n"
     "  0  the run completed\n"
@@ -45,6 +51,34 @@ constexpr const char* kUsage =
     "  3  a file could not be read or written\n"
     "  3  also: the picture could not be written\n"
     " 64  wrong usage (an unknown argument, or --picture without a file name)\n";
+
+// What the command line asks for.
+struct Options {
+    bool help = false;
+    bool summary = false;
+    bool dry_run = false;
+    std::optional<std::string> picture;
+    const char* unknown = nullptr;  // the first argument that is not an option of the runner
+};
+
+Options Parse_options(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help") {
+            o.help = true;
+        } else if (arg == "--summary") {
+            o.summary = true;
+        } else if (arg == "--dry-run") {
+            o.dry_run = true;
+        } else if (arg == "--picture" && i + 1 < argc) {
+            o.picture = argv[++i];
+        } else if (!o.unknown) {
+            o.unknown = argv[i];
+        }
+    }
+    return o;
+}
 
 // A line of the interface file, as UTF-8 for the terminal. The files are in the Windows
 // Japanese code page; bytes that do not convert are shown as "?".
@@ -107,22 +141,18 @@ int Preview_status(const orv::preview::Preview& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::optional<std::string> picture;
-    bool dry_run = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 && argc == 2) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--dry-run") == 0) {
-            dry_run = true;
-        } else if (std::strcmp(argv[i], "--picture") == 0 && i + 1 < argc) {
-            picture = argv[++i];
-        } else {
-            std::fprintf(stderr, "orvalinder-batch: unknown argument '%s'\n\n%s", argv[i], kUsage);
-            return 64;
-        }
+    const Options options = Parse_options(argc, argv);
+    if (options.unknown) {
+        std::fprintf(stderr, "orvalinder-batch: unknown argument '%s'\n\n%s", options.unknown,
+                     kUsage);
+        return 64;
     }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    const std::optional<std::string>& picture = options.picture;
+    const bool dry_run = options.dry_run;
 #ifdef SIGXFSZ
     // A file size limit (ulimit -f) must fail the write that meets it, which the run reports
     // and cleans up after, rather than kill the process with a half-written "*.tmp" behind.
@@ -132,7 +162,18 @@ int main(int argc, char** argv) {
     orv::DialogModel dialog(view);
     orv::Run run(dialog);
     run.Start_up();
-    if (!picture && !dry_run) return orv::Exit_status(run.Execute());
+    // The run itself, and what it did where that is asked for.
+    auto execute = [&] {
+        const orv::RunOutcome outcome = run.Execute();
+        if (options.summary) {
+            const orv::RunSummary summary =
+                orv::Summarize_run(run.state(), dialog.state(), outcome, run.written());
+            std::fputs(orv::Summary_text(summary).c_str(), stdout);
+            std::fflush(stdout);
+        }
+        return orv::Exit_status(outcome);
+    };
+    if (!picture && !dry_run) return execute();
 
     // The preview of the dialog as loaded, made as the dialog makes it, before the run itself.
     auto previewer = orv::preview::Previewer::From_file(run.state().Work_Path);
@@ -149,7 +190,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!dry_run) {
-        const int status = orv::Exit_status(run.Execute());
+        const int status = execute();
         return status != 0 ? status : picture_status;
     }
     if (made->outcome == orv::preview::Outcome::Figures) {

@@ -254,6 +254,7 @@ void Tazyu_Del(RunState& rs, ReductionProgress& progress) {
             [](std::uint64_t) { return true; }, shown);
         progress.grouped();
         reserve_for(groups.size());
+        rs.Tazyu_Count += static_cast<std::int64_t>(groups.size());
         for (std::size_t g = 1; g <= groups.size(); ++g) {
             groups.write_group(rs.Out_Text, g);
             rs.Flush_if_full(rs.Out_Text);
@@ -296,6 +297,7 @@ void Tazyu_Del(RunState& rs, ReductionProgress& progress) {
     std::size_t total = 0;
     for (const Groups& g : groups) total += g.size();
     reserve_for(total);
+    rs.Tazyu_Count += static_cast<std::int64_t>(total);
     std::vector<std::size_t> next(parts, 1);
     for (std::size_t written = 0; written < total; ++written) {
         std::size_t best = parts;

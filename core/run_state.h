@@ -56,6 +56,13 @@ struct RunState : ElementStore {
     // written.
     std::array<bool, 6> Keep_As_Read{};
     std::array<std::vector<std::string>, 6> Kept_Text;
+    // What the reader counted as it read, for the run's summary: the lines of the interface
+    // file that it passed on into Other_Text (without the attribute lines it put before them),
+    // and by Kind the elements that it wrote into Kept_Text.
+    std::int64_t Passed_Count = 0;
+    std::array<std::int64_t, 6> Kept_Count{};
+    // The circles that the multiple-circle reduction wrote, one for each group.
+    std::int64_t Tazyu_Count = 0;
     // Whether the reader keeps the centre texts of the circles it stores (when a pass will
     // convert them). The texts are those of the records themselves: Centre_Texts is the
     // interface file as read, En_Rec::Centre_At an offset into it, and Centre_Texts_Owner

@@ -159,6 +159,7 @@ bool Interpreter::take(std::string_view line) {
             return true;
         case BodyLine::PassAlone:
             syntax::Append_line(passed_, line);
+            ++passed_count_;
             return true;
         case BodyLine::LineSegment:
             pass(prefix(kSegment), line);
@@ -182,7 +183,10 @@ bool Interpreter::header_line(std::string_view line) {
             if (!set_attribute(kind, syntax::Line_rest(line))) return false;
             break;
         case BodyLine::PassWithGroup:
-            if (syntax::Line_key(line) == "cn") syntax::Append_line(passed_, line);
+            if (syntax::Line_key(line) == "cn") {
+                syntax::Append_line(passed_, line);
+                ++passed_count_;
+            }
             break;
         default:
             break;
@@ -250,18 +254,21 @@ std::string& Interpreter::kept_text(Kind kind) {
 // A passed record.
 void Interpreter::pass(const std::string& attributes, std::string_view line) {
     append_after(passed_, attributes, line);
+    ++passed_count_;
 }
 
 // An element written back as it was read: as the line itself where its numbers are spelled as
 // Num_Str writes them (keep_line), else as the record of its values (keep).
 void Interpreter::keep_line(Kind kind, const std::string& attributes, std::string_view line) {
     append_after(kept_text(kind), attributes, line);
+    ++kept_count_[static_cast<std::size_t>(kind)];
 }
 void Interpreter::keep(Kind kind, const std::string& attributes, std::string_view key,
                        const syntax::ReadNumber* r, std::size_t n) {
     std::string& out = kept_text(kind);
     out.append(attributes);
     syntax::Append_record(out, key, r, n);
+    ++kept_count_[static_cast<std::size_t>(kind)];
 }
 
 // Each prefix is made anew only when one of its attributes has changed.

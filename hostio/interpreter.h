@@ -58,6 +58,9 @@ class Interpreter {
                 const char* centres = nullptr, std::size_t bytes = 0, ResultSink* sink = nullptr);
 
     double body_count() const { return body_count_; }
+    // The lines passed on, and by Kind the elements kept as read.
+    std::int64_t passed_count() const { return passed_count_; }
+    const std::array<std::int64_t, 6>& kept_count() const { return kept_count_; }
 
     // The state in which a part of the file starts that follows other parts: the last line of
     // each attribute in them, and the body flag. False where such a line is no good, which the
@@ -110,6 +113,8 @@ class Interpreter {
     std::string prefixes_[kPrefixes];
     unsigned fresh_ = 0;  // a bit by Prefix: made from the attributes in force
     double body_count_ = 0;
+    std::int64_t passed_count_ = 0;
+    std::array<std::int64_t, 6> kept_count_{};
     std::string pn_text_;  // Num_Str(Now_Pn), the Color of every point read under it
     std::string scratch_;
 };

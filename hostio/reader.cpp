@@ -155,6 +155,9 @@ struct Part {
     std::string passed;
     // Every part's kept elements, joined as buffers.
     KeptBuffers kept;
+    // What its reader counted.
+    std::int64_t passed_count = 0;
+    std::array<std::int64_t, 6> kept_count{};
     // Where reading stopped on unexpected data.
     bool failed = false;
     bool nul = false;
@@ -209,6 +212,8 @@ void interpret(Part& part, std::size_t k, ElementStore& store, std::string& pass
     }
     part.lines_done.store(part.tally.lines, std::memory_order_relaxed);
     part.body_done.store(static_cast<std::int64_t>(reader.body_count()), std::memory_order_relaxed);
+    part.passed_count = reader.passed_count();
+    part.kept_count = reader.kept_count();
 }
 
 // file, where the bytes are a file's, is let go as soon as every line is read: the lists and
@@ -333,10 +338,14 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         }
         std::string().swap(part.passed);
     }
-    for (const auto& p : parts)
-        for (std::size_t k = 0; k < p->kept.size(); ++k)
+    for (const auto& p : parts) {
+        for (std::size_t k = 0; k < p->kept.size(); ++k) {
             for (std::string& buffer : p->kept[k])
                 if (!buffer.empty()) rs.Kept_Text[k].push_back(std::move(buffer));
+            rs.Kept_Count[k] += p->kept_count[k];
+        }
+        rs.Passed_Count += p->passed_count;
+    }
     rs.reader = parts.back()->now;
 
     std::int64_t body_lines = 0;

@@ -1,6 +1,7 @@
 // The writer of "temp.txt": "hd", the passed records, the generated figures, the stored elements.
 #include "hostio/writer.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -202,51 +203,69 @@ void format(std::string& out, const Sc_Rec& e) {
                                  e.S_kaku, e.EnkoKaku, e.Flag);
 }
 
-// The elements of a list that stay, from 1 to count. A long list is formatted in rounds, each
-// cut into parts that are formatted in parallel and written in order.
+// The elements of a list that stay, from 1 to count; returns how many were written. A long
+// list is formatted in rounds, each cut into parts that are formatted in parallel and written
+// in order.
 template <typename Rec>
-void write_list(const ElementList<Rec>& list, std::int32_t count, Output& o, int check18,
-                const Sharing& share) {
+std::int64_t write_list(const ElementList<Rec>& list, std::int32_t count, Output& o, int check18,
+                        const Sharing& share) {
     const std::int32_t n = count < list.n() ? count : list.n();
-    if (n < 1) return;
+    if (n < 1) return 0;
     const std::size_t parts = share.parts_for(static_cast<std::size_t>(n), share.min_part_elements);
+    std::int64_t written = 0;
     if (parts == 1) {
         for (std::int32_t i = 1; i <= n; ++i) {
             if (!stays(list[i], check18)) continue;
             format(o.text(), list[i]);
             o.element_done();
+            ++written;
         }
-        return;
+        return written;
     }
     std::vector<std::string> texts(parts);
+    std::vector<std::int64_t> counts(parts, 0);
     Run_in_rounds(
         1, n, parts, share.min_part_elements,
         [&](std::size_t p, std::int32_t from, std::int32_t to) {
-            for (std::int32_t i = from; i < to; ++i)
-                if (stays(list[i], check18)) format(texts[p], list[i]);
+            std::int64_t c = 0;
+            for (std::int32_t i = from; i < to; ++i) {
+                if (!stays(list[i], check18)) continue;
+                format(texts[p], list[i]);
+                ++c;
+            }
+            counts[p] += c;
         },
         [&] {
             for (std::string& text : texts) o.take(text);
         });
+    for (std::int64_t c : counts) written += c;
+    return written;
 }
 
 // The stored elements, list by list. In the multiple-circle mode the reduction has written the
 // circles into Out_Text; the other kinds are still written back, since the host deletes every
 // selected figure that the result does not give back.
 // A kind that the reader kept as text has an empty list, and the others no text.
-void write_lists(const RunState& rs, Output& o, int check17, int check18) {
-    if (check17 == 0) write_list(rs.En_List, rs.En_Count, o, check18, rs.Share);
-    for (const std::string& buffer : rs.Kept_Text[0]) o.append(buffer);
-    write_list(rs.Enko_List, rs.Enko_Count, o, check18, rs.Share);
-    for (const std::string& buffer : rs.Kept_Text[1]) o.append(buffer);
-    write_list(rs.Daen_List, rs.Daen_Count, o, check18, rs.Share);
-    for (const std::string& buffer : rs.Kept_Text[2]) o.append(buffer);
-    write_list(rs.Daenko_List, rs.Daenko_Count, o, check18, rs.Share);
-    for (const std::string& buffer : rs.Kept_Text[3]) o.append(buffer);
-    write_list(rs.Ten_List, rs.Ten_Count, o, check18, rs.Share);
-    for (const std::string& buffer : rs.Kept_Text[4]) o.append(buffer);
-    write_list(rs.Sc_List, rs.Sc_Count, o, check18, rs.Share);
-    for (const std::string& buffer : rs.Kept_Text[5]) o.append(buffer);
+// Returns how many elements of each kind were written.
+std::array<std::int64_t, 6> write_lists(const RunState& rs, Output& o, int check17, int check18) {
+    std::array<std::int64_t, 6> written{};
+    auto kept = [&](std::size_t kind) {
+        for (const std::string& buffer : rs.Kept_Text[kind]) o.append(buffer);
+        written[kind] += rs.Kept_Count[kind];
+    };
+    if (check17 == 0) written[0] = write_list(rs.En_List, rs.En_Count, o, check18, rs.Share);
+    kept(0);
+    written[1] = write_list(rs.Enko_List, rs.Enko_Count, o, check18, rs.Share);
+    kept(1);
+    written[2] = write_list(rs.Daen_List, rs.Daen_Count, o, check18, rs.Share);
+    kept(2);
+    written[3] = write_list(rs.Daenko_List, rs.Daenko_Count, o, check18, rs.Share);
+    kept(3);
+    written[4] = write_list(rs.Ten_List, rs.Ten_Count, o, check18, rs.Share);
+    kept(4);
+    written[5] = write_list(rs.Sc_List, rs.Sc_Count, o, check18, rs.Share);
+    kept(5);
+    return written;
 }
 
 }  // namespace
@@ -282,7 +301,7 @@ WriteResult ResultWriter::finish(const RunState& rs, int check17, int check18) {
         queue_->put_view(rs.Other_Text);
         queue_->put_view(rs.Out_Text);
         Output lists(queue_.get());
-        write_lists(rs, lists, check17, check18);
+        result.elements = write_lists(rs, lists, check17, check18);
         lists.flush();
         ok = queue_->close() && file_.commit();
     }

@@ -1,6 +1,8 @@
 // The writer of the result file "temp.txt" and of the stored elements' records.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,6 +14,8 @@ namespace orv {
 struct WriteResult {
     bool ok = true;
     std::string error;  // UTF-8, naming the file and the reason
+    // By Kind, the stored elements written back: from their lists, and as the reader kept them.
+    std::array<std::int64_t, 6> elements{};
 };
 
 // The result file "temp.txt" of a run, written as the run goes: "hd", then whatever the run

@@ -130,10 +130,10 @@ RunOutcome Run::Execute() {
     rs_.Centre_Texts = {};
     rs_.Centre_Texts_Owner.reset();
 
-    WriteResult written = result.finish(rs_, dlg.Check17.value, dlg.Check18.value);
-    if (!written.ok) {
+    written_ = result.finish(rs_, dlg.Check17.value, dlg.Check18.value);
+    if (!written_.ok) {
         // Without a result the saved conditions would describe a run that never happened.
-        view.message_box({written.error, {}});
+        view.message_box({written_.error, {}});
         view.close_window();
         return RunOutcome::FileError;
     }

@@ -7,6 +7,7 @@
 #include "core/run_state.h"
 #include "dialog/view.h"
 #include "hostio/reader.h"
+#include "hostio/writer.h"
 
 namespace orv {
 
@@ -45,6 +46,8 @@ class Run {
     // The base point the last press of "実行" took (kept from press to press while "基点固定"
     // is unticked).
     std::int16_t base_point() const { return base_point_; }
+    // What the writer of "temp.txt" reported, once Execute has reached it.
+    const WriteResult& written() const { return written_; }
 
   private:
     void Orvalinder_works();
@@ -52,6 +55,7 @@ class Run {
     DialogModel& dialog_;
     RunState rs_;
     std::int16_t base_point_ = 0;
+    WriteResult written_;
     bool ran_ = false;
 };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds orvalinder and opens its dialog on a fresh copy of the demo working folder (demo/),
-# then says what the dialog wrote there. Without a display it prepares the folder and shows how
-# to run the headless orvalinder-batch instead. Usage: scripts/run-demo.sh
+# then says what the dialog wrote there. Without a display the headless orvalinder-batch runs
+# there instead, with the demo's example conditions, and reports what it did; the exit status
+# is then the run's. Usage: scripts/run-demo.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -15,33 +16,42 @@ mkdir -p "$root/build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_TESTS=OFF >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log"; exit 1; }
 cmake --build "$build" --target orvalinder-batch
+headless=0
+[ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && headless=1
 # The list is taken whole before it is searched: grep -q ends at its first hit, and under
 # pipefail the writer that it leaves behind would fail the test.
 known=$(cmake --build "$build" --target help)
-if ! grep -q '^orvalinder:' <<<"$known"; then
+dialog=0
+if grep -q '^orvalinder:' <<<"$known"; then
+  cmake --build "$build" --target orvalinder
+  dialog=1
+elif [ "$headless" = 0 ]; then
   echo "run-demo.sh: Qt 6 was not found, so the dialog is not built (see $build.configure.log)" >&2
   exit 1
 fi
-cmake --build "$build" --target orvalinder
 
+# Every run gets a folder of its own: nothing of an earlier run is in its way.
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvalinder-demo.XXXXXX")
 cp -R demo/. "$work/"
 echo "== working folder: $work (a copy of demo/)"
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  cat <<EOF
-No display: \$DISPLAY and \$WAYLAND_DISPLAY are empty, so the dialog cannot open here.
-The headless runner does the same run with the conditions saved in orvalinder.dat instead. The
-demo folder holds example conditions (circles turned into circles of radius 250 in line
-colour 5); to run with them:
-
-  cd $work
-  cp example-conditions.dat orvalinder.dat
-  $build/bin/orvalinder-batch
-
-It writes temp.txt (the result the host reads back) and saves orvalinder.dat again.
-EOF
-  exit 0
+if [ "$headless" = 1 ]; then
+  echo "== no display (\$DISPLAY and \$WAYLAND_DISPLAY are empty): orvalinder-batch, the headless"
+  echo "   runner, converts the folder with the example conditions: circles into circles of"
+  echo "   radius 250 in line colour 5 (example-conditions.dat, put in place as orvalinder.dat)"
+  cp "$work/example-conditions.dat" "$work/orvalinder.dat"
+  status=0
+  (cd "$work" && "$build/bin/orvalinder-batch" --summary) || status=$?
+  echo
+  [ "$status" = 0 ] || echo "orvalinder-batch ended with status $status (see orvalinder-batch --help)."
+  [ -f "$work/temp.txt" ] && echo "The result the host would read back: $work/temp.txt"
+  if [ "$dialog" = 1 ]; then
+    echo "With a display (\$DISPLAY or \$WAYLAND_DISPLAY set), to open the dialog on this folder:"
+    echo "  (cd $work && $build/bin/orvalinder)"
+  else
+    echo "The dialog needs Qt 6, which was not found (see $build.configure.log)."
+  fi
+  exit "$status"
 fi
 
 # Without the Wayland plugin Qt needs X; a pure Wayland session needs the plugin.

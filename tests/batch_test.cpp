@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -36,8 +37,25 @@ Outcome Batch(const WorkingFolder& folder, const std::string& args = "") {
     return o;
 }
 
-// A settings file with circles selected and cross lines as output, as the tool saves it.
-std::string Settings_circles_to_crosses() {
+// The lines of what a program printed, each ended by a line feed.
+std::vector<std::string> Terminal_lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            out.push_back(text.substr(start) + " (no line feed)");
+            break;
+        }
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+// A settings file with circles selected and cross lines as output, as the tool saves it; with
+// check17 the multiple-circle reduction instead, with check18 the converted circles kept.
+std::string Settings_circles_to_crosses(int check17 = 0, int check18 = 0) {
     std::vector<std::string> lines = {"orvalinder"};
     for (int i = 0; i < 6; ++i) {
         lines.push_back(i == 0 ? " 1 " : " 0 ");  // Check10(i)
@@ -46,21 +64,35 @@ std::string Settings_circles_to_crosses() {
     lines.insert(lines.end(), {"-1 ", "-1 ", "", "", "", "", " 16777215 "});
     for (int i = 0; i < 8; ++i) lines.push_back(i == 6 ? " 1 " : " 0 ");  // Check12
     for (int i = 0; i < 12; ++i) lines.push_back(" 0 ");                  // Check13
-    lines.insert(lines.end(),
-                 {"-1 ", "-1 ", "", "", "", "", "", "", "", " 16777215 ", " 0 ", " 0 ", " 0 "});
+    lines.insert(lines.end(), {"-1 ", "-1 ", "", "", "", "", "", "", "", " 16777215 ", " 0 "});
+    lines.push_back(" " + std::to_string(check17) + " ");
+    lines.push_back(" " + std::to_string(check18) + " ");
     for (int i = 0; i < 9; ++i) lines.push_back(i == 4 ? "True" : "False");
     return Crlf(lines);
 }
 
 TEST(Batch, HelpAndWrongUsage) {
     WorkingFolder folder;
+    folder.write("orvalinder.dat", Settings_circles_to_crosses());
+    folder.write("jwc_temp.txt", Crlf({"#", "ci 0 0 1"}));
     Outcome help = Batch(folder, "--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Exit status"), std::string::npos);
-    Outcome wrong = Batch(folder, "--frobnicate");
-    EXPECT_EQ(wrong.status, 64);
-    EXPECT_NE(wrong.err.find("--frobnicate"), std::string::npos);
+    EXPECT_NE(help.out.find("--summary"), std::string::npos);
+    // --help only prints, whatever else the line asks for.
+    Outcome help_too = Batch(folder, "--summary --help");
+    EXPECT_EQ(help_too.status, 0);
+    EXPECT_EQ(help_too.out, help.out);
     EXPECT_FALSE(folder.exists("temp.txt"));
+    for (const char* args : {"--frobnicate", "--summary --frobnicate", "summary"}) {
+        Outcome wrong = Batch(folder, args);
+        EXPECT_EQ(wrong.status, 64) << args;
+        EXPECT_EQ(wrong.out, "") << args;
+        EXPECT_NE(wrong.err.find(std::string(args).substr(std::string(args).rfind(' ') + 1)),
+                  std::string::npos)
+            << args << ": " << wrong.err;
+        EXPECT_FALSE(folder.exists("temp.txt")) << args;
+    }
 }
 
 TEST(Batch, ConvertsWithTheSavedConditions) {
@@ -70,6 +102,7 @@ TEST(Batch, ConvertsWithTheSavedConditions) {
     Outcome o = Batch(folder);
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, "") << "without --summary the runner prints nothing";
     EXPECT_EQ(Lines(folder.read("temp.txt")),
               (std::vector<std::string>{"hd", "ly1", "lc2", "lt3", "lw0", "90 50 110 50",
                                         "100 40 100 60"}));
@@ -96,7 +129,67 @@ TEST(Batch, ExitStatusTellsWhyNothingWasWritten) {
         Outcome o = Batch(folder);
         EXPECT_EQ(o.status, c.status) << c.name;
         EXPECT_NE(o.err.find(c.message), std::string::npos) << c.name << ": " << o.err;
+        EXPECT_EQ(o.out, "") << c.name;
         EXPECT_FALSE(folder.exists("temp.txt")) << c.name;
+    }
+}
+
+// What --summary prints for tests/fixtures/summary-drawing.txt: three circles (two of them
+// concentric with equal attributes), an arc and a point, and four lines that are passed on
+// (a "cn" of the header, a line segment, a text and a solid that is not a solid circle).
+TEST(Batch, SummaryTellsWhatTheRunDid) {
+    const std::string kFiles =
+        "書き込んだファイル: temp.txt（Jw_cad に戻す結果）、orvalinder.dat（次回の条件）";
+    const std::string kNothingWritten = "何も書き込んでいません。";
+    struct Case {
+        const char* name;
+        std::string settings;   // empty: no settings file, the start state
+        const char* interface;  // nullptr: the fixture
+        int status;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"circles to cross lines",
+         Settings_circles_to_crosses(),
+         nullptr,
+         0,
+         {"選択して変換した図形:", "  円 3 個 → 十字線",
+          "変換せずにそのまま戻した図形: 2 個（円弧 1、点 1）",
+          "図形以外でそのまま戻した行（線・文字・寸法など）: 4 行", kFiles}},
+        {"the converted circles kept",
+         Settings_circles_to_crosses(0, 1),
+         nullptr,
+         0,
+         {"選択して変換した図形:", "  円 3 個 → 十字線",
+          "  元図形を残す: 変換した元の図形 3 個も戻しました",
+          "変換せずにそのまま戻した図形: 2 個（円弧 1、点 1）",
+          "図形以外でそのまま戻した行（線・文字・寸法など）: 4 行", kFiles}},
+        {"the multiple-circle reduction",
+         Settings_circles_to_crosses(1),
+         nullptr,
+         0,
+         {"多重円を単円に変換: 円 3 個 → 円 2 個",
+          "変換せずにそのまま戻した図形: 2 個（円弧 1、点 1）",
+          "図形以外でそのまま戻した行（線・文字・寸法など）: 4 行", kFiles}},
+        {"refused conditions",
+         "",
+         nullptr,
+         1,
+         {"条件が受け付けられなかったため、実行しませんでした。" + kNothingWritten}},
+        {"unexpected data",
+         Settings_circles_to_crosses(),
+         "#\r\nci 1 2 3\r\nxx\r\n",
+         2,
+         {"「jwc_temp.txt」に想定以外のデータがあったため、中止しました。" + kNothingWritten}},
+    };
+    for (const auto& c : cases) {
+        WorkingFolder folder;
+        if (!c.settings.empty()) folder.write("orvalinder.dat", c.settings);
+        folder.write("jwc_temp.txt",
+                     c.interface ? c.interface : test::Fixture("summary-drawing.txt"));
+        Outcome o = Batch(folder, "--summary");
+        EXPECT_EQ(o.status, c.status) << c.name << ": " << o.err;
+        EXPECT_EQ(Terminal_lines(o.out), c.lines) << c.name << ":\n" << o.out;
+        EXPECT_EQ(folder.exists("temp.txt"), c.status == 0) << c.name;
     }
 }
 
@@ -114,6 +207,8 @@ TEST(Batch, ConvertsTheDemoFolderFromItsExampleConditions) {
     folder.write("orvalinder.dat", demo("example-conditions.dat"));
     Outcome o = Batch(folder);
     ASSERT_EQ(o.status, 0) << o.err;
+    // The result that the demo script and CI expect, byte for byte.
+    EXPECT_TRUE(folder.read("temp.txt") == test::Fixture("demo-example-temp.txt"));
     const std::vector<std::string> result = Lines(folder.read("temp.txt"));
     ASSERT_FALSE(result.empty());
     EXPECT_EQ(result.front(), "hd");
