@@ -35,7 +35,8 @@ void attribute_lines(RunState& rs, ConversionState& cs, const Cur_Elem_Rec& c) {
     if (!last.valid || last.ly != c.Ly || last.ty != c.Ty || last.lw != c.lw ||
         last.colour != c.Color) {
         last.text.clear();
-        syntax::Append_figure_attributes(last.text, c.Ly, c.Color, c.Ty, c.lw);
+        syntax::Append_attribute_lines(last.text, syntax::kFigureLines,
+                                       {.ly = c.Ly, .lt = c.Ty, .lc = c.Color, .lw = c.lw});
         last.ly = c.Ly;
         last.ty = c.Ty;
         last.lw = c.lw;
@@ -349,10 +350,8 @@ void Daen_ko_Save(RunState& rs, const ConversionConditions& cc, ConversionState&
 void Point_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
     const Cur_Elem_Rec& c = cs.Cur_Elem;
     std::string& out = rs.Out_Text;
-    syntax::Append_layer_line(out, c.Ly);
     // The point kind takes the colour text, whatever the source kind.
-    out.append("pn").append(c.Color);
-    end_line(out);
+    syntax::Append_attribute_lines(out, syntax::kPointLines, {.ly = c.Ly, .pn = c.Color});
     out.append(cc.Dim_Suffix);
     out.append("pt ");
     Append_Num(out, c.x1);

@@ -171,10 +171,8 @@ class Groups {
     }
 
     static void append_group(std::string& out, const En_Rec& g, double hankei) {
-        syntax::Append_layer_line(out, g.Ly);
-        syntax::Append_width_line(out, g.lw);
-        syntax::Append_line_type_line(out, g.Ty);
-        syntax::Append_colour_line(out, g.Color);
+        syntax::Append_attribute_lines(out, syntax::kReducedCircleLines,
+                                       {.ly = g.Ly, .lt = g.Ty, .lc = g.Color, .lw = g.lw});
         out.append("ci ");
         Append_Num(out, g.x1);
         out.push_back(' ');

@@ -56,7 +56,7 @@ bool read_numbers(TokenReader& tokens, std::size_t n, syntax::ReadNumber* read) 
 // eight (with_values: and the values of the first values_for); false when a token is not such
 // a number, where the plain way has to read the record.
 template <bool with_values = false>
-bool scan_as_written(std::string_view line, RecordNumbers& r, std::size_t values_for = 8) {
+inline bool scan_as_written(std::string_view line, RecordNumbers& r, std::size_t values_for = 8) {
     r.count = 0;
     if (line.size() < 3 || line[2] != ' ') return false;
     const char* p = line.data() + 3;
@@ -133,7 +133,7 @@ LineStop Interpreter::take_lines(
     return {};
 }
 
-bool Interpreter::take(std::string_view line) {
+inline bool Interpreter::take(std::string_view line) {
     if (!now_.Body_Flag) return header_line(line);
     body_count_ += 1;
     const BodyLine kind = syntax::Classify_body_line(line);
@@ -170,8 +170,11 @@ bool Interpreter::take(std::string_view line) {
     return false;
 }
 
+// The functions of a line are inline: the compiler then treats each line in one piece, as the
+// line loop calls them for every line of a file.
+
 // Only attribute lines and "cn" lines mean anything in the header; the rest is dropped.
-bool Interpreter::header_line(std::string_view line) {
+inline bool Interpreter::header_line(std::string_view line) {
     const BodyLine kind = syntax::Classify_body_line(line);
     switch (kind) {
         case BodyLine::LayerGroup:
@@ -197,7 +200,7 @@ bool Interpreter::header_line(std::string_view line) {
 
 // A value that does not fit its attribute (a layer beyond ff, a width beyond 16 bits) is
 // unexpected data rather than a value made up by wrapping it.
-bool Interpreter::set_attribute(BodyLine kind, std::string_view rest) {
+inline bool Interpreter::set_attribute(BodyLine kind, std::string_view rest) {
     // The prefixes that hold each attribute, by BodyLine LayerGroup to PointKind.
     static constexpr unsigned kHolding[kAttributeKinds] = {
         1u << kGroup,                                               // lg
@@ -233,7 +236,7 @@ bool Interpreter::set_attribute(BodyLine kind, std::string_view rest) {
     }
 }
 
-double Interpreter::hex_value(std::string_view rest) {
+inline double Interpreter::hex_value(std::string_view rest) {
     scratch_.assign("&h");
     scratch_.append(rest);
     return Val_Text(scratch_);
@@ -241,7 +244,7 @@ double Interpreter::hex_value(std::string_view rest) {
 
 // The text that a kept element of kind is appended to: buffers of a fixed capacity, one after
 // another, so that a long list is never copied to grow and its pages can be large ones.
-std::string& Interpreter::kept_text(Kind kind) {
+inline std::string& Interpreter::kept_text(Kind kind) {
     std::vector<std::string>& buffers = kept_[static_cast<std::size_t>(kind)];
     if (buffers.empty() || buffers.back().size() >= kept_buffer_size_) {
         buffers.emplace_back();
@@ -252,19 +255,20 @@ std::string& Interpreter::kept_text(Kind kind) {
 }
 
 // A passed record.
-void Interpreter::pass(const std::string& attributes, std::string_view line) {
+inline void Interpreter::pass(const std::string& attributes, std::string_view line) {
     append_after(passed_, attributes, line);
     ++passed_count_;
 }
 
 // An element written back as it was read: as the line itself where its numbers are spelled as
 // Num_Str writes them (keep_line), else as the record of its values (keep).
-void Interpreter::keep_line(Kind kind, const std::string& attributes, std::string_view line) {
+inline void Interpreter::keep_line(Kind kind, const std::string& attributes,
+                                   std::string_view line) {
     append_after(kept_text(kind), attributes, line);
     ++kept_count_[static_cast<std::size_t>(kind)];
 }
-void Interpreter::keep(Kind kind, const std::string& attributes, std::string_view key,
-                       const syntax::ReadNumber* r, std::size_t n) {
+inline void Interpreter::keep(Kind kind, const std::string& attributes, std::string_view key,
+                              const syntax::ReadNumber* r, std::size_t n) {
     std::string& out = kept_text(kind);
     out.append(attributes);
     syntax::Append_record(out, key, r, n);
@@ -272,18 +276,21 @@ void Interpreter::keep(Kind kind, const std::string& attributes, std::string_vie
 }
 
 // Each prefix is made anew only when one of its attributes has changed.
-const std::string& Interpreter::prefix(Prefix which) {
+inline const std::string& Interpreter::prefix(Prefix which) {
     std::string& p = prefixes_[which];
     if (fresh_ & (1u << which)) return p;
     p.clear();
-    syntax::PrefixLines lines;
-    lines.group = which == kGroup;
-    lines.type = which == kSegment || which == kLineElement;
-    lines.colour = which != kGroup && which != kPoint;
-    lines.width = which == kLineElement;
-    lines.point = which == kPoint;
-    syntax::Append_record_attributes(p, lines, now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc,
-                                     now_.Now_Lw, pn_text_);
+    // By Prefix: the attribute lines in the order the result gives them.
+    static constexpr std::string_view kOrder[kPrefixes] = {
+        syntax::kPassedGroupLines, syntax::kSegmentLines, syntax::kSolidLines,
+        syntax::kElementLines, syntax::kPointLines};
+    syntax::Append_attribute_lines(p, kOrder[which],
+                                   {.lg = now_.Now_Lg,
+                                    .ly = now_.Now_Ly,
+                                    .lt = now_.Now_Lt,
+                                    .lc = now_.Now_Lc,
+                                    .lw = now_.Now_Lw,
+                                    .pn = pn_text_});
     fresh_ |= 1u << which;
     return p;
 }
@@ -291,8 +298,8 @@ const std::string& Interpreter::prefix(Prefix which) {
 // The numbers of a "ci" record into record_: 3 or 7 of them, else false. The plain way reads
 // them token by token; the fast way scans a record spelled as Num_Str writes it in one pass
 // (as_written), with values for the first values_for numbers only.
-bool Interpreter::read_circle_numbers(std::string_view line, std::size_t values_for,
-                                      bool& as_written) {
+inline bool Interpreter::read_circle_numbers(std::string_view line, std::size_t values_for,
+                                             bool& as_written) {
     RecordNumbers& r = record_;
     as_written = scan_as_written<true>(line, r, values_for) && (r.count == 3 || r.count == 7);
     if (as_written) return true;
@@ -306,7 +313,7 @@ bool Interpreter::read_circle_numbers(std::string_view line, std::size_t values_
 // "ci": three numbers make a circle, seven an arc, an ellipse or an elliptical arc; any other
 // count is unexpected data. Each element is stored in its list, or, where its kind goes back
 // as read, kept as text: as the very line where it is spelled as Num_Str writes it.
-bool Interpreter::circle(std::string_view line) {
+inline bool Interpreter::circle(std::string_view line) {
     // Where every kind of arc goes back as read, no arc's numbers are needed as values: only a
     // circle's three are read.
     const bool arcs_as_read = keeps(Kind::Enko) && keeps(Kind::Daen) && keeps(Kind::Daenko);
@@ -364,7 +371,7 @@ bool Interpreter::circle(std::string_view line) {
 
 // A circle into its list, with the text of its centre where that is how Num_Str writes it:
 // the record's two tokens and the blank between them.
-void Interpreter::store_circle(const syntax::ReadNumber* r) {
+inline void Interpreter::store_circle(const syntax::ReadNumber* r) {
     En_Rec& e = circles_->append_new(part_);
     Fill_En(e, now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, r[0].value, r[1].value,
             r[2].value, now_.Now_Lw);
@@ -380,7 +387,7 @@ void Interpreter::store_circle(const syntax::ReadNumber* r) {
 }
 
 // "pt": tokens after the second are ignored.
-bool Interpreter::point(std::string_view line) {
+inline bool Interpreter::point(std::string_view line) {
     if (keeps(Kind::Ten) && scan_as_written(line, record_) && record_.count == 2) {
         keep_line(Kind::Ten, prefix(kPoint), line);
         return true;
@@ -399,7 +406,7 @@ bool Interpreter::point(std::string_view line) {
 
 // "sc": only the flag decides; the other numbers are converted only for a solid circle, and
 // tokens after the eighth are ignored.
-bool Interpreter::solid(std::string_view line) {
+inline bool Interpreter::solid(std::string_view line) {
     if (keeps(Kind::Sc) && scan_as_written(line, record_) && record_.count == 8 &&
         record_.numbers[7].text == "100") {
         keep_line(Kind::Sc, prefix(kColour), line);

@@ -73,10 +73,9 @@ class Interpreter {
     LineStop take_lines(std::string_view bytes, bool may_hold_nul,
                         const std::function<void(std::int64_t, std::int64_t)>& every_block);
 
+  private:
     // One line; false on unexpected data.
     bool take(std::string_view line);
-
-  private:
     // The attribute lines that go before a passed record or a kept element, in the order the
     // result gives them.
     enum Prefix { kGroup, kSegment, kColour, kLineElement, kPoint, kPrefixes };

@@ -90,25 +90,6 @@ void append(std::string& out, const char* start, const char* end) {
     out.append(start, static_cast<std::size_t>(end - start));
 }
 
-// A key and a short value, then CR LF.
-void append_attribute(std::string& out, std::string_view key, std::string_view text) {
-    out.reserve(out.size() + key.size() + text.size() + 2);
-    out.append(key);
-    out.append(text);
-    out.append(kLineEnd);
-}
-
-// The capacity for the attribute lines of an element whose colour text is short, as it nearly
-// always is; a longer one is written line by line.
-constexpr std::size_t kShortColour = 64;
-constexpr std::size_t kAttributeCapacity = 4 * 10 + kShortColour;
-
-char* put_attribute(char* p, char a, char b, std::string_view text) {
-    *p++ = a;
-    *p++ = b;
-    return put_line_end(put(p, text));
-}
-
 template <typename Number, std::size_t N>
 char* put_record(char* p, std::string_view key, const Number (&values)[N]) {
     p = put(p, key);
@@ -126,144 +107,124 @@ void append_record(std::string& out, std::string_view key, const Number (&values
     append(out, line, put_record(line, key, values));
 }
 
-// An element with line attributes: "ly", "lt", "lc", "lw", then its record, appended at once.
-template <typename Number, std::size_t N>
-void append_line_element(std::string& out, std::uint8_t Ly, std::uint8_t Ty, std::string_view Color,
-                         std::int16_t lw, const Number (&values)[N]) {
-    if (Color.size() > kShortColour) {
-        Append_layer_line(out, Ly);
-        Append_line_type_line(out, Ty);
-        Append_colour_line(out, Color);
-        Append_width_line(out, lw);
-        append_record(out, "ci", values);
-        return;
-    }
-    char text[kAttributeCapacity + 4 + N * (1 + kNumStrCapacity)];
-    char* p = text;
-    *p++ = 'l';
-    *p++ = 'y';
-    p = put_line_end(put_hex(p, Ly));
-    *p++ = 'l';
-    *p++ = 't';
-    p = put_line_end(put_integer(p, Ty));
-    p = put_attribute(p, 'l', 'c', Color);
-    *p++ = 'l';
-    *p++ = 'w';
-    p = put_line_end(put_integer(p, lw));
-    append(out, text, put_record(p, "ci", values));
+// The attribute lines of a record fit on the stack where its texts (the colour, the point
+// kind) are short, as they nearly always are: at most six lines, each of a key, at most
+// kShortText bytes and CR LF (a number takes at most 6).
+constexpr std::size_t kShortText = 64;
+constexpr std::size_t kMostAttributeLines = 6;
+constexpr std::size_t kAttributeCapacity = kMostAttributeLines * (2 + kShortText + 2);
+
+bool fits_on_stack(std::string_view order, const AttributeValues& v) {
+    return order.size() <= kMostAttributeLines && v.lc.size() <= kShortText &&
+           v.pn.size() <= kShortText;
 }
 
-// An element with a layer and one more attribute ("pn" or "lc"), then its record.
+// An attribute line of a number at p (line: g, y, t or w); at most 10 bytes ("lw-32768").
+[[gnu::always_inline]] inline char* put_number_line(char* p, char line, const AttributeValues& v) {
+    *p++ = 'l';
+    *p++ = line;
+    switch (line) {
+        case 'g':
+            p = put_hex(p, v.lg);
+            break;
+        case 'y':
+            p = put_hex(p, v.ly);
+            break;
+        case 't':
+            p = put_integer(p, v.lt);
+            break;
+        default:  // 'w'
+            p = put_integer(p, v.lw);
+            break;
+    }
+    return put_line_end(p);
+}
+
+bool is_text_line(char line) {
+    return line == 'c' || line == 'n';
+}
+std::string_view line_text(char line, const AttributeValues& v) {
+    return line == 'c' ? v.lc : v.pn;
+}
+
+// The attribute lines at p, in the order of `order` (see Append_attribute_lines); returns their
+// end. Only where they fit on the stack. Inline: with the order a constant, the loop and the
+// choice of each line fold away where a record is written.
+[[gnu::always_inline]] inline char* put_attribute_lines(char* p, std::string_view order,
+                                                        const AttributeValues& v) {
+    for (char line : order) {
+        if (is_text_line(line)) {
+            *p++ = line == 'n' ? 'p' : 'l';
+            *p++ = line;
+            p = put_line_end(put(p, line_text(line, v)));
+        } else {
+            p = put_number_line(p, line, v);
+        }
+    }
+    return p;
+}
+
+// The same lines where a text is too long for the stack: each line appended on its own.
+void append_long_attribute_lines(std::string& out, std::string_view order,
+                                 const AttributeValues& v) {
+    for (char line : order) {
+        if (is_text_line(line)) {
+            const std::string_view text = line_text(line, v);
+            out.reserve(out.size() + 4 + text.size());
+            out.push_back(line == 'n' ? 'p' : 'l');
+            out.push_back(line);
+            out.append(text);
+            out.append(kLineEnd);
+        } else {
+            char one[16];
+            append(out, one, put_number_line(one, line, v));
+        }
+    }
+}
+
+// A record after its attribute lines, appended at once where they fit on the stack.
 template <typename Number, std::size_t N>
-void append_short_element(std::string& out, std::uint8_t Ly, char a, char b,
-                          std::string_view text_of_attribute, std::string_view key,
-                          const Number (&values)[N]) {
-    if (text_of_attribute.size() > kShortColour) {
-        Append_layer_line(out, Ly);
-        append_attribute(out, std::string{a, b}, text_of_attribute);
+void append_element(std::string& out, std::string_view order, const AttributeValues& v,
+                    std::string_view key, const Number (&values)[N]) {
+    if (!fits_on_stack(order, v)) {
+        append_long_attribute_lines(out, order, v);
         append_record(out, key, values);
         return;
     }
     char text[kAttributeCapacity + 4 + N * (1 + kNumStrCapacity)];
-    char* p = text;
-    *p++ = 'l';
-    *p++ = 'y';
-    p = put_line_end(put_hex(p, Ly));
-    p = put_attribute(p, a, b, text_of_attribute);
+    char* p = put_attribute_lines(text, order, v);
     append(out, text, put_record(p, key, values));
 }
 
 }  // namespace
 
-void Append_layer_group_line(std::string& out, std::uint8_t lg) {
-    char line[16] = {'l', 'g'};
-    append(out, line, put_line_end(put_hex(line + 2, lg)));
-}
-
-void Append_layer_line(std::string& out, std::uint8_t ly) {
-    char line[16] = {'l', 'y'};
-    append(out, line, put_line_end(put_hex(line + 2, ly)));
-}
-
-void Append_line_type_line(std::string& out, std::uint8_t lt) {
-    char line[16] = {'l', 't'};
-    append(out, line, put_line_end(put_integer(line + 2, lt)));
-}
-
-void Append_colour_line(std::string& out, std::string_view lc) {
-    if (lc.size() <= 28) {
-        char line[32] = {'l', 'c'};
-        append(out, line, put_line_end(put(line + 2, lc)));
-    } else {
-        append_attribute(out, "lc", lc);
-    }
-}
-
-void Append_width_line(std::string& out, std::int16_t lw) {
-    char line[16] = {'l', 'w'};
-    append(out, line, put_line_end(put_integer(line + 2, lw)));
-}
-
-void Append_figure_attributes(std::string& out, std::uint8_t ly, std::string_view lc,
-                              std::uint8_t lt, std::int16_t lw) {
-    if (lc.size() > kShortColour) {
-        Append_layer_line(out, ly);
-        Append_colour_line(out, lc);
-        Append_line_type_line(out, lt);
-        Append_width_line(out, lw);
+void Append_attribute_lines(std::string& out, std::string_view order, const AttributeValues& v) {
+    if (!fits_on_stack(order, v)) {
+        append_long_attribute_lines(out, order, v);
         return;
     }
     char text[kAttributeCapacity];
-    char* p = text;
-    *p++ = 'l';
-    *p++ = 'y';
-    p = put_line_end(put_hex(p, ly));
-    p = put_attribute(p, 'l', 'c', lc);
-    *p++ = 'l';
-    *p++ = 't';
-    p = put_line_end(put_integer(p, lt));
-    *p++ = 'l';
-    *p++ = 'w';
-    p = put_line_end(put_integer(p, lw));
-    append(out, text, p);
+    append(out, text, put_attribute_lines(text, order, v));
 }
 
-void Append_record_attributes(std::string& out, PrefixLines lines, std::uint8_t lg, std::uint8_t ly,
-                              std::uint8_t lt, std::string_view lc, std::int16_t lw,
-                              std::string_view pn) {
-    if (lc.size() > kShortColour || pn.size() > kShortColour) {
-        if (lines.group) Append_layer_group_line(out, lg);
-        Append_layer_line(out, ly);
-        if (lines.type) Append_line_type_line(out, lt);
-        if (lines.colour) Append_colour_line(out, lc);
-        if (lines.width) Append_width_line(out, lw);
-        if (lines.point) append_attribute(out, "pn", pn);
-        return;
-    }
-    // Six lines at most, two of them texts of up to kShortColour bytes.
-    char text[4 * 10 + 2 * (4 + kShortColour)];
-    char* p = text;
-    if (lines.group) {
-        *p++ = 'l';
-        *p++ = 'g';
-        p = put_line_end(put_hex(p, lg));
-    }
-    *p++ = 'l';
-    *p++ = 'y';
-    p = put_line_end(put_hex(p, ly));
-    if (lines.type) {
-        *p++ = 'l';
-        *p++ = 't';
-        p = put_line_end(put_integer(p, lt));
-    }
-    if (lines.colour) p = put_attribute(p, 'l', 'c', lc);
-    if (lines.width) {
-        *p++ = 'l';
-        *p++ = 'w';
-        p = put_line_end(put_integer(p, lw));
-    }
-    if (lines.point) p = put_attribute(p, 'p', 'n', pn);
-    append(out, text, p);
+void Append_layer_group_line(std::string& out, std::uint8_t lg) {
+    Append_attribute_lines(out, "g", {.lg = lg});
+}
+
+void Append_layer_line(std::string& out, std::uint8_t ly) {
+    Append_attribute_lines(out, "y", {.ly = ly});
+}
+
+void Append_line_type_line(std::string& out, std::uint8_t lt) {
+    Append_attribute_lines(out, "t", {.lt = lt});
+}
+
+void Append_colour_line(std::string& out, std::string_view lc) {
+    Append_attribute_lines(out, "c", {.lc = lc});
+}
+
+void Append_width_line(std::string& out, std::int16_t lw) {
+    Append_attribute_lines(out, "w", {.lw = lw});
 }
 
 void Append_point_record(std::string& out, double x1, double y1) {
@@ -273,26 +234,27 @@ void Append_point_record(std::string& out, double x1, double y1) {
 void Append_circle_element(std::string& out, std::uint8_t Ly, std::uint8_t Ty,
                            std::string_view Color, std::int16_t lw, double x1, double y1,
                            double Hankei) {
-    append_line_element(out, Ly, Ty, Color, lw, {x1, y1, Hankei});
+    append_element(out, kElementLines, {.ly = Ly, .lt = Ty, .lc = Color, .lw = lw}, "ci",
+                   {x1, y1, Hankei});
 }
 
 void Append_arc_element(std::string& out, std::uint8_t Ly, std::uint8_t Ty, std::string_view Color,
                         std::int16_t lw, double x1, double y1, double Hankei, double S_kaku,
                         double E_kaku, double Henpei, double Katamuki) {
-    append_line_element(out, Ly, Ty, Color, lw, {x1, y1, Hankei, S_kaku, E_kaku, Henpei, Katamuki});
+    append_element(out, kElementLines, {.ly = Ly, .lt = Ty, .lc = Color, .lw = lw}, "ci",
+                   {x1, y1, Hankei, S_kaku, E_kaku, Henpei, Katamuki});
 }
 
 void Append_point_element(std::string& out, std::uint8_t Ly, std::string_view Color, double x1,
                           double y1) {
-    append_short_element(out, Ly, 'p', 'n', Color, "pt", {x1, y1});
+    append_element(out, kPointLines, {.ly = Ly, .pn = Color}, "pt", {x1, y1});
 }
 
 void Append_solid_element(std::string& out, std::uint8_t Ly, std::string_view Color, double x1,
                           double y1, double Hankei, double Henpei, double Katamuki, double S_kaku,
                           double EnkoKaku, std::int16_t Flag) {
-    append_short_element(
-        out, Ly, 'l', 'c', Color, "sc",
-        {x1, y1, Hankei, Henpei, Katamuki, S_kaku, EnkoKaku, static_cast<double>(Flag)});
+    append_element(out, kSolidLines, {.ly = Ly, .lc = Color}, "sc",
+                   {x1, y1, Hankei, Henpei, Katamuki, S_kaku, EnkoKaku, static_cast<double>(Flag)});
 }
 
 void Append_record(std::string& out, std::string_view key, const ReadNumber* v, std::size_t n) {

@@ -143,26 +143,38 @@ class TokenReader {
     bool done_ = false;
 };
 
-// Attribute lines as the tool writes them, each followed by CR LF.
-void Append_layer_group_line(std::string& out, std::uint8_t lg);  // "lg" + lower-case hex
-void Append_layer_line(std::string& out, std::uint8_t ly);        // "ly" + lower-case hex
-void Append_line_type_line(std::string& out, std::uint8_t lt);    // "lt" + Num_Str
-void Append_colour_line(std::string& out, std::string_view lc);   // "lc" + the text as read
-void Append_width_line(std::string& out, std::int16_t lw);        // "lw" + Num_Str
-
-// The attribute lines before a record passed on, in the order the result gives them: "lg" (with
-// PrefixLines::group), "ly", "lt" (type), "lc" (colour), "lw" (width), and "pn" with its text
-// (point), appended in one piece.
-struct PrefixLines {
-    bool group = false, type = false, colour = false, width = false, point = false;
+// The values of a record's attribute lines. Texts are written exactly as stored.
+struct AttributeValues {
+    std::uint8_t lg = 0;    // layer group, "lg" + lower-case hexadecimal
+    std::uint8_t ly = 0;    // layer, "ly" + lower-case hexadecimal
+    std::uint8_t lt = 0;    // line type, "lt" + Num_Str
+    std::string_view lc{};  // line colour, "lc" + the text as read
+    std::int16_t lw = 0;    // line width, "lw" + Num_Str
+    std::string_view pn{};  // point kind, "pn" + its text
 };
-void Append_record_attributes(std::string& out, PrefixLines lines, std::uint8_t lg, std::uint8_t ly,
-                              std::uint8_t lt, std::string_view lc, std::int16_t lw,
-                              std::string_view pn);
 
-// The attribute lines of a figure the tool makes, in its order "ly", "lc", "lt", "lw".
-void Append_figure_attributes(std::string& out, std::uint8_t ly, std::string_view lc,
-                              std::uint8_t lt, std::int16_t lw);
+// Attribute lines, each followed by CR LF, in the order of `order`: one letter a line, g "lg",
+// y "ly", t "lt", c "lc", w "lw", n "pn". Every record and figure the tool writes starts with
+// one of the orders below.
+void Append_attribute_lines(std::string& out, std::string_view order, const AttributeValues& v);
+// A stored circle or arc written back, and a line figure the tool makes.
+inline constexpr std::string_view kElementLines = "ytcw";
+inline constexpr std::string_view kFigureLines = "yctw";
+// A stored point; a solid circle, and the passed "sl" and "sg" records.
+inline constexpr std::string_view kPointLines = "yn";
+inline constexpr std::string_view kSolidLines = "yc";
+// Passed texts and dimensions ("cn", "ch", ...), and passed line segments.
+inline constexpr std::string_view kPassedGroupLines = "gy";
+inline constexpr std::string_view kSegmentLines = "ytc";
+// A circle that the multiple-circle reduction keeps.
+inline constexpr std::string_view kReducedCircleLines = "ywtc";
+
+// Single attribute lines.
+void Append_layer_group_line(std::string& out, std::uint8_t lg);
+void Append_layer_line(std::string& out, std::uint8_t ly);
+void Append_line_type_line(std::string& out, std::uint8_t lt);
+void Append_colour_line(std::string& out, std::string_view lc);
+void Append_width_line(std::string& out, std::int16_t lw);
 
 // A point record, its numbers by Num_Str with one blank before each, then CR LF.
 void Append_point_record(std::string& out, double x1, double y1);
