@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -55,16 +56,34 @@ class ModelCheckBox : public QCheckBox {
     }
 };
 
-// An option button of Frame7. The model keeps the buttons exclusive, and may leave none
-// selected, which an auto-exclusive Qt button would refuse.
+// An option button of Frame7. The nine are one exclusive group, auto-exclusive siblings as Qt's
+// radio buttons are, which assistive tools announce as radio buttons. A click asks the model;
+// the arrow keys go to on_arrow, which moves the selection within the group.
 class ModelRadioButton : public QRadioButton {
   public:
-    ModelRadioButton() { setAutoExclusive(false); }
     std::function<void()> on_click;
+    std::function<void(int key)> on_arrow;
 
   protected:
     void nextCheckState() override {
         if (on_click) on_click();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+                if (on_arrow && event->modifiers() == Qt::NoModifier) {
+                    on_arrow(event->key());
+                    event->accept();
+                    return;
+                }
+                break;
+            default:
+                break;
+        }
+        QRadioButton::keyPressEvent(event);
     }
 };
 
@@ -201,6 +220,9 @@ QString Indexed_name(const char* name, int index) {
     return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(index);
 }
 
+// The Tab order of the base-point buttons: row by row from the top left.
+constexpr std::array<int, 9> kOptionTabOrder{6, 7, 8, 3, 4, 5, 0, 1, 2};
+
 // The base-point buttons have no caption; their accessible names say where they stand.
 constexpr std::array<const char*, 9> kOptionPlaces{"基点 左下", "基点 下",   "基点 右下",
                                                    "基点 左",   "基点 中心", "基点 右",
@@ -253,6 +275,13 @@ void MainWindow::build_widgets() {
             model_.set_check(ctl, index, state->value == 1 ? 0 : 1);
             changed({ctl, index});
         };
+        // The model's changes are shown with the signals blocked: a change seen here came from
+        // outside, an assistive tool's toggle action, which sets the state without a click. It
+        // is undone and taken as the click it stands for.
+        connect(box, &QCheckBox::stateChanged, this, [this, box, ctl, index] {
+            changed({ctl, index});
+            box->on_click();
+        });
         return box;
     };
     auto make_field = [this](Ctl ctl, int index, const QString& accessible, int width) {
@@ -476,6 +505,14 @@ void MainWindow::build_widgets() {
             model_.set_option(i, true);
             changed({Ctl::Option1, i});
         };
+        option->on_arrow = [this, i](int key) { move_option(i, key); };
+        // The model's changes are shown with the signals blocked: a toggle seen here came from
+        // outside, an assistive tool's toggle action, which sets the state without a click. A
+        // button so selected is selected in the model; the buttons then show the model's state.
+        connect(option, &QAbstractButton::toggled, this, [this, i](bool checked) {
+            if (checked) model_.set_option(i, true);
+            changed({Ctl::Option1, i});
+        });
         option1_[static_cast<std::size_t>(i)] = option;
     }
     QGroupBox* frame7 = make_frame(7);
@@ -582,8 +619,7 @@ void MainWindow::set_tab_order() {
                   check13_[3],  text11_[1],  check13_[6], text11_[2],  check13_[4],  text11_[3],
                   check13_[7],  text11_[4],  check13_[8], text11_[5],  check13_[9],  text11_[6],
                   check13_[10], text11_[7],  check13_[5], command_[3], check13_[11], check1_});
-    for (int i : {6, 7, 8, 3, 4, 5, 0, 1, 2})
-        order.push_back(option1_[static_cast<std::size_t>(i)]);
+    for (int i : kOptionTabOrder) order.push_back(option1_[static_cast<std::size_t>(i)]);
     order.insert(order.end(), {check17_, check18_, command_[0], command_[1]});
     for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
@@ -759,12 +795,9 @@ void MainWindow::changed(ControlId c) {
             show_text(text1_, s.Text1.text);
             text1_->setEnabled(s.Text1.enabled);
             return;
-        case Ctl::Option1: {
-            if (i >= option1_.size()) return;
-            const QSignalBlocker block(option1_[i]);
-            option1_[i]->setChecked(s.Option1[i]);
+        case Ctl::Option1:
+            show_options();
             return;
-        }
         case Ctl::Shape1:
         case Ctl::Shape2: {
             SwatchWidget* swatch = c.ctl == Ctl::Shape1 ? shape1_ : shape2_;
@@ -806,6 +839,59 @@ void MainWindow::changed(ControlId c) {
             show_message_window();
             return;
     }
+}
+
+// The nine option buttons as the model holds them, and the group's one Tab stop: the selected
+// button, or the first of the Tab order while none is.
+void MainWindow::show_options() {
+    const std::array<bool, 9>& selected = model_.state().Option1;
+    for (std::size_t i = 0; i < option1_.size(); ++i) {
+        ModelRadioButton* button = option1_[i];
+        if (button->isChecked() == selected[i]) continue;
+        const QSignalBlocker block(button);
+        // An auto-exclusive button refuses to be unchecked, and checking one unchecks its
+        // siblings; the model, which may select none, sets each button itself.
+        button->setAutoExclusive(false);
+        button->setChecked(selected[i]);
+        button->setAutoExclusive(true);
+    }
+    const auto* first = std::find(selected.begin(), selected.end(), true);
+    const std::size_t stop = first != selected.end()
+                                 ? static_cast<std::size_t>(first - selected.begin())
+                                 : static_cast<std::size_t>(kOptionTabOrder[0]);
+    for (std::size_t i = 0; i < option1_.size(); ++i) {
+        option1_[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
+// An arrow key on Option1(from): the neighbour in that direction on the 3 x 3 grid (column
+// index % 3, row index / 3 from the bottom) takes the focus and is selected. At the edge of
+// the grid nothing moves.
+void MainWindow::move_option(int from, int key) {
+    int column = from % 3;
+    int row = from / 3;
+    switch (key) {
+        case Qt::Key_Left:
+            --column;
+            break;
+        case Qt::Key_Right:
+            ++column;
+            break;
+        case Qt::Key_Up:
+            ++row;
+            break;
+        case Qt::Key_Down:
+            --row;
+            break;
+        default:
+            return;
+    }
+    if (column < 0 || column > 2 || row < 0 || row > 2) return;
+    const int to = row * 3 + column;
+    model_.set_option(to, true);
+    changed({Ctl::Option1, to});
+    option1_[static_cast<std::size_t>(to)]->setFocus(
+        key == Qt::Key_Left || key == Qt::Key_Up ? Qt::BacktabFocusReason : Qt::TabFocusReason);
 }
 
 void MainWindow::show_message_window() {

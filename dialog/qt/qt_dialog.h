@@ -82,6 +82,8 @@ class MainWindow : public QDialog, public DialogView {
     QWidget* widget_of(ControlId control) const;
     void show_text(QLineEdit* edit, const std::string& text);
     void show_message_window();
+    void show_options();
+    void move_option(int from, int key);
 
     DialogModel model_{*this};
     Run run_{model_};

@@ -171,6 +171,8 @@ class DialogTest : public QObject {
     void qtDialogsSpeakJapanese();
     void fieldTextReachesTheModelHoweverItCame_data();
     void fieldTextReachesTheModelHoweverItCame();
+    void basePointIsOneGroupOfRadioButtons();
+    void assistiveToggleOfABoxIsAClick();
 };
 
 void DialogTest::startStateAndNames() {
@@ -617,6 +619,117 @@ void DialogTest::fieldTextReachesTheModelHoweverItCame() {
     QVERIFY(answerer.boxes.empty());
     const std::vector<std::string> result = Lines(s.folder.read("temp.txt"));
     QVERIFY(std::find(result.begin(), result.end(), "ci 10 20 7") != result.end());
+}
+
+void DialogTest::basePointIsOneGroupOfRadioButtons() {
+    auto press = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+    };
+    auto option = [](QWidget& w, int i) {
+        return Find<QRadioButton>(w, qPrintable(QStringLiteral("Option1_%1").arg(i)));
+    };
+    {
+        Session s;
+        MainWindow& w = *s.window;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        Click_box(w, "Check1");
+        // Assistive tools see nine radio buttons, each named for its place.
+        const char* const places[] = {"基点 左下", "基点 下",   "基点 右下",
+                                      "基点 左",   "基点 中心", "基点 右",
+                                      "基点 左上", "基点 上",   "基点 右上"};
+        for (int i = 0; i < 9; ++i) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(option(w, i));
+            QCOMPARE(accessible->role(), QAccessible::RadioButton);
+            QCOMPARE(accessible->text(QAccessible::Name), Utf8(places[i]));
+            QCOMPARE(bool(accessible->state().checked), i == 4);
+        }
+
+        // One Tab stop, at the selected button.
+        Find<QWidget>(w, "Check1")->setFocus();
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), option(w, 4));
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Find<QWidget>(w, "Check17"));
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), option(w, 4));
+
+        // The arrow keys move the selection over the 3 x 3 grid (0 to 2 the bottom row), and
+        // stop at its edges.
+        struct Move {
+            Qt::Key key;
+            int to;
+        };
+        const Move moves[] = {{Qt::Key_Right, 5}, {Qt::Key_Up, 8},    {Qt::Key_Up, 8},
+                              {Qt::Key_Left, 7},  {Qt::Key_Left, 6},  {Qt::Key_Left, 6},
+                              {Qt::Key_Down, 3},  {Qt::Key_Down, 0},  {Qt::Key_Down, 0},
+                              {Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Right, 2}};
+        for (const Move& move : moves) {
+            press(move.key);
+            QCOMPARE(QApplication::focusWidget(), option(w, move.to));
+            for (int j = 0; j < 9; ++j) {
+                QCOMPARE(w.model().state().Option1[static_cast<std::size_t>(j)], j == move.to);
+                QCOMPARE(option(w, j)->isChecked(), j == move.to);
+            }
+        }
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Find<QWidget>(w, "Check17"));
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), option(w, 2));
+
+        // An assistive tool's toggle action selects through the model.
+        QAccessibleInterface* top = QAccessible::queryAccessibleInterface(option(w, 7));
+        QVERIFY(top->actionInterface() != nullptr);
+        top->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        for (int j = 0; j < 9; ++j) {
+            QCOMPARE(w.model().state().Option1[static_cast<std::size_t>(j)], j == 7);
+            QCOMPARE(option(w, j)->isChecked(), j == 7);
+        }
+    }
+
+    // Saved with none selected: the group is still one Tab stop, its first button, and an arrow
+    // selects.
+    std::vector<std::string> lines{"orvalinder"};
+    lines.insert(lines.end(), 12, " 0 ");
+    lines.insert(lines.end(), {"-1 ", "-1 ", "", "", "", "", " 16777215 "});
+    lines.insert(lines.end(), 20, " 0 ");
+    lines.insert(lines.end(), {"-1 ", "-1 ", "", "", "", "", "", "", "", " 16777215 "});
+    lines.insert(lines.end(), {" 1 ", " 0 ", " 0 "});
+    lines.insert(lines.end(), 9, "False");
+    QCOMPARE(lines.size(), std::size_t{62});
+    WorkingFolder folder;
+    folder.write("orvalinder.dat", Crlf(lines));
+    MainWindow w;
+    w.start();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    for (int j = 0; j < 9; ++j) QVERIFY(!option(w, j)->isChecked());
+    Find<QWidget>(w, "Check1")->setFocus();
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), option(w, 6));
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Find<QWidget>(w, "Check17"));
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    press(Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), option(w, 7));
+    QVERIFY(w.model().state().Option1[7]);
+    QVERIFY(option(w, 7)->isChecked());
+}
+
+// A check box toggled by an assistive tool, without a click, changes as a click would, with its
+// rule.
+void DialogTest::assistiveToggleOfABoxIsAClick() {
+    Session s;
+    MainWindow& w = *s.window;
+    auto* circles = Find<QCheckBox>(w, "Check10_0");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(circles);
+    QCOMPARE(accessible->role(), QAccessible::CheckBox);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(w.model().state().Check10[0].value, 1);
+    QVERIFY(circles->isChecked());
+    QVERIFY(Find<QCheckBox>(w, "Check11_0")->isEnabled());
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(w.model().state().Check10[0].value, 0);
+    QVERIFY(!circles->isChecked());
+    QVERIFY(!Find<QCheckBox>(w, "Check11_0")->isEnabled());
 }
 
 QTEST_MAIN(DialogTest)
