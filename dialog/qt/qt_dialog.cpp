@@ -193,6 +193,27 @@ QString Display_lines(QString text) {
     return text;
 }
 
+// Qt's message box wraps a text wider than about half the screen, and Japanese text wraps
+// between any two characters, so a paragraph breaks in the middle of a word. Here the text keeps
+// each paragraph on one line where the box still fits on the screen: its label is made as wide
+// as the widest line. A text too wide for that (a long line of a file) wraps as Qt lays it out.
+void Keep_paragraphs_whole(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QScreen* screen = box.screen();
+    if (label == nullptr || box.layout() == nullptr || screen == nullptr) return;
+    const bool wrap = label->wordWrap();
+    label->setWordWrap(false);
+    // One pixel more than the measured width, so that rounding never pushes a last character
+    // onto a line of its own.
+    label->setMinimumWidth(label->sizeHint().width() + 1);
+    label->setWordWrap(wrap);
+    box.layout()->activate();
+    // The widest box Qt lays out before it cuts lines anywhere, even inside a word.
+    const int screen_width = screen->availableGeometry().width();
+    const int widest = screen_width <= 1024 ? screen_width : std::min(screen_width - 480, 1000);
+    if (box.layout()->totalMinimumSize().width() > widest) label->setMinimumWidth(0);
+}
+
 // A colour value has red in the lowest byte, then green, then blue.
 QColor Colour_of(std::int32_t value) {
     const auto v = static_cast<std::uint32_t>(value);
@@ -722,6 +743,7 @@ void MainWindow::message_box(const Message& message) {
                     isVisible() ? this : nullptr);
     box.setTextFormat(Qt::PlainText);
     box.setFont(font());
+    Keep_paragraphs_whole(box);
     box.exec();
 }
 

@@ -105,6 +105,8 @@ class ModalAnswerer {
     };
     std::vector<Box> boxes;
     int colour_dialogs = 0;
+    // Looks at each message box before it is answered.
+    std::function<void(QMessageBox&)> inspect;
 
   private:
     void answer() {
@@ -123,6 +125,7 @@ class ModalAnswerer {
                 }
             }
             boxes.push_back(seen);
+            if (inspect) inspect(*box);
             box->button(QMessageBox::Ok)->click();
         } else if (auto* dialog = qobject_cast<QColorDialog*>(modal)) {
             ++colour_dialogs;
@@ -173,6 +176,7 @@ class DialogTest : public QObject {
     void fieldTextReachesTheModelHoweverItCame();
     void basePointIsOneGroupOfRadioButtons();
     void assistiveToggleOfABoxIsAClick();
+    void confirmationKeepsItsParagraphsWhole();
 };
 
 void DialogTest::startStateAndNames() {
@@ -730,6 +734,29 @@ void DialogTest::assistiveToggleOfABoxIsAClick() {
     QCOMPARE(w.model().state().Check10[0].value, 0);
     QVERIFY(!circles->isChecked());
     QVERIFY(!Find<QCheckBox>(w, "Check11_0")->isEnabled());
+}
+
+// The multiple-circle confirmation shows each of its three paragraphs on one line, at whatever
+// scale the program runs (the test runs at 100 %, 125 % and 150 %), inside the screen.
+void DialogTest::confirmationKeepsItsParagraphsWhole() {
+    Session s;
+    MainWindow& w = *s.window;
+    ModalAnswerer answerer;
+    answerer.inspect = [](QMessageBox& box) {
+        auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label != nullptr);
+        QCOMPARE(label->text().count(QLatin1Char('\n')), 4);
+        // The label's text takes no more height at its width than it does unwrapped.
+        QVERIFY(label->wordWrap() || label->sizeHint().width() <= label->width());
+        QCOMPARE(label->heightForWidth(label->width()), label->heightForWidth(1 << 20));
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        const QRect screen = box.screen()->availableGeometry();
+        QVERIFY2(box.width() <= screen.width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(box.width()).arg(screen.width())));
+    };
+    Click_box(w, "Check17");
+    QCOMPARE(answerer.boxes.size(), std::size_t{1});
+    QVERIFY(answerer.boxes[0].text.startsWith(Utf8("【多重円を単円に変換】")));
 }
 
 QTEST_MAIN(DialogTest)
