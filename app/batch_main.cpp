@@ -12,6 +12,7 @@
 #include "preview/preview.h"
 #include "preview/view.h"
 #include "run/run.h"
+#include "run/session.h"
 #include "run/summary.h"
 
 #if __has_include(<iconv.h>)
@@ -113,13 +114,8 @@ std::string From_cp932(std::string_view bytes) {
 class BatchView : public orv::HeadlessView {
   public:
     void message_box(const orv::Message& m) override {
-        std::string text = m.text + From_cp932(m.file_line);
-        std::string out;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-            out.push_back(text[i]);
-        }
-        std::fprintf(stderr, "%s\n", out.c_str());
+        const std::string text = orv::Message_text(m, From_cp932(m.file_line), orv::LineEnd::Lf);
+        std::fprintf(stderr, "%s\n", text.c_str());
     }
 };
 
@@ -159,12 +155,13 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     BatchView view;
-    orv::DialogModel dialog(view);
-    orv::Run run(dialog);
-    run.Start_up();
+    orv::DialogSession session(view);
+    session.start();
+    orv::DialogModel& dialog = session.model();
+    orv::Run& run = session.run();
     // The run itself, and what it did where that is asked for.
     auto execute = [&] {
-        const orv::RunOutcome outcome = run.Execute();
+        const orv::RunOutcome outcome = session.press_execute().value_or(orv::RunOutcome::Aborted);
         if (options.summary) {
             const orv::RunSummary summary =
                 orv::Summarize_run(run.state(), dialog.state(), outcome, run.written());

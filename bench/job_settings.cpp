@@ -91,11 +91,9 @@ std::optional<std::string> Job_settings_text(char job, std::string& error) {
     // The run checks the conditions before it saves them; a job the tool would refuse would
     // measure nothing.
     if (!dialog.state().Check17.ticked()) {
-        RunState rs;
-        Input_Check(dialog, rs);
-        if (!rs.Input_OK) {
-            error = std::string("the conditions of job ") + job +
-                    " are refused: " + rs.Err_Mes[static_cast<std::size_t>(rs.Err_No)];
+        if (const std::optional<Refusal> refusal = Input_Check(dialog)) {
+            error =
+                std::string("the conditions of job ") + job + " are refused: " + refusal->message();
             return std::nullopt;
         }
     }

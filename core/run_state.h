@@ -77,10 +77,6 @@ struct RunState : ElementStore {
     void Flush_if_full(std::string& text) {
         if (Sink && text.size() >= kBufferSize) Sink->take(text);
     }
-
-    std::array<std::string, 17> Err_Mes;
-    std::int16_t Err_No = 0;
-    bool Input_OK = false;
 };
 
 }  // namespace orv

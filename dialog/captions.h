@@ -50,6 +50,18 @@ inline constexpr const char* kCheck17Caption = "多重円を単円に変換";
 inline constexpr const char* kCheck17Tooltip = "多重円の最大半径の単円にします。単独での実行です。";
 inline constexpr const char* kCheck18Caption = "元図形を残す";
 
+// The names that tell a reader of the screen what a control without a caption of its own is:
+// the base-point buttons Option1(0..8) by where they stand on the circle's bounding square,
+// the value fields Text10(0..3) of the selection conditions, Text1 (the count of records read)
+// and ProgressBar1. The fields Text11 take the captions of their boxes (Check13_of_field).
+inline constexpr std::array<const char*, 9> kOption1Names{"基点 左下", "基点 下",   "基点 右下",
+                                                          "基点 左",   "基点 中心", "基点 右",
+                                                          "基点 左上", "基点 上",   "基点 右上"};
+inline constexpr std::array<const char*, 4> kText10Names{"半径指定", "半径範囲指定 下限",
+                                                         "半径範囲指定 上限", "線幅指定"};
+inline constexpr const char* kText1Name = "読込件数";
+inline constexpr const char* kProgressBarName = "進行状況";
+
 // Command1 .. Command4, by DialogState::Command index; Command3 and Command4 choose a colour.
 inline constexpr std::array<const char*, 4> kCommandCaptions{"実行", "中止", "色選択", "色選択"};
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -73,9 +74,10 @@ struct Enablable {
     bool enabled = true;
 };
 
+// The bar's values are whole numbers: line numbers, kind codes, counts of circles.
 struct ProgressBar {
-    double max = 100;
-    double value = 0;
+    std::int32_t max = 100;
+    std::int32_t value = 0;
     bool visible = false;
 };
 
@@ -86,6 +88,56 @@ struct MessageWindow {
 };
 
 inline constexpr std::int32_t kWhite = 16777215;
+
+// The value a click on a check box gives it: a ticked box (1) becomes unticked, an unticked or a
+// greyed one (0 or 2) becomes ticked. A click never makes the greyed value.
+constexpr int Clicked_check_value(int value) {
+    return value == 1 ? 0 : 1;
+}
+
+// The value field of each output condition box Check13(0..11): the index of its Text11, or -1
+// for the boxes without one (the lists, the solid colour, the dimension attribute).
+inline constexpr std::array<int, 12> kCheck13Field{-1, -1, 0, 1, 3, -1, 2, 4, 5, 6, 7, -1};
+// The condition box Check13(k) of the value field Text11(field), from kCheck13Field; -1 for an
+// index that is no field.
+constexpr int Check13_of_field(int field) {
+    for (std::size_t k = 0; k < kCheck13Field.size(); ++k)
+        if (field >= 0 && kCheck13Field[k] == field) return static_cast<int>(k);
+    return -1;
+}
+
+// The option button next to Option1(from) on the 3 x 3 grid of the base point (column
+// from % 3 left to right, row from / 3 from the bottom up), `right` columns and `up` rows away;
+// -1 past the grid's edge, where an arrow key moves nothing.
+constexpr int Option1_neighbour(int from, int right, int up) {
+    if (from < 0 || from > 8) return -1;
+    const int column = from % 3 + right;
+    const int row = from / 3 + up;
+    if (column < 0 || column > 2 || row < 0 || row > 2) return -1;
+    return row * 3 + column;
+}
+
+// The order in which Tab moves the focus through the controls: each condition frame column by
+// column, a box before its list, field or button; the base point's buttons row by row from the
+// top; then the two modes and the two buttons.
+inline constexpr auto kTabOrder = std::to_array<ControlId>({
+    {Ctl::Check10, 0},  {Ctl::Check10, 1},  {Ctl::Check10, 2},  {Ctl::Check10, 3},
+    {Ctl::Check10, 4},  {Ctl::Check10, 5},  {Ctl::Check11, 0},  {Ctl::Combo11, 0},
+    {Ctl::Check11, 1},  {Ctl::Combo11, 1},  {Ctl::Check11, 2},  {Ctl::Text10, 0},
+    {Ctl::Check11, 3},  {Ctl::Text10, 1},   {Ctl::Text10, 2},   {Ctl::Check11, 4},
+    {Ctl::Text10, 3},   {Ctl::Check11, 5},  {Ctl::Command3, 0}, {Ctl::Check12, 0},
+    {Ctl::Check12, 1},  {Ctl::Check12, 2},  {Ctl::Check12, 3},  {Ctl::Check12, 4},
+    {Ctl::Check12, 5},  {Ctl::Check12, 6},  {Ctl::Check12, 7},  {Ctl::Check13, 0},
+    {Ctl::Combo12, 0},  {Ctl::Check13, 1},  {Ctl::Combo12, 1},  {Ctl::Check13, 2},
+    {Ctl::Text11, 0},   {Ctl::Check13, 3},  {Ctl::Text11, 1},   {Ctl::Check13, 6},
+    {Ctl::Text11, 2},   {Ctl::Check13, 4},  {Ctl::Text11, 3},   {Ctl::Check13, 7},
+    {Ctl::Text11, 4},   {Ctl::Check13, 8},  {Ctl::Text11, 5},   {Ctl::Check13, 9},
+    {Ctl::Text11, 6},   {Ctl::Check13, 10}, {Ctl::Text11, 7},   {Ctl::Check13, 5},
+    {Ctl::Command4, 0}, {Ctl::Check13, 11}, {Ctl::Check1, 0},   {Ctl::Option1, 6},
+    {Ctl::Option1, 7},  {Ctl::Option1, 8},  {Ctl::Option1, 3},  {Ctl::Option1, 4},
+    {Ctl::Option1, 5},  {Ctl::Option1, 0},  {Ctl::Option1, 1},  {Ctl::Option1, 2},
+    {Ctl::Check17, 0},  {Ctl::Check18, 0},  {Ctl::Command1, 0}, {Ctl::Command2, 0},
+});
 
 struct DialogState {
     CheckBox Check1;
@@ -120,5 +172,13 @@ struct DialogState {
         return const_cast<CheckBox*>(std::as_const(*this).check_box(box, index));
     }
 };
+
+// The option button that Tab reaches first (the base point's group has one Tab stop: the
+// selected button, or this one while none is).
+constexpr int First_option_in_tab_order() {
+    for (const ControlId& control : kTabOrder)
+        if (control.ctl == Ctl::Option1) return control.index;
+    return 0;
+}
 
 }  // namespace orv

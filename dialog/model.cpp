@@ -2,6 +2,7 @@
 // consistent with the chosen kinds, the colour choice and the input filters of the value fields.
 #include "dialog/model.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -134,6 +135,13 @@ bool DialogModel::set_check(Ctl box, int index, int value) {
     return true;
 }
 
+bool DialogModel::click_check(Ctl box, int index) {
+    const CheckBox* target = s_.check_box(box, index);
+    if (target == nullptr) return false;
+    put_check(box, index, Clicked_check_value(target->value));
+    return true;
+}
+
 bool DialogModel::set_combo(Ctl list, int index, int selected) {
     if (combo_box(list, index) == nullptr || selected < -1 || selected >= 9) return false;
     put_combo(list, index, selected);
@@ -205,13 +213,18 @@ void DialogModel::click_colour_button(Ctl command) {
 
 // ---- the run's display ----------------------------------------------------------------------
 
-void DialogModel::set_progress_max(double max) {
-    s_.ProgressBar1.max = max;
+// The bar keeps its value between 0 and its maximum, and the maximum above its minimum of 0,
+// even for an empty file or a run without circles.
+void DialogModel::set_progress_max(std::int32_t max) {
+    ProgressBar& bar = s_.ProgressBar1;
+    bar.max = std::max(max, std::int32_t{1});
+    bar.value = std::min(bar.value, bar.max);
     view_.changed({Ctl::ProgressBar1, 0});
 }
 
-void DialogModel::set_progress_value(double value) {
-    s_.ProgressBar1.value = value;
+void DialogModel::set_progress_value(std::int32_t value) {
+    ProgressBar& bar = s_.ProgressBar1;
+    bar.value = std::clamp(value, std::int32_t{0}, bar.max);
     view_.changed({Ctl::ProgressBar1, 0});
 }
 
@@ -412,9 +425,7 @@ void DialogModel::Check12_rule(int index) {
 
 void DialogModel::Check13_rule(int index) {
     bool on = s_.Check13[static_cast<std::size_t>(index)].ticked();
-    // The field of each condition box; -1 for the boxes without one.
-    constexpr std::array<int, 12> kField{-1, -1, 0, 1, 3, -1, 2, 4, 5, 6, 7, -1};
-    int field = kField[static_cast<std::size_t>(index)];
+    int field = kCheck13Field[static_cast<std::size_t>(index)];
 
     switch (index) {
         case 0:

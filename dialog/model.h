@@ -33,12 +33,15 @@ class DialogModel {
     // A swatch's colour, as the settings file restores it (Shape1, Shape2).
     bool set_swatch(Ctl swatch, std::int32_t colour);
 
+    // A click on a check box: the box takes Clicked_check_value of its value, as set_check
+    // gives it. False for a control that is no check box.
+    bool click_check(Ctl box, int index);
     // Click of Command3 (selection solid colour) or Command4 (output solid colour).
     void click_colour_button(Ctl command);
 
     // The run's display: ProgressBar1, Text1 and the message window orvalinder_mes.
-    void set_progress_max(double max);
-    void set_progress_value(double value);
+    void set_progress_max(std::int32_t max);
+    void set_progress_value(std::int32_t value);
     void set_progress_visible(bool visible);
     void set_text1(std::string text);
     void show_message_window(std::string caption, std::string label);

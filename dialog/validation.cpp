@@ -43,15 +43,16 @@ const Combination kCombinations[] = {
     {3, 5, 3, {Test::Start, Test::End, Test::FlatnessRange}},
 };
 
-// The checks over one dialog; each returns true when it refused (Err_No set, focus moved).
+// The checks over one dialog; each returns true when it refused (the refusal kept in refusal()).
 class Checker {
   public:
-    Checker(DialogModel& dialog, RunState& rs) : dialog_(dialog), rs_(rs) {}
+    explicit Checker(DialogModel& dialog) : dialog_(dialog) {}
 
     bool selection_kinds();
     bool selection_conditions();
     bool output_conditions();
     bool combinations();
+    const Refusal& refusal() const { return refusal_; }
 
   private:
     const DialogState& dlg() const { return dialog_.state(); }
@@ -65,7 +66,7 @@ class Checker {
     bool run_test(Test test);
 
     DialogModel& dialog_;
-    RunState& rs_;
+    Refusal refusal_;
 };
 
 bool Checker::ticked(Ctl box, int index) const {
@@ -90,8 +91,7 @@ const std::string& Checker::text(Ctl field, int index) const {
 }
 
 bool Checker::refuse(int message, ControlId focus) {
-    rs_.Err_No = static_cast<std::int16_t>(message);
-    dialog_.view().set_focus(focus);
+    refusal_ = {static_cast<std::int16_t>(message), focus};
     return true;
 }
 
@@ -239,16 +239,18 @@ bool Checker::combinations() {
 
 }  // namespace
 
-void Input_Check(DialogModel& dialog, RunState& rs) {
-    rs.Input_OK = false;
-    for (std::size_t i = 0; i <= 15; ++i) rs.Err_Mes[i] = kErr_Mes[i];
+const char* Refusal::message() const {
+    if (Err_No < 0 || static_cast<std::size_t>(Err_No) >= kErr_Mes.size()) return kErr_Mes[15];
+    return kErr_Mes[static_cast<std::size_t>(Err_No)];
+}
 
-    Checker check(dialog, rs);
+std::optional<Refusal> Input_Check(DialogModel& dialog) {
+    Checker check(dialog);
     if (check.selection_kinds() || check.selection_conditions() || check.output_conditions() ||
         check.combinations()) {
-        return;
+        return check.refusal();
     }
-    rs.Input_OK = true;
+    return std::nullopt;
 }
 
 }  // namespace orv

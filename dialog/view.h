@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "dialog/dialog_state.h"
 
@@ -15,6 +16,14 @@ struct Message {
     std::string text;       // UTF-8
     std::string file_line;  // bytes of a file line in the system's ANSI code page, shown after text
 };
+
+// How a platform ends the lines of the text in its message boxes.
+enum class LineEnd { Lf, CrLf };
+
+// The whole text of a message box, UTF-8: the message's text, then its file line as the
+// platform decoded it from the ANSI code page; every line end of both (CR LF, or a CR or an LF
+// alone) as the platform wants it.
+std::string Message_text(const Message& message, std::string_view decoded_file_line, LineEnd ends);
 
 class DialogView {
   public:

@@ -79,8 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!dlg.Check17.ticked()) {
         // The validation's own corrections (ticking a box, the flatness set to 1) take a few
         // presses; conditions it still refuses are no run.
-        for (int press = 0; press < 4 && !rs.Input_OK; ++press) orv::Input_Check(dialog, rs);
-        if (!rs.Input_OK) return 0;
+        bool accepted = false;
+        for (int press = 0; press < 4 && !accepted; ++press)
+            accepted = !orv::Input_Check(dialog).has_value();
+        if (!accepted) return 0;
     }
 
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 4, size - 4);

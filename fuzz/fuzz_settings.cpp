@@ -56,11 +56,10 @@ void require_62_lines(const std::string& saved) {
 // the table. Its corrections are ordinary dialog changes.
 void validate(orv::DialogModel& model) {
     for (int press = 0; press < 3; ++press) {
-        orv::RunState rs;
-        orv::Input_Check(model, rs);
-        if (rs.Input_OK) break;
-        require(rs.Err_No >= 0 && rs.Err_No <= 13 && rs.Err_No != 10);
-        require(!rs.Err_Mes[static_cast<std::size_t>(rs.Err_No)].empty());
+        const std::optional<orv::Refusal> refusal = orv::Input_Check(model);
+        if (!refusal) break;
+        require(refusal->Err_No >= 0 && refusal->Err_No <= 13 && refusal->Err_No != 10);
+        require(*refusal->message() != '\0');
     }
 }
 

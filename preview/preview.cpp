@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "convert/convert.h"
@@ -132,11 +133,9 @@ std::shared_ptr<const Preview> Previewer::make(const DialogState& shown,
     HeadlessView quiet;
     DialogModel copy(quiet, shown);
     if (!shown.Check17.ticked()) {
-        RunState checked;
-        Input_Check(copy, checked);
-        if (!checked.Input_OK) {
+        if (const std::optional<Refusal> refusal = Input_Check(copy)) {
             preview->outcome = Outcome::Refused;
-            preview->message = {checked.Err_Mes[static_cast<std::size_t>(checked.Err_No)], {}};
+            preview->message = {refusal->message(), {}};
             return preview;
         }
     }

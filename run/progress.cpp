@@ -8,8 +8,7 @@
 namespace orv {
 
 void DialogReadProgress::line_count(std::int32_t lines) {
-    // A bar needs a maximum above its minimum of 0, even for an empty file.
-    dialog_.set_progress_max(lines > 0 ? lines : 1);
+    dialog_.set_progress_max(lines);
     // Reading is the longest step on a large drawing: the bar shows from its start, not only
     // from the conversion on.
     dialog_.set_progress_visible(true);
@@ -26,8 +25,7 @@ void DialogReadProgress::finished() {
 }
 
 void DialogReductionProgress::started(std::int32_t circles) {
-    // A bar needs a maximum above its minimum of 0, even without circles.
-    dialog_.set_progress_max(circles > 0 ? circles : 1);
+    dialog_.set_progress_max(circles);
     dialog_.set_progress_visible(true);
     dialog_.show_message_window(kWindowCaption, kMesSearchingLabel);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "convert/convert.h"
@@ -74,23 +75,19 @@ void Run::Start_up() {
 }
 
 RunOutcome Run::Execute() {
-    // One run per process: a second press (a toolkit delivering a queued click) does nothing.
-    if (ran_) return RunOutcome::Completed;
     const DialogState& dlg = dialog_.state();
     DialogView& view = dialog_.view();
 
     base_point_ = Base_point(dlg, base_point_);
 
-    if (dlg.Check17.ticked()) {
-        rs_.Input_OK = true;
-    } else {
-        Input_Check(dialog_, rs_);
+    // The multiple-circle mode uses no condition, so there is nothing to check.
+    if (!dlg.Check17.ticked()) {
+        if (const std::optional<Refusal> refusal = Input_Check(dialog_)) {
+            view.set_focus(refusal->focus);
+            view.message_box({refusal->message(), {}});
+            return RunOutcome::Refused;
+        }
     }
-    if (!rs_.Input_OK) {
-        view.message_box({rs_.Err_Mes[static_cast<std::size_t>(rs_.Err_No)], {}});
-        return RunOutcome::Refused;
-    }
-    ran_ = true;
 
     // The circles go back from their list only outside the multiple-circle mode; any other
     // kind always does. A kind that no pass converts goes back as it was read.

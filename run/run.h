@@ -31,6 +31,8 @@ int Exit_status(RunOutcome outcome);
 // The message of unexpected data in the interface file, as the run shows it.
 Message Unexpected_data_message(const ReadResult& read);
 
+// The steps themselves. A Run does not guard against being started twice: DialogSession keeps
+// the one run per process.
 class Run {
   public:
     explicit Run(DialogModel& dialog) : dialog_(dialog) {}
@@ -56,7 +58,6 @@ class Run {
     RunState rs_;
     std::int16_t base_point_ = 0;
     WriteResult written_;
-    bool ran_ = false;
 };
 
 }  // namespace orv

@@ -186,13 +186,6 @@ QString From_cp932(const std::string& bytes) {
     return decoder.decode(view);
 }
 
-// Message texts end their lines with CR LF; a label wants LF alone.
-QString Display_lines(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
 // Qt's message box wraps a text wider than about half the screen, and Japanese text wraps
 // between any two characters, so a paragraph breaks in the middle of a word. Here the text keeps
 // each paragraph on one line where the box still fits on the screen: its label is made as wide
@@ -231,23 +224,9 @@ Qt::CheckState Check_state(int value) {
     return Qt::Unchecked;
 }
 
-int Bar_number(double value) {
-    if (!(value > 0)) return 0;
-    if (value >= 2147483647.0) return 2147483647;
-    return static_cast<int>(std::lround(value));
-}
-
 QString Indexed_name(const char* name, int index) {
     return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(index);
 }
-
-// The Tab order of the base-point buttons: row by row from the top left.
-constexpr std::array<int, 9> kOptionTabOrder{6, 7, 8, 3, 4, 5, 0, 1, 2};
-
-// The base-point buttons have no caption; their accessible names say where they stand.
-constexpr std::array<const char*, 9> kOptionPlaces{"基点 左下", "基点 下",   "基点 右下",
-                                                   "基点 左",   "基点 中心", "基点 右",
-                                                   "基点 左上", "基点 上",   "基点 右上"};
 
 }  // namespace
 
@@ -291,9 +270,7 @@ void MainWindow::build_widgets() {
         box->setObjectName(name);
         box->setAccessibleName(From_utf8(caption));
         box->on_click = [this, ctl, index] {
-            const CheckBox* state = model_.state().check_box(ctl, index);
-            if (state == nullptr) return;
-            model_.set_check(ctl, index, state->value == 1 ? 0 : 1);
+            session_.model().click_check(ctl, index);
             changed({ctl, index});
         };
         // The model's changes are shown with the signals blocked: a change seen here came from
@@ -316,7 +293,7 @@ void MainWindow::build_widgets() {
         // without any key. The model's filter runs on it, and the field then shows what the
         // model holds. The model's own changes are shown with the signals blocked.
         connect(edit, &QLineEdit::textChanged, this, [this, ctl, index](const QString& text) {
-            model_.set_text(ctl, index, To_utf8(text));
+            session_.model().set_text(ctl, index, To_utf8(text));
             changed({ctl, index});
         });
         return edit;
@@ -329,7 +306,7 @@ void MainWindow::build_widgets() {
         for (const char* item : items) combo->addItem(From_utf8(item));
         combo->setCurrentIndex(-1);
         connect(combo, &QComboBox::activated, this, [this, ctl, index](int selected) {
-            model_.set_combo(ctl, index, selected);
+            session_.model().set_combo(ctl, index, selected);
             changed({ctl, index});
         });
         return combo;
@@ -349,7 +326,7 @@ void MainWindow::build_widgets() {
         button->setAccessibleName(button->text());
         const Ctl ctl = command == 3 ? Ctl::Command3 : Ctl::Command4;
         connect(button, &QPushButton::clicked, this,
-                [this, ctl] { model_.click_colour_button(ctl); });
+                [this, ctl] { session_.model().click_colour_button(ctl); });
         command_[static_cast<std::size_t>(command - 1)] = button;
         return button;
     };
@@ -406,12 +383,11 @@ void MainWindow::build_widgets() {
         }
         combo11_[0] = make_combo(Ctl::Combo11, 0, kColourItems, kCheck11Captions[0]);
         combo11_[1] = make_combo(Ctl::Combo11, 1, kTypeItems, kCheck11Captions[1]);
-        const QString radius = From_utf8(kCheck11Captions[2]);
-        const QString range = From_utf8(kCheck11Captions[3]);
-        text10_[0] = make_field(Ctl::Text10, 0, radius, field_width);
-        text10_[1] = make_field(Ctl::Text10, 1, range + QStringLiteral(" 下限"), range_width);
-        text10_[2] = make_field(Ctl::Text10, 2, range + QStringLiteral(" 上限"), range_width);
-        text10_[3] = make_field(Ctl::Text10, 3, From_utf8(kCheck11Captions[4]), field_width);
+        for (int k = 0; k < 4; ++k) {
+            text10_[static_cast<std::size_t>(k)] =
+                make_field(Ctl::Text10, k, From_utf8(kText10Names[static_cast<std::size_t>(k)]),
+                           k == 1 || k == 2 ? range_width : field_width);
+        }
         auto* label1 = new QLabel(From_utf8(kRangeLabel));
         label1->setObjectName("Label1");
         shape1_ = new SwatchWidget;
@@ -458,13 +434,10 @@ void MainWindow::build_widgets() {
         }
         combo12_[0] = make_combo(Ctl::Combo12, 0, kColourItems, kCheck13Captions[0]);
         combo12_[1] = make_combo(Ctl::Combo12, 1, kTypeItems, kCheck13Captions[1]);
-        // Text11(k) belongs to the condition box Check13(kBox[k]).
-        constexpr std::array<int, 8> kBox{2, 3, 6, 4, 7, 8, 9, 10};
         for (int k = 0; k < 8; ++k) {
             text11_[static_cast<std::size_t>(k)] = make_field(
                 Ctl::Text11, k,
-                From_utf8(
-                    kCheck13Captions[static_cast<std::size_t>(kBox[static_cast<std::size_t>(k)])]),
+                From_utf8(kCheck13Captions[static_cast<std::size_t>(Check13_of_field(k))]),
                 field_width);
         }
         shape2_ = new SwatchWidget;
@@ -521,9 +494,9 @@ void MainWindow::build_widgets() {
     for (int i = 0; i < 9; ++i) {
         auto* option = new ModelRadioButton;
         option->setObjectName(Indexed_name("Option1", i));
-        option->setAccessibleName(From_utf8(kOptionPlaces[static_cast<std::size_t>(i)]));
+        option->setAccessibleName(From_utf8(kOption1Names[static_cast<std::size_t>(i)]));
         option->on_click = [this, i] {
-            model_.set_option(i, true);
+            session_.model().set_option(i, true);
             changed({Ctl::Option1, i});
         };
         option->on_arrow = [this, i](int key) { move_option(i, key); };
@@ -531,7 +504,7 @@ void MainWindow::build_widgets() {
         // outside, an assistive tool's toggle action, which sets the state without a click. A
         // button so selected is selected in the model; the buttons then show the model's state.
         connect(option, &QAbstractButton::toggled, this, [this, i](bool checked) {
-            if (checked) model_.set_option(i, true);
+            if (checked) session_.model().set_option(i, true);
             changed({Ctl::Option1, i});
         });
         option1_[static_cast<std::size_t>(i)] = option;
@@ -576,7 +549,7 @@ void MainWindow::build_widgets() {
     connect(command_[1], &QPushButton::clicked, this, [this] { press_abort(); });
     text1_ = new QLineEdit;
     text1_->setObjectName("Text1");
-    text1_->setAccessibleName(QStringLiteral("読込件数"));
+    text1_->setAccessibleName(From_utf8(kText1Name));
     text1_->setReadOnly(true);
     text1_->setAlignment(Qt::AlignCenter);
     text1_->setFixedWidth(digit * 14);
@@ -598,7 +571,7 @@ void MainWindow::build_widgets() {
 
     progress_ = new QProgressBar;
     progress_->setObjectName("ProgressBar1");
-    progress_->setAccessibleName(QStringLiteral("進行状況"));
+    progress_->setAccessibleName(From_utf8(kProgressBarName));
     progress_->setTextVisible(false);
     progress_->setFixedHeight(12);
     progress_->setRange(0, 100);
@@ -629,20 +602,13 @@ void MainWindow::build_widgets() {
 }
 
 void MainWindow::set_tab_order() {
-    std::vector<QWidget*> order;
-    for (auto* box : check10_) order.push_back(box);
-    order.insert(order.end(), {check11_[0], combo11_[0], check11_[1], combo11_[1], check11_[2],
-                               text10_[0], check11_[3], text10_[1], text10_[2], check11_[4],
-                               text10_[3], check11_[5], command_[2]});
-    for (auto* box : check12_) order.push_back(box);
-    order.insert(order.end(),
-                 {check13_[0],  combo12_[0], check13_[1], combo12_[1], check13_[2],  text11_[0],
-                  check13_[3],  text11_[1],  check13_[6], text11_[2],  check13_[4],  text11_[3],
-                  check13_[7],  text11_[4],  check13_[8], text11_[5],  check13_[9],  text11_[6],
-                  check13_[10], text11_[7],  check13_[5], command_[3], check13_[11], check1_});
-    for (int i : kOptionTabOrder) order.push_back(option1_[static_cast<std::size_t>(i)]);
-    order.insert(order.end(), {check17_, check18_, command_[0], command_[1]});
-    for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    QWidget* previous = nullptr;
+    for (const ControlId& control : kTabOrder) {
+        QWidget* widget = widget_of(control);
+        if (widget == nullptr) continue;
+        if (previous != nullptr) setTabOrder(previous, widget);
+        previous = widget;
+    }
 }
 
 // Every control as the model holds it: the start state of the design.
@@ -672,7 +638,7 @@ void MainWindow::show_all() {
 }
 
 void MainWindow::start() {
-    run_.Start_up();
+    session_.start();
     show_all();
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -685,26 +651,20 @@ void MainWindow::start() {
 // ---- user events ----------------------------------------------------------------------------
 
 void MainWindow::press_execute() {
-    if (running_ || outcome_) return;
-    running_ = true;
-    const RunOutcome outcome = run_.Execute();
-    running_ = false;
+    const bool press_taken = session_.press_execute().has_value();
     if (wait_cursor_) {
         QGuiApplication::restoreOverrideCursor();
         wait_cursor_ = false;
     }
-    if (outcome == RunOutcome::Refused) return;
-    end_tool(outcome);
+    if (press_taken) emit_if_ended();
 }
 
 void MainWindow::press_abort() {
-    if (running_ || outcome_) return;
-    end_tool(run_.Abort());
+    if (session_.press_abort()) emit_if_ended();
 }
 
-void MainWindow::end_tool(RunOutcome outcome) {
-    outcome_ = outcome;
-    emit ended(Exit_status(outcome));
+void MainWindow::emit_if_ended() {
+    if (session_.ended()) emit ended(session_.exit_status());
 }
 
 void MainWindow::reject() {
@@ -712,13 +672,13 @@ void MainWindow::reject() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // During a run the window manager's close request waits; the run ends the tool itself.
-    if (running_) {
+    const bool was_ended = session_.ended();
+    if (!session_.request_close()) {
         event->ignore();
         return;
     }
     event->accept();
-    press_abort();
+    if (!was_ended) emit_if_ended();
 }
 
 void MainWindow::paintEvent(QPaintEvent* event) {
@@ -736,7 +696,8 @@ void MainWindow::message_box(const Message& message) {
         QGuiApplication::restoreOverrideCursor();
         wait_cursor_ = false;
     }
-    const QString text = Display_lines(From_utf8(message.text) + From_cp932(message.file_line));
+    const QString text =
+        From_utf8(Message_text(message, To_utf8(From_cp932(message.file_line)), LineEnd::Lf));
     // Before the window is shown (a saved multiple-circle mode at start-up) the box stands alone
     // at the centre of the screen.
     QMessageBox box(QMessageBox::Warning, From_utf8(kWindowCaption), text, QMessageBox::Ok,
@@ -776,7 +737,7 @@ void MainWindow::show_text(QLineEdit* edit, const std::string& text) {
 }
 
 void MainWindow::changed(ControlId c) {
-    const DialogState& s = model_.state();
+    const DialogState& s = session_.model().state();
     const auto i = static_cast<std::size_t>(c.index);
     switch (c.ctl) {
         case Ctl::Check1:
@@ -851,9 +812,8 @@ void MainWindow::changed(ControlId c) {
         }
         case Ctl::ProgressBar1: {
             const ProgressBar& bar = s.ProgressBar1;
-            const int max = std::max(1, Bar_number(bar.max));
-            if (progress_->maximum() != max) progress_->setRange(0, max);
-            progress_->setValue(std::min(max, Bar_number(bar.value)));
+            if (progress_->maximum() != bar.max) progress_->setRange(0, bar.max);
+            progress_->setValue(bar.value);
             progress_->setVisible(bar.visible);
             return;
         }
@@ -866,7 +826,7 @@ void MainWindow::changed(ControlId c) {
 // The nine option buttons as the model holds them, and the group's one Tab stop: the selected
 // button, or the first of the Tab order while none is.
 void MainWindow::show_options() {
-    const std::array<bool, 9>& selected = model_.state().Option1;
+    const std::array<bool, 9>& selected = session_.model().state().Option1;
     for (std::size_t i = 0; i < option1_.size(); ++i) {
         ModelRadioButton* button = option1_[i];
         if (button->isChecked() == selected[i]) continue;
@@ -880,7 +840,7 @@ void MainWindow::show_options() {
     const auto* first = std::find(selected.begin(), selected.end(), true);
     const std::size_t stop = first != selected.end()
                                  ? static_cast<std::size_t>(first - selected.begin())
-                                 : static_cast<std::size_t>(kOptionTabOrder[0]);
+                                 : static_cast<std::size_t>(First_option_in_tab_order());
     for (std::size_t i = 0; i < option1_.size(); ++i) {
         option1_[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
     }
@@ -890,34 +850,32 @@ void MainWindow::show_options() {
 // index % 3, row index / 3 from the bottom) takes the focus and is selected. At the edge of
 // the grid nothing moves.
 void MainWindow::move_option(int from, int key) {
-    int column = from % 3;
-    int row = from / 3;
+    int to = -1;
     switch (key) {
         case Qt::Key_Left:
-            --column;
+            to = Option1_neighbour(from, -1, 0);
             break;
         case Qt::Key_Right:
-            ++column;
+            to = Option1_neighbour(from, 1, 0);
             break;
         case Qt::Key_Up:
-            ++row;
+            to = Option1_neighbour(from, 0, 1);
             break;
         case Qt::Key_Down:
-            --row;
+            to = Option1_neighbour(from, 0, -1);
             break;
         default:
             return;
     }
-    if (column < 0 || column > 2 || row < 0 || row > 2) return;
-    const int to = row * 3 + column;
-    model_.set_option(to, true);
+    if (to < 0) return;
+    session_.model().set_option(to, true);
     changed({Ctl::Option1, to});
     option1_[static_cast<std::size_t>(to)]->setFocus(
         key == Qt::Key_Left || key == Qt::Key_Up ? Qt::BacktabFocusReason : Qt::TabFocusReason);
 }
 
 void MainWindow::show_message_window() {
-    const MessageWindow& state = model_.state().Mes_Window;
+    const MessageWindow& state = session_.model().state().Mes_Window;
     mes_window_->setWindowTitle(From_utf8(state.caption));
     mes_label_->setText(From_utf8(state.label));
     if (state.visible && !mes_window_->isVisible()) {
@@ -932,7 +890,7 @@ void MainWindow::show_message_window() {
 
 void MainWindow::paint_now() {
     // The run has started: it reads, converts and writes without returning to the event loop.
-    if (running_ && !wait_cursor_) {
+    if (session_.running() && !wait_cursor_) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         wait_cursor_ = true;
     }

@@ -11,7 +11,7 @@
 
 #include "dialog/model.h"
 #include "dialog/view.h"
-#include "run/run.h"
+#include "run/session.h"
 
 class QApplication;
 class QComboBox;
@@ -44,9 +44,9 @@ class MainWindow : public QDialog, public DialogView {
     // screen.
     void start();
 
-    const DialogModel& model() const { return model_; }
+    const DialogModel& model() const { return session_.model(); }
     // How the tool ended, once ended() has been emitted.
-    std::optional<RunOutcome> outcome() const { return outcome_; }
+    std::optional<RunOutcome> outcome() const { return session_.outcome(); }
 
     // DialogView
     void message_box(const Message& message) override;
@@ -76,7 +76,7 @@ class MainWindow : public QDialog, public DialogView {
     void show_all();
     void press_execute();
     void press_abort();
-    void end_tool(RunOutcome outcome);
+    void emit_if_ended();
     ModelCheckBox* check_widget(Ctl box, int index) const;
     QLineEdit* field_widget(Ctl field, int index) const;
     QWidget* widget_of(ControlId control) const;
@@ -85,8 +85,7 @@ class MainWindow : public QDialog, public DialogView {
     void show_options();
     void move_option(int from, int key);
 
-    DialogModel model_{*this};
-    Run run_{model_};
+    DialogSession session_{*this};
 
     ModelCheckBox* check1_ = nullptr;
     std::array<ModelCheckBox*, 6> check10_{};
@@ -109,10 +108,8 @@ class MainWindow : public QDialog, public DialogView {
     QWidget* mes_window_ = nullptr;  // orvalinder_mes
     QLabel* mes_label_ = nullptr;
 
-    bool running_ = false;      // inside "実行": no input, no second press, no close
     bool wait_cursor_ = false;  // the run has started reading: the busy cursor is up
     bool painted_ = false;
-    std::optional<RunOutcome> outcome_;
 };
 
 // The program as the user starts it: the application with the dialog's font and Qt's own texts
