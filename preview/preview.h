@@ -63,6 +63,10 @@ struct Preview {
     bool multiple_circle_mode = false;
 };
 
+// Whether a change of this control can change the preview: every condition, the modes and the
+// base point, not the run's own display (progress, Text1, the message window).
+bool Affects_preview(Ctl control);
+
 // The figures of "temp.txt" that the run would write, in its order: the passed records, the
 // generated figures, the figures of the interface file that are given back.
 std::vector<Figure> Result_figures(const Preview& preview);

@@ -35,6 +35,8 @@
 #include <vector>
 
 #include "dialog/captions.h"
+#include "dialog/qt/preview_pane.h"
+#include "preview/preview.h"
 
 namespace orv::qt {
 
@@ -584,7 +586,16 @@ void MainWindow::build_widgets() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addLayout(content);
+    // The preview stands to the right of the conditions, which keep their layout; the window
+    // grows by it.
+    preview_ = new PreviewPane(session_.model(), session_.run().state().Work_Path);
+    preview_->setContentsMargins(0, 14, 8, 6);
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(4);
+    body->addLayout(content);
+    body->addWidget(preview_, 1);
+    outer->addLayout(body);
     outer->addWidget(progress_);
     // A fixed window: the layout's size, no resizing, hence no maximising.
     outer->setSizeConstraint(QLayout::SetFixedSize);
@@ -639,6 +650,7 @@ void MainWindow::show_all() {
 
 void MainWindow::start() {
     session_.start();
+    preview_->conditions_changed();
     show_all();
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -737,6 +749,7 @@ void MainWindow::show_text(QLineEdit* edit, const std::string& text) {
 }
 
 void MainWindow::changed(ControlId c) {
+    if (preview_ != nullptr && preview::Affects_preview(c.ctl)) preview_->conditions_changed();
     const DialogState& s = session_.model().state();
     const auto i = static_cast<std::size_t>(c.index);
     switch (c.ctl) {

@@ -26,6 +26,7 @@ namespace orv::qt {
 
 class ModelCheckBox;
 class ModelRadioButton;
+class PreviewPane;
 class SwatchWidget;
 
 // The main window. It shows the model's state and hands every user event to the model or the
@@ -107,6 +108,7 @@ class MainWindow : public QDialog, public DialogView {
     QProgressBar* progress_ = nullptr;
     QWidget* mes_window_ = nullptr;  // orvalinder_mes
     QLabel* mes_label_ = nullptr;
+    PreviewPane* preview_ = nullptr;  // the drawing as the run would leave it
 
     bool wait_cursor_ = false;  // the run has started reading: the busy cursor is up
     bool painted_ = false;

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStyleOptionButton>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "dialog/qt/preview_pane.h"
 #include "dialog/qt/qt_dialog.h"
 
 namespace {
@@ -84,5 +86,17 @@ int main(int argc, char** argv) {
     QTest::mouseClick(window.findChild<QRadioButton*>(QStringLiteral("Option1_6")), Qt::LeftButton);
     Click_box(window, "Check18");
     if (!Save(window, out + QStringLiteral("/dialog-conditions.png"))) return 1;
+
+    // The demo folder with its example conditions, and the preview of them.
+    QTemporaryDir demo;
+    QDir::setCurrent(demo.path());
+    const QString from = QStringLiteral(ORV_DEMO);
+    QFile::copy(from + QStringLiteral("/jwc_temp.txt"), QStringLiteral("jwc_temp.txt"));
+    QFile::copy(from + QStringLiteral("/example-conditions.dat"), QStringLiteral("orvalinder.dat"));
+    orv::qt::MainWindow demo_window;
+    demo_window.start();
+    auto* pane = demo_window.findChild<orv::qt::PreviewPane*>(QStringLiteral("PreviewPane"));
+    if (pane == nullptr || !QTest::qWaitFor([pane] { return pane->settled(); }, 60000)) return 1;
+    if (!Save(demo_window, out + QStringLiteral("/dialog-preview.png"))) return 1;
     return 0;
 }
