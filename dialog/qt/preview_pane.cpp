@@ -198,6 +198,9 @@ PreviewPane::PreviewPane(const DialogModel& model, std::string work_path) : mode
     counts_->setObjectName("PreviewCounts");
     counts_->setWordWrap(true);
     counts_->setTextFormat(Qt::PlainText);
+    counts_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Room for the line wrapped once: the window does not grow after it is shown.
+    counts_->setMinimumHeight(2 * counts_->fontMetrics().lineSpacing() + 2);
     black_ = new QCheckBox(QStringLiteral("黒背景"));
     black_->setObjectName("PreviewBlack");
     black_->setToolTip(QStringLiteral("プレビューの背景を黒にします。"));
@@ -250,10 +253,9 @@ void PreviewPane::take_latest() {
     shown_ = worker_->latest();
     shown_number_ = number;
     canvas_->show_preview(shown_);
-    counts_->setText(
-        shown_ && shown_->outcome == preview::Outcome::Figures
-            ? From_utf8(preview::Counts_line(*shown_))
-            : QStringLiteral("実行すると次のメッセージになります（プレビューは表示できません）。"));
+    counts_->setText(shown_ && shown_->outcome == preview::Outcome::Figures
+                         ? From_utf8(preview::Counts_line(*shown_))
+                         : QStringLiteral("「実行」を押すと上のメッセージになります。"));
     emit preview_shown();
 }
 

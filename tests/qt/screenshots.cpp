@@ -1,5 +1,6 @@
 // orvalinder-screenshots: pictures of the dialog for the README, taken offscreen in a fresh
-// working folder: the start state, and a state with conditions set by clicks and typing.
+// working folder with the demo drawing: the start state, a state with conditions set by clicks
+// and typing, and the demo's example conditions with their preview.
 // Usage: orvalinder-screenshots <folder for the PNG files>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -41,7 +42,13 @@ void Type(QWidget& window, const char* name, const char* text) {
     QTest::keyClicks(edit, QString::fromLatin1(text));
 }
 
+// Saves the window once its preview shows the conditions as they stand.
 bool Save(QWidget& window, const QString& path) {
+    auto* pane = window.findChild<orv::qt::PreviewPane*>(QStringLiteral("PreviewPane"));
+    if (pane != nullptr && !QTest::qWaitFor([pane] { return pane->settled(); }, 60000)) {
+        std::fprintf(stderr, "the preview did not come\n");
+        return false;
+    }
     QApplication::processEvents();
     if (!window.grab().save(path)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -59,8 +66,11 @@ int main(int argc, char** argv) {
         return 64;
     }
     const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    // The demo drawing, which the preview shows.
+    const QString demo_folder = QStringLiteral(ORV_DEMO);
     QTemporaryDir working;
     QDir::setCurrent(working.path());
+    QFile::copy(demo_folder + QStringLiteral("/jwc_temp.txt"), QStringLiteral("jwc_temp.txt"));
 
     orv::qt::Program program(argv[0]);
     orv::qt::MainWindow& window = program.window();
@@ -90,13 +100,11 @@ int main(int argc, char** argv) {
     // The demo folder with its example conditions, and the preview of them.
     QTemporaryDir demo;
     QDir::setCurrent(demo.path());
-    const QString from = QStringLiteral(ORV_DEMO);
-    QFile::copy(from + QStringLiteral("/jwc_temp.txt"), QStringLiteral("jwc_temp.txt"));
-    QFile::copy(from + QStringLiteral("/example-conditions.dat"), QStringLiteral("orvalinder.dat"));
+    QFile::copy(demo_folder + QStringLiteral("/jwc_temp.txt"), QStringLiteral("jwc_temp.txt"));
+    QFile::copy(demo_folder + QStringLiteral("/example-conditions.dat"),
+                QStringLiteral("orvalinder.dat"));
     orv::qt::MainWindow demo_window;
     demo_window.start();
-    auto* pane = demo_window.findChild<orv::qt::PreviewPane*>(QStringLiteral("PreviewPane"));
-    if (pane == nullptr || !QTest::qWaitFor([pane] { return pane->settled(); }, 60000)) return 1;
     if (!Save(demo_window, out + QStringLiteral("/dialog-preview.png"))) return 1;
     return 0;
 }
