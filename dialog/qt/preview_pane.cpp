@@ -210,7 +210,7 @@ PreviewPane::PreviewPane(const DialogModel& model, std::string work_path) : mode
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->addWidget(counts_, 1);
-    bottom->addWidget(black_, 0, Qt::AlignTop);
+    bottom->addWidget(black_, 0, Qt::AlignBottom);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
