@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/conversions.h"
 #include "dialog/model.h"
 #include "support/test_support.h"
 
@@ -24,7 +25,7 @@ const std::string kInterface =
 struct Tool {
     RecordingView view;
     DialogModel dialog{view};
-    Run run{dialog};
+    orv::Run run{dialog};
 };
 
 TEST(Run, StartUpPreparesTheStateAndKeepsTheStartStateWithoutSettings) {
@@ -114,6 +115,43 @@ TEST(Run, UnexpectedDataShowsTheLineAndWritesNothing) {
     EXPECT_EQ(t.view.count("close"), 1);
     EXPECT_EQ(folder.read("temp.txt"), "earlier");
     EXPECT_FALSE(folder.exists("orvalinder.dat"));
+}
+
+// What the dialog shows when the message of unexpected data comes up: the count and the bar at
+// the offending line, painted since they last changed.
+class SnapshotView : public RecordingView {
+  public:
+    const DialogModel* dialog = nullptr;
+    bool unpainted = false;
+    std::vector<std::string> shown;
+    void changed(ControlId control) override {
+        RecordingView::changed(control);
+        unpainted = true;
+    }
+    void paint_now() override {
+        RecordingView::paint_now();
+        unpainted = false;
+    }
+    void message_box(const Message& message) override {
+        RecordingView::message_box(message);
+        const DialogState& s = dialog->state();
+        shown.push_back("Text1 " + s.Text1.text + ", bar " + Num_Str(s.ProgressBar1.value) +
+                        " of " + Num_Str(s.ProgressBar1.max) + (unpainted ? ", unpainted" : ""));
+    }
+};
+
+TEST(Run, TheCountStandsAtTheOffendingLineBeforeTheMessage) {
+    WorkingFolder folder;
+    // The fifth line is the third body line.
+    folder.write("jwc_temp.txt", Crlf({"hq", "#", "ci 1 2 3", "msg", "zz", "msg"}));
+    SnapshotView view;
+    DialogModel dialog{view};
+    view.dialog = &dialog;
+    orv::Run run{dialog};
+    run.Start_up();
+    dialog.set_check(Ctl::Check10, 0, 1);
+    EXPECT_EQ(run.Execute(), RunOutcome::UnexpectedData);
+    EXPECT_EQ(view.shown, (std::vector<std::string>{"Text1 3, bar 5 of 6"}));
 }
 
 TEST(Run, MissingInterfaceFileIsAFileErrorNamingTheFile) {
