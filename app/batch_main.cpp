@@ -15,7 +15,16 @@
 #include "run/session.h"
 #include "run/summary.h"
 
-#if __has_include(<iconv.h>)
+#if defined(_WIN32)
+#include "dialog/win32/wide_text.h"
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#elif __has_include(<iconv.h>)
 #include <iconv.h>
 #define ORV_HAVE_ICONV 1
 #endif
@@ -84,7 +93,10 @@ Options Parse_options(int argc, char** argv) {
 // A line of the interface file, as UTF-8 for the terminal. The files are in the Windows
 // Japanese code page; bytes that do not convert are shown as "?".
 std::string From_cp932(std::string_view bytes) {
-#ifdef ORV_HAVE_ICONV
+#if defined(_WIN32)
+    // Windows converts from its own ANSI code page, the one the host wrote the file in.
+    return orv::win32::Utf8_from_wide(orv::win32::Wide_from_ansi(bytes));
+#elif defined(ORV_HAVE_ICONV)
     iconv_t cd = iconv_open("UTF-8", "CP932");
     if (cd != reinterpret_cast<iconv_t>(-1)) {
         std::string out;
@@ -110,12 +122,29 @@ std::string From_cp932(std::string_view bytes) {
     return std::string(bytes);
 }
 
+// Text in UTF-8 for the user. A Windows console shows UTF-16 written to it as it is, but bytes
+// in its own code page; redirected to a file or a pipe, the text stays UTF-8 as on Linux.
+void Put_text(std::FILE* stream, const std::string& utf8) {
+#if defined(_WIN32)
+    HANDLE console = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode)) {
+        std::fflush(stream);
+        const std::wstring wide = orv::win32::Wide_from_utf8(utf8);
+        DWORD written = 0;
+        WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return;
+    }
+#endif
+    std::fputs(utf8.c_str(), stream);
+}
+
 // Message boxes go to standard error; nothing else of a window exists here.
 class BatchView : public orv::HeadlessView {
   public:
     void message_box(const orv::Message& m) override {
         const std::string text = orv::Message_text(m, From_cp932(m.file_line), orv::LineEnd::Lf);
-        std::fprintf(stderr, "%s\n", text.c_str());
+        Put_text(stderr, text + "\n");
     }
 };
 
@@ -165,7 +194,7 @@ int main(int argc, char** argv) {
         if (options.summary) {
             const orv::RunSummary summary =
                 orv::Summarize_run(run.state(), dialog.state(), outcome, run.written());
-            std::fputs(orv::Summary_text(summary).c_str(), stdout);
+            Put_text(stdout, orv::Summary_text(summary));
             std::fflush(stdout);
         }
         return orv::Exit_status(outcome);
@@ -191,7 +220,7 @@ int main(int argc, char** argv) {
         return status != 0 ? status : picture_status;
     }
     if (made->outcome == orv::preview::Outcome::Figures) {
-        std::printf("%s\n", orv::preview::Counts_line(*made).c_str());
+        Put_text(stdout, orv::preview::Counts_line(*made) + "\n");
     } else {
         view.message_box(made->message);
     }

@@ -17,8 +17,24 @@
 #include "core/parallel.h"
 #include "hostio/record_syntax.h"
 
+#if defined(_MSC_VER) && !defined(__clang__)
+#include <intrin.h>
+#endif
+
 namespace orv {
 namespace {
+
+// Asks for the cache line of p ahead of its use; a hint only, so where the compiler offers no
+// way to say it nothing happens.
+inline void prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+    _mm_prefetch(static_cast<const char*>(p), _MM_HINT_T0);
+#else
+    (void)p;
+#endif
+}
 
 // How many circles pass between two updates of the progress bar.
 constexpr std::int32_t kProgressStride = 4096;
@@ -65,11 +81,11 @@ class Groups {
     // in it. Called some circles ahead, twice: first for the slot, then for its group.
     std::uint64_t look_ahead(std::int32_t i) const { return key_hash(circles_[i]); }
     void fetch_slot(std::uint64_t h) const {
-        __builtin_prefetch(&slots_[static_cast<std::size_t>(h) & (slots_.size() - 1)]);
+        prefetch(&slots_[static_cast<std::size_t>(h) & (slots_.size() - 1)]);
     }
     void fetch_group(std::uint64_t h) const {
         const Slot& slot = slots_[static_cast<std::size_t>(h) & (slots_.size() - 1)];
-        if (slot.group != 0) __builtin_prefetch(&groups_[static_cast<std::size_t>(slot.group)]);
+        if (slot.group != 0) prefetch(&groups_[static_cast<std::size_t>(slot.group)]);
     }
 
     void add(std::int32_t i) { add(i, key_hash(circles_[i])); }

@@ -281,7 +281,28 @@ void round_to_15_digits(Decimal& d) {
     while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
 }
 
-__extension__ typedef unsigned __int128 Uint128;
+// The exact product of two 64-bit numbers as two halves: the rounding below needs up to 117
+// bits, and not every compiler for Windows has a 128-bit integer type.
+struct Product128 {
+    std::uint64_t high;
+    std::uint64_t low;
+};
+
+Product128 multiply_64(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+    __extension__ typedef unsigned __int128 Uint128;
+    const Uint128 p = static_cast<Uint128>(a) * b;
+    return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
+#else
+    // Four products of 32-bit halves, added with their carries.
+    const std::uint64_t a_low = a & 0xffffffffU, a_high = a >> 32;
+    const std::uint64_t b_low = b & 0xffffffffU, b_high = b >> 32;
+    const std::uint64_t ll = a_low * b_low, lh = a_low * b_high;
+    const std::uint64_t hl = a_high * b_low, hh = a_high * b_high;
+    const std::uint64_t middle = (ll >> 32) + (lh & 0xffffffffU) + (hl & 0xffffffffU);
+    return {hh + (lh >> 32) + (hl >> 32) + (middle >> 32), (middle << 32) | (ll & 0xffffffffU)};
+#endif
+}
 
 // m below 10^15 as exactly 15 digits, leading zeros included: 7 + 8, two at a time in 32-bit
 // arithmetic.
@@ -345,14 +366,24 @@ bool fast_decimal(double value, Decimal& d) {
         if (exponent < low_guess) return false;
         const int k = 14 - exponent;
         if (k < 0 || k > 19) continue;
-        const Uint128 product = static_cast<Uint128>(mantissa) * kTenTo[k];
-        const Uint128 whole = product >> shift;
-        if (whole >= kTenTo[15]) return false;  // cannot happen for the higher guess first
-        if (whole < kTenTo[14]) continue;       // fewer than 15 digits: a decade lower
-        const Uint128 rest = product & ((static_cast<Uint128>(1) << shift) - 1);
-        const Uint128 half = static_cast<Uint128>(1) << (shift - 1);
-        m = static_cast<std::uint64_t>(whole);
-        if (rest > half || (rest == half && (m & 1) != 0)) ++m;
+        const Product128 product = multiply_64(mantissa, kTenTo[k]);
+        // whole = product >> shift, and what is shifted out against a half: its highest bit,
+        // then whether any bit below that one is set.
+        const std::uint64_t whole = shift >= 64
+                                        ? product.high >> (shift - 64)
+                                        : (product.low >> shift) | (product.high << (64 - shift));
+        const bool whole_too_wide = shift < 64 && (product.high >> shift) != 0;
+        // cannot happen for the higher guess first
+        if (whole_too_wide || whole >= kTenTo[15]) return false;
+        if (whole < kTenTo[14]) continue;  // fewer than 15 digits: a decade lower
+        const int r = shift - 1;
+        const bool half_bit =
+            r >= 64 ? ((product.high >> (r - 64)) & 1) != 0 : ((product.low >> r) & 1) != 0;
+        const bool below_half =
+            r >= 64 ? product.low != 0 || (product.high & ((std::uint64_t{1} << (r - 64)) - 1)) != 0
+                    : (product.low & ((std::uint64_t{1} << r) - 1)) != 0;
+        m = whole;
+        if (half_bit && (below_half || (m & 1) != 0)) ++m;
         break;
     }
     if (m == kTenTo[15]) {  // rounded up into the next decade

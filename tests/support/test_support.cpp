@@ -1,7 +1,13 @@
 // Shared test helpers.
 #include "support/test_support.h"
 
+#ifdef _WIN32
+#include <process.h>
+#define ORV_GETPID _getpid
+#else
 #include <unistd.h>
+#define ORV_GETPID getpid
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -80,8 +86,11 @@ void RecordingView::clear() {
 WorkingFolder::WorkingFolder() {
     static std::atomic<int> serial{0};
     previous_ = std::filesystem::current_path();
-    path_ = std::filesystem::temp_directory_path() /
-            ("orvalinder-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    // Japanese characters in the folder's name: the tool must work in any folder the host uses.
+    std::u8string name = u8"orvalinder-作業-";
+    for (char c : std::to_string(ORV_GETPID()) + "-" + std::to_string(serial++))
+        name.push_back(static_cast<char8_t>(c));
+    path_ = std::filesystem::temp_directory_path() / std::filesystem::path(name);
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
     std::filesystem::current_path(path_);

@@ -1,0 +1,30 @@
+# Fails unless PROGRAM is a Windows executable of FORMAT (objdump's name, e.g. pei-x86-64) that
+# imports only DLLs of the list ALLOWED, all of which every Windows has: a DLL of the compiler's
+# run-time (libstdc++, libgcc, winpthread) would make the program fail to start on a user's
+# machine. Usage: cmake -DOBJDUMP=... -DPROGRAM=... -DFORMAT=... -DALLOWED=A,B -P this file
+cmake_minimum_required(VERSION 3.25)
+# objdump speaks the language of the locale; its words are matched below.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} could not read ${PROGRAM}")
+endif()
+if(NOT dump MATCHES "file format ${FORMAT}")
+  message(FATAL_ERROR "${PROGRAM} is not of the format ${FORMAT}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\r\n]+" lines "${dump}")
+if(NOT lines)
+  message(FATAL_ERROR "no imports found in ${PROGRAM}: objdump's output has changed")
+endif()
+string(REPLACE "," ";" allowed "${ALLOWED}")
+string(TOUPPER "${allowed}" allowed)
+set(found)
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "DLL Name: *" "" dll "${line}")
+  string(STRIP "${dll}" dll)
+  string(TOUPPER "${dll}" upper)
+  list(APPEND found ${dll})
+  if(NOT upper IN_LIST allowed)
+    message(FATAL_ERROR "${PROGRAM} imports ${dll}, which is not among ${ALLOWED}")
+  endif()
+endforeach()
+message(STATUS "${PROGRAM} imports ${found}")
