@@ -58,7 +58,7 @@ constexpr const char* kUsage =
     "  0  the run completed\n"
     "  1  the saved conditions were refused (nothing read or written)\n"
     "  2  unexpected data in \"jwc_temp.txt\" (nothing written)\n"
-    "  3  a file could not be read or written\n"
+    "  3  a file could not be read or written, or the memory ran out (nothing written)\n"
     "  3  also: the picture could not be written\n"
     " 64  wrong usage (an unknown argument, or --picture without a file name)\n";
 
@@ -185,7 +185,8 @@ int main(int argc, char** argv) {
 #endif
     BatchView view;
     orv::DialogSession session(view);
-    session.start();
+    // Without the saved conditions the run would use others than the user's: it ends here.
+    if (!session.start()) return orv::Exit_status(orv::RunOutcome::FileError);
     orv::DialogModel& dialog = session.model();
     orv::Run& run = session.run();
     // The run itself, and what it did where that is asked for.

@@ -7,6 +7,7 @@
 
 #include "convert/convert.h"
 #include "core/conversions.h"
+#include "hostio/record_syntax.h"
 
 namespace orv {
 namespace {
@@ -62,6 +63,53 @@ void convert_loaded(RunState& rs, const ConversionConditions& cc, ConversionStat
     Branch_works(rs, cc, cs);
 }
 
+// The record of an element as the result gives it back, for a message.
+std::string record_of(const En_Rec& e) {
+    const syntax::ReadNumber n[] = {{e.x1, {}, false}, {e.y1, {}, false}, {e.Hankei, {}, false}};
+    std::string out;
+    syntax::Append_record(out, "ci", n, 3);
+    return out;
+}
+std::string record_of(const Enko_Rec& e) {
+    const syntax::ReadNumber n[] = {
+        {e.x1, {}, false},     {e.y1, {}, false},     {e.Hankei, {}, false},  {e.S_kaku, {}, false},
+        {e.E_kaku, {}, false}, {e.Henpei, {}, false}, {e.Katamuki, {}, false}};
+    std::string out;
+    syntax::Append_record(out, "ci", n, 7);
+    return out;
+}
+std::string record_of(const Ten_Rec& e) {
+    const syntax::ReadNumber n[] = {{e.x1, {}, false}, {e.y1, {}, false}};
+    std::string out;
+    syntax::Append_record(out, "pt", n, 2);
+    return out;
+}
+std::string record_of(const Sc_Rec& e) {
+    const syntax::ReadNumber n[] = {
+        {e.x1, {}, false},       {e.y1, {}, false},
+        {e.Hankei, {}, false},   {e.Henpei, {}, false},
+        {e.Katamuki, {}, false}, {e.S_kaku, {}, false},
+        {e.EnkoKaku, {}, false}, {static_cast<double>(e.Flag), {}, false}};
+    std::string out;
+    syntax::Append_record(out, "sc", n, 8);
+    return out;
+}
+
+// convert_loaded, with the element's record given to a figure that cannot be written.
+template <typename Rec>
+void convert_element(RunState& rs, const ConversionConditions& cc, ConversionState& cs,
+                     const Rec& e, const double* circle_hankei) {
+    try {
+        convert_loaded(rs, cc, cs, circle_hankei);
+    } catch (NonFiniteFigure& figure) {
+        figure.record = record_of(e);
+        while (!figure.record.empty() &&
+               (figure.record.back() == '\n' || figure.record.back() == '\r'))
+            figure.record.pop_back();
+        throw;
+    }
+}
+
 template <typename Rec>
 bool trance_at(RunState& rs, const ConversionConditions& cc, ConversionState& cs,
                const ElementList<Rec>& list, std::int32_t t) {
@@ -85,25 +133,25 @@ void Trance_element(RunState& rs, const ConversionConditions& cc, ConversionStat
             : texts.substr(e.Centre_At, e.Centre_Length);
     cs.Cur_Centre.x = e.x1;
     cs.Cur_Centre.y = e.y1;
-    convert_loaded(rs, cc, cs, &e.Hankei);
+    convert_element(rs, cc, cs, e, &e.Hankei);
 }
 void Trance_element(RunState& rs, const ConversionConditions& cc, ConversionState& cs,
                     const Enko_Rec& e) {
     load(cs.Cur_Elem, e);
     cs.Cur_Centre.text = {};
-    convert_loaded(rs, cc, cs, nullptr);
+    convert_element(rs, cc, cs, e, nullptr);
 }
 void Trance_element(RunState& rs, const ConversionConditions& cc, ConversionState& cs,
                     const Ten_Rec& e) {
     load(cs.Cur_Elem, e);
     cs.Cur_Centre.text = {};
-    convert_loaded(rs, cc, cs, nullptr);
+    convert_element(rs, cc, cs, e, nullptr);
 }
 void Trance_element(RunState& rs, const ConversionConditions& cc, ConversionState& cs,
                     const Sc_Rec& e) {
     load(cs.Cur_Elem, e);
     cs.Cur_Centre.text = {};
-    convert_loaded(rs, cc, cs, nullptr);
+    convert_element(rs, cc, cs, e, nullptr);
 }
 
 void Trance(RunState& rs, const ConversionConditions& cc, ConversionState& cs, std::int32_t Target,

@@ -16,6 +16,14 @@ namespace orv {
 
 inline constexpr const char* kNo = "no";  // the text of a condition that is off
 
+// Thrown where a figure would get a number that is not finite: a coordinate, radius or angle
+// computed beyond the range of a double (a base point fixed far out, a scale on a huge radius).
+// The run stops and writes nothing. record is the element's record, as the result would give
+// it back, without its line end.
+struct NonFiniteFigure {
+    std::string record;
+};
+
 // Everything the engine needs to know of the dialog, as plain values. The dialog layer makes
 // it from the dialog's state (Conversion_conditions); tests and tools may fill it directly.
 struct ConversionConditions {

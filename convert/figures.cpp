@@ -22,10 +22,19 @@ void end_line(std::string& out) {
     out.append("\r\n");
 }
 
+// A number of a figure. One that is not finite (a coordinate, radius or angle computed beyond
+// the range of a double) is no value the host can read: it stops the run instead of being
+// written.
+double finite(double value) {
+    if (!std::isfinite(value)) [[unlikely]]
+        throw NonFiniteFigure{};
+    return value;
+}
+
 // One field of a record: a blank, then the number.
 void field(std::string& out, double value) {
     out.push_back(' ');
-    Append_Num(out, value);
+    Append_Num(out, finite(value));
 }
 
 // The attribute lines of every curve and line figure: ly, lc, lt, lw. Made anew only when an
@@ -70,9 +79,9 @@ class CentreText {
 
   private:
     void put(double x, double y) {
-        char* p = Put_Num(text_, x);
+        char* p = Put_Num(text_, finite(x));
         *p++ = ' ';
-        length_ = static_cast<std::size_t>(Put_Num(p, y) - text_);
+        length_ = static_cast<std::size_t>(Put_Num(p, finite(y)) - text_);
     }
 
     char text_[2 * kNumStrCapacity + 1];
@@ -85,7 +94,7 @@ void circle_record(RunState& rs, ConversionState& cs, const CentreText& centre, 
     ConversionState::RadiusText& last = cs.Last_Radius;
     const auto bits = std::bit_cast<std::uint64_t>(radius);
     if (last.length == 0 || last.bits != bits) {
-        last.length = static_cast<std::uint8_t>(Put_Num(last.text, radius) - last.text);
+        last.length = static_cast<std::uint8_t>(Put_Num(last.text, finite(radius)) - last.text);
         last.bits = bits;
     }
     char line[3 + 2 * kNumStrCapacity + 1 + 1 + kNumStrCapacity];
@@ -114,7 +123,7 @@ void solid_start(std::string& out, const std::string& colour, const CentreText& 
 
 // A line segment: four numbers, no keyword, no leading blank.
 void line_record(std::string& out, double xs, double ys, double xe, double ye) {
-    Append_Num(out, xs);
+    Append_Num(out, finite(xs));
     field(out, ys);
     field(out, xe);
     field(out, ye);
@@ -175,7 +184,7 @@ void append_rings(RunState& rs, ConversionState& cs, const CentreText& centre, d
     char* rest_end = rest;
     for (std::size_t i = 0; i < tail_count; ++i) {
         *rest_end++ = ' ';
-        rest_end = Put_Num(rest_end, tail[i]);
+        rest_end = Put_Num(rest_end, finite(tail[i]));
     }
     *rest_end++ = '\r';
     *rest_end++ = '\n';
@@ -185,7 +194,8 @@ void append_rings(RunState& rs, ConversionState& cs, const CentreText& centre, d
         radii.texts.clear();
         for (std::int16_t i = 1; i < kaisu; ++i) {
             ConversionState::RingRadius& radius = radii.texts.emplace_back();
-            radius.length = static_cast<std::uint8_t>(Put_Num(radius.text, i * step) - radius.text);
+            radius.length =
+                static_cast<std::uint8_t>(Put_Num(radius.text, finite(i * step)) - radius.text);
         }
         radii.step = step;
         radii.kaisu = kaisu;
@@ -354,7 +364,7 @@ void Point_Save(RunState& rs, const ConversionConditions& cc, ConversionState& c
     syntax::Append_attribute_lines(out, syntax::kPointLines, {.ly = c.Ly, .pn = c.Color});
     out.append(cc.Dim_Suffix);
     out.append("pt ");
-    Append_Num(out, c.x1);
+    Append_Num(out, finite(c.x1));
     field(out, c.y1);
     end_line(out);
 }

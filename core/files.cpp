@@ -1,25 +1,49 @@
-// Reading whole files and replacing files safely.
+// Reading regular files whole, and replacing files through new files of their own.
+//
+// Everything that touches the system's files is here, for Linux (and other POSIX systems) and
+// for Windows. Two habits hold on both:
+// - An input is opened without waiting and read only when it is a regular file: a pipe or a
+//   device under its name would hang the tool or feed it without end.
+// - An output goes to a new file made under a name that nobody can have prepared (the process
+//   number and a random part), created only where no entry of that name exists (O_EXCL,
+//   CREATE_NEW), and is renamed over the target once complete. A link placed at any name is
+//   then never written through, and two runs in one folder never share a file.
 #include "core/files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <cstdint>
+#include <chrono>
+#include <climits>
 #include <cstring>
-#include <filesystem>
+#include <new>
+#include <random>
 #include <system_error>
 
-#if defined(__unix__) || defined(__APPLE__)
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#define ORV_HAVE_MMAP 1
 #endif
 
 namespace orv {
 
 std::string Describe_error(int err) {
     switch (err) {
+        case kNotRegularFile:
+            return "通常のファイルではありません。";
+        case kFileChanged:
+            return "読み込みの途中でファイルの大きさが変わりました。";
+        case kTempTaken:
+            return "書き込み中のファイルが別のものに置き換えられました。";
         case ENOENT:
             return "ファイルが見つかりません。";
         case EACCES:
@@ -35,6 +59,8 @@ std::string Describe_error(int err) {
             return "入出力エラーが発生しました。";
         case EFBIG:
             return "ファイルが大きすぎます。";
+        case ENOMEM:
+            return "メモリが足りません。";
 #ifdef EDQUOT
         case EDQUOT:
             return "ディスクの使用量が上限に達しました。";
@@ -45,42 +71,286 @@ std::string Describe_error(int err) {
 }
 
 namespace {
-std::string file_message(const std::string& path, const char* what, int err) {
-    std::string name = std::filesystem::path(path).filename().string();
-    return "「" + name + "」を" + what + "ませんでした。\r\n" + Describe_error(err);
+
+// The name of a file without its folder.
+std::string_view file_name(std::string_view path) {
+#ifdef _WIN32
+    const std::size_t slash = path.find_last_of("/\\");
+#else
+    const std::size_t slash = path.rfind('/');
+#endif
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// The whole file (or its first max_bytes) into bytes through the C library; 0, or the errno
-// value of the failure.
+// The folder of a file, "." for a name alone.
+std::string folder_of(std::string_view path) {
+    const std::size_t name = path.size() - file_name(path).size();
+    if (name == 0) return ".";
+    return std::string(path.substr(0, name));
+}
+
+std::string file_message(const std::string& path, const char* what, int err) {
+    return "「" + std::string(file_name(path)) + "」を" + what + "ませんでした。\r\n" +
+           Describe_error(err);
+}
+
+// Small writes are gathered into one of this size.
+constexpr std::size_t kGather = std::size_t{64} << 10;
+
+// 64 random bits for a name. They need not be secret: the new file is created only where its
+// name is free, so a guessed name only makes the next one be tried.
+std::uint64_t random_bits() {
+    static std::atomic<std::uint64_t> calls{0};
+    std::uint64_t bits = 0;
+    try {
+        std::random_device device;
+        bits = (std::uint64_t{device()} << 32) ^ device();
+    } catch (...) {
+        // No source of randomness: the clock and the count below still differ from call to
+        // call.
+    }
+    const auto now =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return bits ^ (now * 0x9E3779B97F4A7C15u) ^ (++calls * 0xBF58476D1CE4E5B9u);
+}
+
+// The name of a new file for target: "<target name>.<process>-<16 hex digits>.tmp".
+std::string temp_name(std::string_view target, unsigned long process) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string name(target);
+    name += '.';
+    name += std::to_string(process);
+    name += '-';
+    const std::uint64_t bits = random_bits();
+    for (int shift = 60; shift >= 0; shift -= 4) name += kHex[(bits >> shift) & 0xF];
+    name += ".tmp";
+    return name;
+}
+
+// Whether name is one of the new files of target, and of which process.
+bool is_temp_name(std::string_view name, std::string_view target, unsigned long& process) {
+    if (name.size() <= target.size() + 1 || !name.starts_with(target) ||
+        name[target.size()] != '.' || !name.ends_with(".tmp"))
+        return false;
+    std::string_view middle = name.substr(target.size() + 1, name.size() - target.size() - 5);
+    const std::size_t dash = middle.find('-');
+    if (dash == 0 || dash == std::string_view::npos || middle.size() - dash - 1 != 16) return false;
+    unsigned long n = 0;
+    for (char c : middle.substr(0, dash)) {
+        if (c < '0' || c > '9' || n > (ULONG_MAX - 9) / 10) return false;
+        n = n * 10 + static_cast<unsigned long>(c - '0');
+    }
+    for (char c : middle.substr(dash + 1))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    process = n;
+    return n > 0;
+}
+
+#ifdef _WIN32
+
+// The system's paths are wide; the tool's are in the ANSI code page.
+std::wstring wide(const std::string& path) {
+    if (path.empty()) return {};
+    const int n =
+        MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), out.data(), n);
+    return out;
+}
+
+// The errno value that tells the same as a system error.
+int errno_of(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return EACCES;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return ENOMEM;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
+        case ERROR_FILE_TOO_LARGE:
+            return EFBIG;
+        default:
+            return EIO;
+    }
+}
+
+bool is_folder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool process_exists(unsigned long process) {
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
+    if (!h) return GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    const bool running = !GetExitCodeProcess(h, &code) || code == STILL_ACTIVE;
+    CloseHandle(h);
+    return running;
+}
+
+unsigned long this_process() {
+    return GetCurrentProcessId();
+}
+
+// An open input file: 0, or the reason it cannot be read.
+class InputFile {
+  public:
+    ~InputFile() {
+        if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+    }
+    int open(const std::string& path) {
+        const std::wstring name = wide(path);
+        const DWORD attributes = GetFileAttributesW(name.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return EISDIR;
+        h_ = CreateFileW(name.c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (h_ == INVALID_HANDLE_VALUE) return errno_of(GetLastError());
+        if (GetFileType(h_) != FILE_TYPE_DISK) return kNotRegularFile;
+        return 0;
+    }
+    int size(std::uint64_t& bytes) {
+        LARGE_INTEGER n;
+        if (!GetFileSizeEx(h_, &n)) return errno_of(GetLastError());
+        bytes = static_cast<std::uint64_t>(n.QuadPart);
+        return 0;
+    }
+    // Reads up to size bytes; n is how many were read (0 at the end of the file).
+    int read(char* to, std::size_t size, std::size_t& n) {
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
+        if (!ReadFile(h_, to, want, &got, nullptr)) return errno_of(GetLastError());
+        n = got;
+        return 0;
+    }
+
+  private:
+    HANDLE h_ = INVALID_HANDLE_VALUE;
+};
+
+#else
+
+bool is_folder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool process_exists(unsigned long process) {
+    if (process > static_cast<unsigned long>(INT_MAX)) return false;
+    // EPERM: it exists, under another user.
+    return ::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH;
+}
+
+unsigned long this_process() {
+    return static_cast<unsigned long>(::getpid());
+}
+
+class InputFile {
+  public:
+    ~InputFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int open(const std::string& path) {
+        // Without O_NONBLOCK, opening a pipe waits for a writer that never comes.
+        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0) return errno;
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) return errno;
+        if (S_ISDIR(st.st_mode)) return EISDIR;
+        if (!S_ISREG(st.st_mode)) return kNotRegularFile;
+        return 0;
+    }
+    int size(std::uint64_t& bytes) {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) return errno;
+        bytes = static_cast<std::uint64_t>(st.st_size);
+        return 0;
+    }
+    int fd() const { return fd_; }
+    // The file stays open past the object.
+    int take_fd() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    int read(char* to, std::size_t size, std::size_t& n) {
+        for (;;) {
+            const ssize_t got = ::read(fd_, to, std::min<std::size_t>(size, SSIZE_MAX));
+            if (got >= 0) {
+                n = static_cast<std::size_t>(got);
+                return 0;
+            }
+            if (errno != EINTR) return errno;
+        }
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+#endif
+
+// Reads size bytes into to, and then finds the end of the file there: 0, or the reason why
+// not; kFileChanged where the file ended before or went on after.
+int read_exactly(InputFile& file, char* to, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        std::size_t n = 0;
+        if (const int err = file.read(to + done, size - done, n)) return err;
+        if (n == 0) return kFileChanged;
+        done += n;
+    }
+    char more;
+    std::size_t n = 0;
+    if (const int err = file.read(&more, 1, n)) return err;
+    return n == 0 ? 0 : kFileChanged;
+}
+
+// The whole file (or its first max_bytes) into bytes; 0, or the reason of the failure.
 int read_file(const std::string& path, std::string& bytes, std::size_t max_bytes) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return EISDIR;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return errno;
+    InputFile file;
+    if (const int err = file.open(path)) return err;
+    std::uint64_t size = 0;
+    if (const int err = file.size(size)) return err;
     bytes.clear();
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        long size = std::ftell(f);
-        if (size > 0) bytes.reserve(std::min(static_cast<std::size_t>(size), max_bytes));
-        std::fseek(f, 0, SEEK_SET);
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, max_bytes));
+    try {
+        bytes.resize(wanted);
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
     }
-    char buf[1 << 16];
-    while (bytes.size() < max_bytes) {
-        const std::size_t wanted = std::min(sizeof buf, max_bytes - bytes.size());
-        std::size_t n = std::fread(buf, 1, wanted, f);
-        bytes.append(buf, n);
-        if (n < wanted) break;
+    std::size_t done = 0;
+    while (done < wanted) {
+        std::size_t n = 0;
+        if (const int err = file.read(bytes.data() + done, wanted - done, n)) return err;
+        if (n == 0) break;
+        done += n;
     }
-    bool failed = std::ferror(f) != 0;
-    int err = errno;
-    std::fclose(f);
-    return failed ? (err ? err : EIO) : 0;
+    bytes.resize(done);
+    return 0;
 }
 
 }  // namespace
 
 bool Read_whole_file(const std::string& path, std::string& bytes, std::string& error,
-                     std::size_t max_bytes) {
+                     std::size_t max_bytes, int* reason) {
     const int err = read_file(path, bytes, max_bytes);
+    if (reason) *reason = err;
     if (err != 0) {
         error = file_message(path, "読み込め", err);
         return false;
@@ -105,135 +375,419 @@ void Prefer_large_pages(const void* data, std::size_t bytes) {
 #endif
 }
 
+#ifndef _WIN32
+namespace {
+
+// Mappings of input files, guarded against the file shrinking: an access past the file's new
+// end raises SIGBUS, whose handler puts zero pages in place of the rest of the mapping and
+// notes the fault, so that the access goes on and the run finds out afterwards. Only a fixed
+// number of slots, read by the handler without a lock.
+struct Guard {
+    std::atomic<std::uintptr_t> start{0};
+    std::atomic<std::uintptr_t> end{0};
+    std::atomic<bool> faulted{false};
+};
+constexpr int kGuards = 8;
+Guard g_guards[kGuards];
+std::atomic<std::uint64_t> g_faults{0};
+std::uintptr_t g_page = 4096;
+struct sigaction g_previous {};
+
+void on_bus_error(int, siginfo_t* info, void*) {
+    const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    for (Guard& g : g_guards) {
+        const std::uintptr_t start = g.start.load(std::memory_order_acquire);
+        const std::uintptr_t end = g.end.load(std::memory_order_acquire);
+        if (start == 0 || at < start || at >= end) continue;
+        const std::uintptr_t page = at & ~(g_page - 1);
+        mmap(reinterpret_cast<void*>(page), end - page, PROT_READ,
+             MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        g.faulted.store(true, std::memory_order_release);
+        g_faults.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    // No mapping of an input: the fault goes as it would have gone (returning repeats it).
+    sigaction(SIGBUS, &g_previous, nullptr);
+}
+
+bool install_guard() {
+    static const bool installed = [] {
+        g_page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        struct sigaction action {};
+        action.sa_sigaction = on_bus_error;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        return sigaction(SIGBUS, &action, &g_previous) == 0;
+    }();
+    return installed;
+}
+
+int guard(const void* data, std::size_t size) {
+    if (!install_guard()) return -1;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t end = (start + size + g_page - 1) & ~(g_page - 1);
+    for (int i = 0; i < kGuards; ++i) {
+        std::uintptr_t free = 0;
+        Guard& g = g_guards[i];
+        if (g.start.compare_exchange_strong(free, start)) {
+            g.faulted.store(false);
+            g.end.store(end, std::memory_order_release);
+            return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+#endif
+
+std::uint64_t Mapped_file_faults() {
+#ifndef _WIN32
+    return g_faults.load(std::memory_order_relaxed);
+#else
+    return 0;
+#endif
+}
+
 FileBytes::~FileBytes() {
     release();
 }
 
-void FileBytes::release() {
-#ifdef ORV_HAVE_MMAP
-    if (map_) munmap(map_, map_size_);
+bool FileBytes::changed() const {
+#ifndef _WIN32
+    if (fd_ >= 0) {
+        if (guard_ >= 0 && g_guards[guard_].faulted.load(std::memory_order_acquire)) return true;
+        struct stat st {};
+        return ::fstat(fd_, &st) != 0 || static_cast<std::size_t>(st.st_size) != size_;
+    }
 #endif
-    map_ = nullptr;
-    map_size_ = 0;
-    std::string().swap(read_);
-    bytes_ = {};
+    return changed_;
+}
+
+void FileBytes::release() {
+    if (fd_ >= 0) changed_ = changed();
+    if (data_) {
+#ifndef _WIN32
+        if (own_pages_) {
+            munmap(data_, room_);
+        } else
+#endif
+        {
+            delete[] data_;
+        }
+    }
+#ifndef _WIN32
+    if (guard_ >= 0) {
+        g_guards[guard_].end.store(0, std::memory_order_release);
+        g_guards[guard_].start.store(0, std::memory_order_release);
+    }
+    if (fd_ >= 0) ::close(fd_);
+#endif
+    guard_ = -1;
+    fd_ = -1;
+    data_ = nullptr;
+    size_ = 0;
+    room_ = 0;
+    own_pages_ = false;
 }
 
 bool FileBytes::open(const std::string& path, int& err) {
-#ifdef ORV_HAVE_MMAP
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        err = errno;
-        return false;
-    }
-    struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        err = errno;
-        ::close(fd);
-        return false;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        err = EISDIR;
-        return false;
-    }
-    if (S_ISREG(st.st_mode) && st.st_size > 0 &&
-        static_cast<std::uintmax_t>(st.st_size) <= SIZE_MAX) {
-        const auto size = static_cast<std::size_t>(st.st_size);
-        void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (map != MAP_FAILED) {
-            // Read from front to back, by a few readers at once: the system may read ahead.
-            madvise(map, size, MADV_WILLNEED);
-            ::close(fd);
-            map_ = map;
-            map_size_ = size;
-            bytes_ = std::string_view(static_cast<const char*>(map), size);
-            return true;
-        }
-    }
-    // An empty file, a file that is no regular file, or one that cannot be mapped: read it.
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        read_.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    bytes_ = read_;
-    return true;
-#else
-    err = read_file(path, read_, static_cast<std::size_t>(-1));
+    release();
+    changed_ = false;
+    InputFile file;
+    std::uint64_t size = 0;
+    err = file.open(path);
+    if (err == 0) err = file.size(size);
     if (err != 0) return false;
-    bytes_ = read_;
-    return true;
+    if (size > static_cast<std::uint64_t>(PTRDIFF_MAX)) {
+        err = ENOMEM;
+        return false;
+    }
+    const auto bytes = static_cast<std::size_t>(size);
+#ifndef _WIN32
+    // Mapped, the file is neither copied nor held twice.
+    if (bytes > 0) {
+        void* map = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, file.fd(), 0);
+        if (map != MAP_FAILED) {
+            const int slot = guard(map, bytes);
+            if (slot >= 0) {
+                // Read from front to back, by a few readers at once: the system may read ahead.
+                madvise(map, bytes, MADV_WILLNEED);
+                data_ = static_cast<char*>(map);
+                size_ = room_ = bytes;
+                own_pages_ = true;
+                guard_ = slot;
+                fd_ = file.take_fd();
+                return true;
+            }
+            munmap(map, bytes);
+        }
+    }
 #endif
+    // One byte more than the file, for read_exactly to find its end.
+    room_ = bytes + 1;
+    data_ = new (std::nothrow) char[room_];
+    if (!data_) {
+        room_ = 0;
+        err = ENOMEM;
+        return false;
+    }
+    err = read_exactly(file, data_, bytes);
+    // A file that grew or shrank between the size taken and the end of reading: the bytes are
+    // some mixture of two versions of it.
+    std::uint64_t after = 0;
+    if (err == 0 && (err = file.size(after)) == 0 && after != size) err = kFileChanged;
+    if (err != 0) {
+        release();
+        return false;
+    }
+    size_ = bytes;
+    return true;
 }
 
-ReplacingFile::ReplacingFile(std::string path)
-    : path_(std::move(path)), temp_path_(path_ + ".tmp") {}
+ReplacingFile::ReplacingFile(std::string path) : path_(std::move(path)) {}
 
 ReplacingFile::~ReplacingFile() {
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
-        std::remove(temp_path_.c_str());
-    }
+    discard();
 }
 
 bool ReplacingFile::fail(int err) {
     if (error_.empty()) error_ = file_message(path_, "書き込め", err ? err : EIO);
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
-    std::remove(temp_path_.c_str());
+    discard();
     return false;
 }
 
-bool ReplacingFile::open() {
-    std::error_code ec;
-    // A folder in the way of the final name would only make the last step fail: say so now.
-    if (std::filesystem::is_directory(path_, ec)) return fail(EISDIR);
-    file_ = std::fopen(temp_path_.c_str(), "wb");
-    if (!file_) return fail(errno);
+#ifdef _WIN32
+
+void ReplacingFile::close_handle() {
+    if (handle_) CloseHandle(static_cast<HANDLE>(handle_));
+    handle_ = nullptr;
+}
+
+void ReplacingFile::discard() {
+    if (handle_) {
+        // Removed while it is still open, so that it is surely this file that goes.
+        FILE_DISPOSITION_INFO disposition{};
+        disposition.DeleteFile = TRUE;
+        if (SetFileInformationByHandle(static_cast<HANDLE>(handle_), FileDispositionInfo,
+                                       &disposition, sizeof disposition))
+            created_ = false;
+        close_handle();
+    }
+    if (created_) DeleteFileW(wide(temp_path_).c_str());
+    created_ = false;
+}
+
+bool ReplacingFile::write_out(const char* data, std::size_t size) {
+    while (size > 0) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
+        DWORD done = 0;
+        if (!WriteFile(static_cast<HANDLE>(handle_), data, want, &done, nullptr))
+            return fail(errno_of(GetLastError()));
+        if (done == 0) return fail(EIO);
+        data += done;
+        size -= done;
+    }
     return true;
 }
 
-bool ReplacingFile::write(std::string_view bytes) {
-    if (!file_) return false;
-    if (bytes.empty()) return true;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) return fail(errno);
-    return true;
+namespace {
+
+// Removes the new files of target's pattern whose process has ended.
+void remove_stale(const std::string& target) {
+    const std::string folder = folder_of(target);
+    const std::string name(file_name(target));
+    const std::wstring pattern = wide(folder + "\\" + name + ".*.tmp");
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
+        char entry[MAX_PATH * 2];
+        const int n = WideCharToMultiByte(CP_ACP, 0, found.cFileName, -1, entry, sizeof entry,
+                                          nullptr, nullptr);
+        if (n <= 1) continue;
+        unsigned long process = 0;
+        if (!is_temp_name(std::string_view(entry, static_cast<std::size_t>(n - 1)), name,
+                          process) ||
+            process == this_process() || process_exists(process))
+            continue;
+        // A run still writing it holds it open without sharing its removal: this then fails.
+        DeleteFileW((wide(folder) + L"\\" + found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+}  // namespace
+
+bool ReplacingFile::open() {
+    // A folder in the way of the final name would only make the last step fail: say so now.
+    if (is_folder(path_)) return fail(EISDIR);
+    remove_stale(path_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp_path_ = temp_name(path_, this_process());
+        HANDLE h = CreateFileW(wide(temp_path_).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                               nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            handle_ = h;
+            created_ = true;
+            buffer_.reserve(kGather);
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            temp_path_.clear();
+            return fail(errno_of(error));
+        }
+    }
+    temp_path_.clear();
+    return fail(EEXIST);
 }
 
 bool ReplacingFile::commit() {
-    if (!file_) return false;
-    if (std::fflush(file_) != 0) return fail(errno);
+    if (!handle_ || !flush()) return false;
+    close_handle();
+    if (!MoveFileExW(wide(temp_path_).c_str(), wide(path_).c_str(), MOVEFILE_REPLACE_EXISTING))
+        return fail(errno_of(GetLastError()));
+    created_ = false;
+    return true;
+}
+
+#else
+
+void ReplacingFile::close_handle() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+void ReplacingFile::discard() {
+    close_handle();
+    if (!created_) return;
+    created_ = false;
+    // Only the file this run made goes: an entry that someone put in its place stays.
+    struct stat st {};
+    if (::lstat(temp_path_.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_dev) == device_ &&
+        static_cast<std::uint64_t>(st.st_ino) == inode_)
+        ::unlink(temp_path_.c_str());
+}
+
+bool ReplacingFile::write_out(const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, data, std::min<std::size_t>(size, SSIZE_MAX));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno);
+        }
+        if (n == 0) return fail(EIO);
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+namespace {
+
+// Removes the new files of target's pattern whose process has ended. Only regular files go:
+// a killed run leaves nothing else, and a link or a folder of such a name is no run's.
+void remove_stale(const std::string& target) {
+    const std::string folder = folder_of(target);
+    const std::string_view name = file_name(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const int dir_fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        unsigned long process = 0;
+        if (!is_temp_name(entry->d_name, name, process) || process == this_process() ||
+            process_exists(process))
+            continue;
+        struct stat st {};
+        if (::fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(dir_fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+}  // namespace
+
+bool ReplacingFile::open() {
+    // A folder in the way of the final name would only make the last step fail: say so now.
+    if (is_folder(path_)) return fail(EISDIR);
+    remove_stale(path_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp_path_ = temp_name(path_, this_process());
+        // O_EXCL: made here and now, never an entry that was there, link or not.
+        const int fd =
+            ::open(temp_path_.c_str(),
+                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd >= 0) {
+            struct stat st {};
+            if (::fstat(fd, &st) != 0) {
+                const int err = errno;
+                ::close(fd);
+                ::unlink(temp_path_.c_str());
+                return fail(err);
+            }
+            fd_ = fd;
+            device_ = static_cast<std::uint64_t>(st.st_dev);
+            inode_ = static_cast<std::uint64_t>(st.st_ino);
+            created_ = true;
+            buffer_.reserve(kGather);
+            return true;
+        }
+        if (errno != EEXIST) {
+            const int err = errno;
+            temp_path_.clear();
+            return fail(err);
+        }
+    }
+    temp_path_.clear();
+    return fail(EEXIST);
+}
+
+bool ReplacingFile::commit() {
+    if (fd_ < 0 || !flush()) return false;
     // No fsync: the host reads the file as soon as the tool has ended, from the same running
     // system, and the rename lets it see either the old content or the whole new one. Forcing
     // the data to the disk first would only guard against a power cut, at a cost of a good part
     // of the run on a large drawing; the host's batch file deletes "temp.txt" before each run,
     // so a result lost that way is never read back.
-    std::FILE* f = file_;
-    file_ = nullptr;
-    if (std::fclose(f) != 0) {
-        int err = errno;
-        std::remove(temp_path_.c_str());
-        return fail(err);
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp_path_, path_, ec);
-    if (ec) {
-        std::remove(temp_path_.c_str());
-        return fail(ec.value());
-    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) return fail(errno);
+    // Whatever stands under the new file's name is what the rename puts in place: it must still
+    // be the file written, not an entry that another program put there meanwhile.
+    struct stat st {};
+    if (::lstat(temp_path_.c_str(), &st) != 0 || static_cast<std::uint64_t>(st.st_dev) != device_ ||
+        static_cast<std::uint64_t>(st.st_ino) != inode_)
+        return fail(kTempTaken);
+    if (::rename(temp_path_.c_str(), path_.c_str()) != 0) return fail(errno);
+    created_ = false;
     return true;
+}
+
+#endif
+
+bool ReplacingFile::flush() {
+    if (buffer_.empty()) return true;
+    const bool ok = write_out(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return ok;
+}
+
+bool ReplacingFile::write(std::string_view bytes) {
+    if (!created_) return false;
+    if (bytes.empty()) return true;
+    if (buffer_.size() + bytes.size() <= kGather) {
+        buffer_.append(bytes);
+        return true;
+    }
+    if (!flush()) return false;
+    if (bytes.size() < kGather) {
+        buffer_.append(bytes);
+        return true;
+    }
+    return write_out(bytes.data(), bytes.size());
 }
 
 }  // namespace orv

@@ -1,22 +1,31 @@
-// Files of the working folder: reading them whole, and replacing them only once a new content
-// is complete, so that a reader never finds a half-written file.
+// Files of the working folder: reading regular files whole, and replacing files only once a new
+// content is complete, through a new file that no one else can have made or linked.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace orv {
 
-// Reads a whole file as bytes, or its first max_bytes bytes when it is longer. On failure
-// returns false and sets error to a message in Japanese (UTF-8) that names the file and the
-// reason.
-bool Read_whole_file(const std::string& path, std::string& bytes, std::string& error,
-                     std::size_t max_bytes = static_cast<std::size_t>(-1));
+// Reasons of a failure besides the errno values, for Describe_error.
+inline constexpr int kNotRegularFile = -1001;  // a pipe, a device or the like under the name
+inline constexpr int kFileChanged = -1002;     // the file changed size while it was read
+inline constexpr int kTempTaken = -1003;       // another entry took the new file's name
 
-// The bytes of a whole file, mapped into memory where the system can map it and read otherwise:
-// a large file is then neither copied nor held twice.
+// Reads the first max_bytes bytes of a file (all of it when it is shorter). Only a regular file
+// is read, and opening it never waits (a pipe under the name is refused, not waited on). On
+// failure returns false, sets error to a message in Japanese (UTF-8) that names the file and
+// the reason, and reason (where given) to the errno value or kNotRegularFile.
+bool Read_whole_file(const std::string& path, std::string& bytes, std::string& error,
+                     std::size_t max_bytes = static_cast<std::size_t>(-1), int* reason = nullptr);
+
+// The bytes of a whole regular file. Under Linux they are a mapping of the file, guarded
+// against the file being shortened while it is mapped: the pages past its new end then read as
+// zeros instead of faulting, and changed() says so. Elsewhere, and where the file cannot be
+// mapped, they are read into memory of the object's own. Either way a file whose size changed
+// while it was read or mapped is found by changed(), and its bytes are not to be used.
 class FileBytes {
   public:
     FileBytes() = default;
@@ -24,22 +33,37 @@ class FileBytes {
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
 
-    // False with an errno value in err when the file cannot be opened or read (EISDIR for a
-    // folder).
+    // False with the reason in err when the file cannot be opened or read: an errno value
+    // (EISDIR for a folder, ENOMEM when there is no memory for it), kNotRegularFile or
+    // kFileChanged.
     bool open(const std::string& path, int& err);
-    std::string_view bytes() const { return bytes_; }
+    std::string_view bytes() const { return {data_, size_}; }
+    // Whether the file's size is no longer what it was when it was opened, or it shrank under
+    // the mapping; after release(), whether it was so then.
+    bool changed() const;
     // Lets the bytes go before the end of the object's life: views of them end here.
     void release();
 
   private:
-    void* map_ = nullptr;
-    std::size_t map_size_ = 0;
-    std::string read_;
-    std::string_view bytes_;
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t room_ = 0;    // the bytes allocated or mapped
+    bool own_pages_ = false;  // room_ bytes of pages of the system's, mapped or anonymous
+    int fd_ = -1;             // the mapped file, kept open to look at its size
+    int guard_ = -1;          // the slot of the mapping among those guarded
+    bool changed_ = false;
 };
 
-// Writes path through a new file beside it ("<path>.tmp") that replaces path on commit().
-// Until commit() succeeds path is untouched; a failed or abandoned write removes the new file.
+// How many times a mapped file has been found shortened under its mapping in this process: a
+// run that looks before reading and after its last use of the bytes knows whether they held.
+std::uint64_t Mapped_file_faults();
+
+// Writes path through a new file beside it that replaces path on commit(). The new file has a
+// name of its own ("<path>.<process>-<random>.tmp") and is created only where no entry of that
+// name exists, so that nothing is ever written through a link or into a file that someone else
+// made; two runs in one folder each write their own. Until commit() succeeds path is untouched;
+// a failed or abandoned write removes the new file, and nothing else. open() also removes the
+// new files of this pattern that a run which no longer exists left behind (a killed run).
 class ReplacingFile {
   public:
     explicit ReplacingFile(std::string path);
@@ -52,13 +76,29 @@ class ReplacingFile {
     bool commit();
     // Japanese message (UTF-8) naming the file and the reason of the first failure.
     const std::string& error() const { return error_; }
+    // The name of the new file while it is written.
+    const std::string& temp_path() const { return temp_path_; }
 
   private:
     bool fail(int err);
+    bool flush();
+    bool write_out(const char* data, std::size_t size);
+    void close_handle();
+    void discard();
+
     std::string path_;
     std::string temp_path_;
-    std::FILE* file_ = nullptr;
+    std::string buffer_;  // small writes, gathered into one
     std::string error_;
+#ifdef _WIN32
+    void* handle_ = nullptr;
+#else
+    int fd_ = -1;
+    // The identity of the new file, so that only it is ever removed.
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
+#endif
+    bool created_ = false;
 };
 
 // Asks the system to back a large buffer that is about to be written with large pages, where
@@ -66,7 +106,8 @@ class ReplacingFile {
 // 4 KB. Only the whole large pages inside the buffer are concerned; elsewhere nothing happens.
 void Prefer_large_pages(const void* data, std::size_t bytes);
 
-// A Japanese text for an errno value (the common ones), else the C library's text.
+// A Japanese text for an errno value (the common ones) or one of the reasons above, else the C
+// library's text.
 std::string Describe_error(int err);
 
 }  // namespace orv

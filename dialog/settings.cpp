@@ -173,12 +173,19 @@ void add_value_line(std::string& out, std::string_view text) {
 
 }  // namespace
 
-void Settings_Load(DialogModel& dialog, const std::string& Work_Path) {
+std::string Settings_Load(DialogModel& dialog, const std::string& Work_Path) {
     std::string bytes;
     std::string error;
-    // A missing or unreadable file leaves the start state, silently.
-    if (!Read_whole_file(Work_Path + kSettingsFile, bytes, error, kLongestFile)) return;
+    int reason = 0;
+    if (!Read_whole_file(Work_Path + kSettingsFile, bytes, error, kLongestFile, &reason)) {
+        // Opening never waits, so a pipe or a device under the name is found here rather than
+        // hanging the start or reading without end; it is worth a word, since the next run's
+        // save replaces it. A folder is merely unreadable (and no save can replace it).
+        if (reason == kNotRegularFile) return error;
+        return {};
+    }
     Settings_Load_bytes(dialog, bytes);
+    return {};
 }
 
 void Settings_Load_bytes(DialogModel& dialog, std::string_view bytes) {

@@ -11,8 +11,10 @@ namespace orv {
 class DialogModel;
 
 // Restores the dialog from Work_Path + "orvalinder.dat" through the model's rules, stopping
-// silently at the first line that cannot be applied.
-void Settings_Load(DialogModel& dialog, const std::string& Work_Path);
+// silently at the first line that cannot be applied. A missing or unreadable file (a folder
+// too) leaves the start state silently; a pipe or a device under the name leaves it too and
+// returns a message (UTF-8) that says so, else the result is empty.
+std::string Settings_Load(DialogModel& dialog, const std::string& Work_Path);
 // The same from the bytes of a settings file.
 void Settings_Load_bytes(DialogModel& dialog, std::string_view bytes);
 

@@ -321,7 +321,8 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         show_end(lines_before, body_before);
         ReadResult r;
         r.status = ReadStatus::UnexpectedData;
-        r.bad_line.assign(p->bad_line);
+        r.bad_line.assign(p->bad_line.substr(0, kBadLineKept));
+        r.bad_line_bytes = p->bad_line.size();
         if (p->nul) r.error = kNulMessage;
         return r;
     }
@@ -378,7 +379,11 @@ ReadResult Jwc_temp_read(RunState& rs, ReadProgress& progress) {
     int err = 0;
     if (!file->open(rs.Work_Path + kInterfaceName, err)) return file_error(err);
     if (rs.Keep_Centre_Text) rs.Centre_Texts_Owner = file;
-    return read_parts(rs, file->bytes(), &progress, file.get());
+    ReadResult read = read_parts(rs, file->bytes(), &progress, file.get());
+    // Bytes of a file that another program shortened or lengthened meanwhile are some mixture
+    // of two files (and zeros where it shrank under the mapping): whatever they gave is void.
+    if (file->changed()) return file_error(kFileChanged);
+    return read;
 }
 
 }  // namespace orv

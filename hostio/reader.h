@@ -24,11 +24,18 @@ class ReadProgress {
 
 enum class ReadStatus { Ok, UnexpectedData, FileError };
 
+// How much of an offending line the result keeps: more than a message shows of it. A line can
+// be as long as the file (a binary file under the interface file's name is often one line),
+// and a copy of all of it would only double the run's memory.
+inline constexpr std::size_t kBadLineKept = 1024;
+
 struct ReadResult {
     ReadStatus status = ReadStatus::Ok;
-    std::string bad_line;  // UnexpectedData: the offending line as read, bytes
-    std::string error;     // FileError: what went wrong, UTF-8, naming the file; UnexpectedData:
-                           // the reason where the line does not show it (else empty)
+    std::string bad_line;  // UnexpectedData: the start of the offending line as read, bytes:
+                           // at most kBadLineKept of them
+    std::size_t bad_line_bytes = 0;  // the length of the whole line
+    std::string error;  // FileError: what went wrong, UTF-8, naming the file; UnexpectedData:
+                        // the reason where the line does not show it (else empty)
 };
 
 // Reads Work_Path + "jwc_temp.txt" into the lists and Other_Text of the run state. A large file

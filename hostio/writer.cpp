@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -105,7 +106,11 @@ class WriteQueue {
             lock.lock();
             waiting_bytes_ -= block.owned.size();
             written_.notify_one();
-            pool_.give_back(std::move(block.owned));
+            try {
+                pool_.give_back(std::move(block.owned));
+            } catch (const std::bad_alloc&) {
+                // No memory to keep it for reuse: it is let go, and the thread goes on.
+            }
         }
     }
 

@@ -3,11 +3,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "convert/convert.h"
 #include "core/conversions.h"
+#include "core/files.h"
+#include "core/memory.h"
 #include "core/parallel.h"
 #include "dialog/conditions.h"
 #include "dialog/model.h"
@@ -25,6 +31,11 @@ constexpr const char* kUnexpectedData = "想定以外のデータが含まれて
 // under the interface file's name is often one line); a message box of all of it could not be
 // read, or even shown.
 constexpr std::size_t kShownLineBytes = 256;
+constexpr const char* kInputChanged =
+    "「jwc_temp.txt」を読み込めませんでした。\r\n読み込みの途中でファイルの大きさが変わりました。";
+constexpr const char* kOutOfMemory = "メモリが足りません。";
+constexpr const char* kNotFinite =
+    "座標、半径、又は角度の計算結果が大きすぎるため、図形を出力できません。";
 constexpr const char* kSettingsNotSaved =
     "\r\n変換結果は書き込みましたが、条件の設定は保存されていません。";
 
@@ -43,7 +54,10 @@ Message Unexpected_data_message(const ReadResult& read) {
     Message m{kUnexpectedData, {}};
     if (!read.error.empty()) m.text += "\r\n" + read.error;
     if (read.error.empty() || !read.bad_line.empty()) m.text += "\r\n";
+    // The reader keeps only the start of a long line, and says how long it was.
+    static_assert(kShownLineBytes < kBadLineKept);
     const std::string& line = read.bad_line;
+    const std::size_t whole = std::max(read.bad_line_bytes, line.size());
     std::size_t shown = 0;
     while (shown < line.size()) {
         const std::size_t length = Is_lead_byte(static_cast<unsigned char>(line[shown])) ? 2 : 1;
@@ -51,8 +65,8 @@ Message Unexpected_data_message(const ReadResult& read) {
         shown += length;
     }
     shown = std::min(shown, line.size());
-    if (shown < line.size()) {
-        m.text += "（" + Num_Str(static_cast<long long>(line.size())) +
+    if (shown < whole) {
+        m.text += "（" + Num_Str(static_cast<long long>(whole)) +
                   " バイトの長い行のため、先頭の部分だけを示します。）\r\n";
     }
     m.file_line.reserve(shown + 3);
@@ -60,21 +74,68 @@ Message Unexpected_data_message(const ReadResult& read) {
         const auto c = static_cast<unsigned char>(line[i]);
         m.file_line.push_back(c < 0x20 || c == 0x7F ? '?' : line[i]);
     }
-    if (shown < line.size()) m.file_line += "...";
+    if (shown < whole) m.file_line += "...";
     return m;
 }
 
-void Run::Start_up() {
+namespace {
+
+// Gives back the memory of the lists and texts of a run that has run out of it.
+void Let_go(RunState& rs) {
+    std::string().swap(rs.Other_Text);
+    std::string().swap(rs.Out_Text);
+    for (std::vector<std::string>& pieces : rs.Kept_Text) std::vector<std::string>().swap(pieces);
+    rs.Centre_Texts = {};
+    rs.Centre_Texts_Owner.reset();
+    try {
+        // Each empty list takes a few bytes for its slot 0, which the texts above have freed.
+        ElementList<En_Rec>().swap(rs.En_List);
+        ElementList<Enko_Rec>().swap(rs.Enko_List);
+        ElementList<Enko_Rec>().swap(rs.Daen_List);
+        ElementList<Enko_Rec>().swap(rs.Daenko_List);
+        ElementList<Ten_Rec>().swap(rs.Ten_List);
+        ElementList<Sc_Rec>().swap(rs.Sc_List);
+    } catch (const std::bad_alloc&) {
+        // What is left stays until the tool ends, soon after the message.
+    }
+}
+
+}  // namespace
+
+bool Run::Start_up() {
     rs_.empty_lists();
     rs_.Pi_Value = 4 * std::atan(1.0);
     // A huge drawing is read, converted and written on every processor the run may use; more
     // than a few gain nothing on the memory's bandwidth.
     rs_.Share.workers = std::min(Usable_processors(), 8u);
     rs_.Work_Path.clear();
-    Settings_Load(dialog_, rs_.Work_Path);
+    const std::string refused = Settings_Load(dialog_, rs_.Work_Path);
+    if (refused.empty()) return true;
+    dialog_.view().message_box({refused, {}});
+    return false;
 }
 
 RunOutcome Run::Execute() {
+    try {
+        return Execute_steps();
+    } catch (const std::bad_alloc&) {
+        // Every step's memory has gone with the unwinding (the new "temp.txt" with it); the
+        // lists and texts of the run go too, so that the message itself finds memory.
+        Let_go(rs_);
+        dialog_.view().message_box({kOutOfMemory, {}});
+        dialog_.view().close_window();
+        return RunOutcome::OutOfMemory;
+    } catch (const NonFiniteFigure& figure) {
+        Message m{kNotFinite, {}};
+        m.text += "\r\n";
+        m.file_line = figure.record;
+        dialog_.view().message_box(m);
+        dialog_.view().close_window();
+        return RunOutcome::UnexpectedData;
+    }
+}
+
+RunOutcome Run::Execute_steps() {
     const DialogState& dlg = dialog_.state();
     DialogView& view = dialog_.view();
 
@@ -107,7 +168,14 @@ RunOutcome Run::Execute() {
     } sink_scope{rs_};
     rs_.Sink = &result;
 
+    // The threads, their stacks and their buffers must leave room for the run's own data.
+    std::error_code no_size;
+    const std::uintmax_t input_bytes =
+        std::filesystem::file_size(rs_.Work_Path + "jwc_temp.txt", no_size);
+    rs_.Share.workers = Workers_for_memory(rs_.Share.workers, no_size ? 0 : input_bytes);
+
     DialogReadProgress progress(dialog_);
+    const std::uint64_t faults_before = Mapped_file_faults();
     ReadResult read = Jwc_temp_read(rs_, progress);
     if (read.status == ReadStatus::UnexpectedData) {
         view.message_box(Unexpected_data_message(read));
@@ -126,6 +194,12 @@ RunOutcome Run::Execute() {
     // The figures are made: the centre texts, and with them the interface file's bytes, go.
     rs_.Centre_Texts = {};
     rs_.Centre_Texts_Owner.reset();
+    if (Mapped_file_faults() != faults_before) {
+        // The interface file was shortened while its centre texts were still read from it.
+        view.message_box({kInputChanged, {}});
+        view.close_window();
+        return RunOutcome::FileError;
+    }
 
     written_ = result.finish(rs_, dlg.Check17.value, dlg.Check18.value);
     if (!written_.ok) {
@@ -156,6 +230,7 @@ int Exit_status(RunOutcome outcome) {
             return 2;
         case RunOutcome::FileError:
         case RunOutcome::SettingsNotSaved:
+        case RunOutcome::OutOfMemory:
             return 3;
     }
     return 3;

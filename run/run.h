@@ -18,14 +18,17 @@ enum class RunOutcome {
     Refused,           // the conditions were refused; the dialog stays open
     Completed,         // "temp.txt" and "orvalinder.dat" were written
     SettingsNotSaved,  // "temp.txt" was written, "orvalinder.dat" could not be
-    UnexpectedData,    // "jwc_temp.txt" held a line the tool does not know; nothing written
-    FileError,         // "jwc_temp.txt" could not be read or "temp.txt" written; nothing written
+    UnexpectedData,    // "jwc_temp.txt" held a line the tool does not know, or an element whose
+                       // figure's numbers would not be finite; nothing written
+    FileError,         // "jwc_temp.txt" or "orvalinder.dat" could not be read, or "temp.txt"
+                       // not written; nothing written
+    OutOfMemory,       // the memory ran out; nothing written
     Aborted,           // "中止" or the window closed; nothing written
 };
 
 // The process exit status of each outcome, the same for every front end: 0 completed,
 // 1 refused or aborted (nothing read or written), 2 unexpected data in "jwc_temp.txt",
-// 3 a file that could not be read or written.
+// 3 a file that could not be read or written, or the memory ran out.
 int Exit_status(RunOutcome outcome);
 
 // The message of unexpected data in the interface file, as the run shows it.
@@ -37,8 +40,10 @@ class Run {
   public:
     explicit Run(DialogModel& dialog) : dialog_(dialog) {}
 
-    // The main window's Load: prepares the run state and restores the saved dialog.
-    void Start_up();
+    // The main window's Load: prepares the run state and restores the saved dialog. False when
+    // "orvalinder.dat" is a pipe or a device rather than a file: the user has been told, and
+    // the dialog keeps its start state.
+    bool Start_up();
     // Click of "実行".
     RunOutcome Execute();
     // Click of "中止", or the window closed: ends without reading or writing anything.
@@ -52,6 +57,7 @@ class Run {
     const WriteResult& written() const { return written_; }
 
   private:
+    RunOutcome Execute_steps();
     void Orvalinder_works();
 
     DialogModel& dialog_;

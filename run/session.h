@@ -26,7 +26,9 @@ class DialogSession {
 
     // The main window's Load: the run state prepared and the saved conditions restored (a
     // saved multiple-circle mode shows its message box here, before the window is shown).
-    void start() { run_.Start_up(); }
+    // False when "orvalinder.dat" is a pipe or a device: the user has been told, and the
+    // dialog opens in its start state.
+    bool start() { return run_.Start_up(); }
 
     // Click of "実行". While a run is going on (a click that a toolkit delivers from inside the
     // run) or once the tool has ended, the press does nothing and gives nothing; otherwise the

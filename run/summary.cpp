@@ -139,6 +139,8 @@ std::string Summary_text(const RunSummary& s) {
                    "何も書き込んでいません。\n";
         case RunOutcome::FileError:
             return "ファイルを読み書きできなかったため、中止しました。何も書き込んでいません。\n";
+        case RunOutcome::OutOfMemory:
+            return "メモリが足りなかったため、中止しました。何も書き込んでいません。\n";
         case RunOutcome::Aborted:
             return "中止しました。何も書き込んでいません。\n";
         case RunOutcome::Completed:

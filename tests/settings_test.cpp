@@ -140,13 +140,12 @@ TEST(SettingsFile, AFailedSaveKeepsTheOldFileAndSaysSo) {
     EXPECT_FALSE(Settings_Save(d.s(), "no-such-folder/", error));
     EXPECT_FALSE(error.empty());
 
-    // The new file cannot be made where a folder stands in its way: the last run's file stays.
-    folder.write("orvalinder.dat", "orvalinder\r\n");
-    std::filesystem::create_directory(folder.path() / "orvalinder.dat.tmp");
+    // A folder in the way of the file cannot be replaced: the save says so and leaves it.
+    std::filesystem::create_directory(folder.path() / "orvalinder.dat");
     error.clear();
     EXPECT_FALSE(Settings_Save(d.s(), "", error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(folder.read("orvalinder.dat"), "orvalinder\r\n");
+    EXPECT_NE(error.find("同じ名前のフォルダがあります。"), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "orvalinder.dat"));
 }
 
 // Start lines with some of them replaced; line numbers count from 1 as in the file.
