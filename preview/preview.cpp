@@ -278,13 +278,19 @@ std::string Counts_line(const Preview& p) {
         if (c.selected[k] == 0) continue;
         if (any) line += "・";
         line += kKindNames[k];
-        line += " " + Num_Str(static_cast<long long>(c.selected[k]));
+        // Each piece is appended on its own: a text put before a number's string (" " + ...)
+        // makes GCC 12 at -O3 warn of an overlapping copy that cannot happen (-Wrestrict).
+        line += " ";
+        line += Num_Str(static_cast<long long>(c.selected[k]));
         any = true;
     }
     if (!any) line += "なし";
-    line += "　／　書き出す図形 " + Num_Str(static_cast<long long>(c.written));
-    line += "　／　元図形 残す " + Num_Str(static_cast<long long>(c.kept));
-    line += "・消える " + Num_Str(static_cast<long long>(c.removed));
+    line += "　／　書き出す図形 ";
+    line += Num_Str(static_cast<long long>(c.written));
+    line += "　／　元図形 残す ";
+    line += Num_Str(static_cast<long long>(c.kept));
+    line += "・消える ";
+    line += Num_Str(static_cast<long long>(c.removed));
     return line;
 }
 
