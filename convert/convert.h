@@ -114,6 +114,17 @@ struct ConversionState {
         double scale = 1;                   // the scale the base point takes
     };
     PassConditions Pass_Cond;
+    // The texts of the numbers that the curve figures' fields wrote lately, by the numbers'
+    // bits: the angles, flatness and tilt that the output conditions give, and the solids'
+    // angles in radians made from them, are the same for every element of a pass, and
+    // formatting a number is the costly part of a figure. A small table indexed by a hash of
+    // the bits (a number that meets another's entry is formatted anew and takes it over).
+    struct FieldText {
+        std::uint64_t bits = 0;
+        std::uint8_t length = 0;  // 0: empty
+        char text[32];            // Num_Str of the number
+    };
+    std::array<FieldText, 16> Field_Texts{};
     // The texts of the last rings' radii, for as long as the rings repeat (with a radius
     // condition every converted element has the same rings).
     struct RingRadius {

@@ -37,6 +37,23 @@ void field(std::string& out, double value) {
     Append_Num(out, finite(value));
 }
 
+// The same for a number that mostly repeats from element to element (an angle, a flatness or a
+// tilt): its text comes from ConversionState::Field_Texts where it was written lately.
+void field(std::string& out, ConversionState& cs, double value) {
+    static_assert(kNumStrCapacity <= sizeof(ConversionState::FieldText::text));
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    // Fibonacci hashing: the top four bits of the product mix every bit of the number.
+    ConversionState::FieldText& entry = cs.Field_Texts[(bits * 0x9E3779B97F4A7C15ULL) >> 60];
+    if (entry.length == 0 || entry.bits != bits) {
+        entry.length = static_cast<std::uint8_t>(Put_Num(entry.text, value) - entry.text);
+        entry.bits = bits;
+    }
+    char text[1 + sizeof entry.text];
+    text[0] = ' ';
+    std::memcpy(text + 1, entry.text, entry.length);
+    out.append(text, 1u + entry.length);
+}
+
 // The attribute lines of every curve and line figure: ly, lc, lt, lw. Made anew only when an
 // attribute differs from the figure before.
 void attribute_lines(RunState& rs, ConversionState& cs, const Cur_Elem_Rec& c) {
@@ -112,13 +129,20 @@ void circle_record(RunState& rs, ConversionState& cs, const CentreText& centre, 
 }
 
 // "lc10 " with the solid colour, then "sc " with the centre and radius of the solid.
-void solid_start(std::string& out, const std::string& colour, const CentreText& centre,
-                 double radius) {
+void solid_start(std::string& out, ConversionState& cs, const std::string& colour,
+                 const CentreText& centre, double radius) {
     out.append("lc10 ").append(colour);
     end_line(out);
     out.append("sc ");
     centre.append_to(out);
-    field(out, radius);
+    // Mostly the radius that circle_record has just written for the same figure.
+    const ConversionState::RadiusText& last = cs.Last_Radius;
+    if (last.length != 0 && last.bits == std::bit_cast<std::uint64_t>(radius)) {
+        out.push_back(' ');
+        out.append(last.text, last.length);
+    } else {
+        field(out, radius);
+    }
 }
 
 // A line segment: four numbers, no keyword, no leading blank.
@@ -276,7 +300,7 @@ void En_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs) 
     circle_record(rs, cs, centre, c.Bairitu * c.Hankei);
     end_line(out);
     if (solid_on(cc, cs)) {
-        solid_start(out, cc.Output_Cond[5], centre, c.Hankei);
+        solid_start(out, cs, cc.Output_Cond[5], centre, c.Hankei);
         out.append(" 1 0 0 ").append(kFullTurn).append(" 100");
         end_line(out);
     }
@@ -290,18 +314,18 @@ void Enko_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs
     attribute_lines(rs, cs, c);
     const CentreText centre(cs);
     circle_record(rs, cs, centre, c.Bairitu * c.Hankei);
-    field(out, c.S_kaku);
-    field(out, c.E_kaku);
+    field(out, cs, c.S_kaku);
+    field(out, cs, c.E_kaku);
     out.append(" 1");
-    field(out, c.Katamuki);
+    field(out, cs, c.Katamuki);
     end_line(out);
     if (solid_on(cc, cs)) {
         Enko_Sc_Kakudo(cs, c.S_kaku, c.E_kaku);
-        solid_start(out, cc.Output_Cond[5], centre, c.Hankei);
+        solid_start(out, cs, cc.Output_Cond[5], centre, c.Hankei);
         out.append(" 1");
-        field(out, Do_to_Radian(rs, c.Katamuki));
-        field(out, Do_to_Radian(rs, cs.Sc_Skaku));
-        field(out, Do_to_Radian(rs, cs.Sc_Enkokaku));
+        field(out, cs, Do_to_Radian(rs, c.Katamuki));
+        field(out, cs, Do_to_Radian(rs, cs.Sc_Skaku));
+        field(out, cs, Do_to_Radian(rs, cs.Sc_Enkokaku));
         out.append(" 5");
         end_line(out);
     }
@@ -317,13 +341,13 @@ void Daen_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs
     const CentreText centre(cs);
     circle_record(rs, cs, centre, c.Bairitu * c.Hankei);
     out.append(" 0 0");
-    field(out, c.Henpei);
-    field(out, c.Katamuki);
+    field(out, cs, c.Henpei);
+    field(out, cs, c.Katamuki);
     end_line(out);
     if (solid_on(cc, cs)) {
-        solid_start(out, cc.Output_Cond[5], centre, c.Hankei);
-        field(out, c.Henpei);
-        field(out, Do_to_Radian(rs, c.Katamuki));
+        solid_start(out, cs, cc.Output_Cond[5], centre, c.Hankei);
+        field(out, cs, c.Henpei);
+        field(out, cs, Do_to_Radian(rs, c.Katamuki));
         out.append(" 0 ").append(kFullTurn).append(" 5");
         end_line(out);
     }
@@ -338,18 +362,18 @@ void Daen_ko_Save(RunState& rs, const ConversionConditions& cc, ConversionState&
     attribute_lines(rs, cs, c);
     const CentreText centre(cs);
     circle_record(rs, cs, centre, c.Bairitu * c.Hankei);
-    field(out, c.S_kaku);
-    field(out, c.E_kaku);
-    field(out, c.Henpei);
-    field(out, c.Katamuki);
+    field(out, cs, c.S_kaku);
+    field(out, cs, c.E_kaku);
+    field(out, cs, c.Henpei);
+    field(out, cs, c.Katamuki);
     end_line(out);
     if (solid_on(cc, cs)) {
         Enko_Sc_Kakudo(cs, c.S_kaku, c.E_kaku);
-        solid_start(out, cc.Output_Cond[5], centre, c.Hankei);
-        field(out, c.Henpei);
-        field(out, Do_to_Radian(rs, c.Katamuki));
-        field(out, Do_to_Radian(rs, cs.Sc_Skaku));
-        field(out, Do_to_Radian(rs, cs.Sc_Enkokaku));
+        solid_start(out, cs, cc.Output_Cond[5], centre, c.Hankei);
+        field(out, cs, c.Henpei);
+        field(out, cs, Do_to_Radian(rs, c.Katamuki));
+        field(out, cs, Do_to_Radian(rs, cs.Sc_Skaku));
+        field(out, cs, Do_to_Radian(rs, cs.Sc_Enkokaku));
         out.append(" 5");
         end_line(out);
     }
@@ -375,7 +399,7 @@ void Solid_Save(RunState& rs, const ConversionConditions& cc, ConversionState& c
     syntax::Append_layer_line(out, c.Ly);
     // Without a solid colour the element yields its layer line only.
     if (!solid_on(cc, cs)) return;
-    solid_start(out, cc.Output_Cond[5], CentreText(c.x1, c.y1), c.Bairitu * c.Hankei);
+    solid_start(out, cs, cc.Output_Cond[5], CentreText(c.x1, c.y1), c.Bairitu * c.Hankei);
     out.append(" 1 0 0 ").append(kFullTurn).append(" 100");
     end_line(out);
 }

@@ -79,6 +79,57 @@ inline bool scan_as_written(std::string_view line, RecordNumbers& r, std::size_t
     }
 }
 
+// How scan_record found a record's numbers.
+enum class Scanned {
+    AsWritten,  // every one spelled as Num_Str writes it (values of the first values_for)
+    Read,       // every one of the usual spellings, not all as Num_Str writes them (all values)
+    Other,      // a token that the quick readings do not take: the token reader decides
+};
+
+// One pass over a record's numbers, for the host's other spellings as well (2969.0, 16 digits,
+// 1E-05, -0): a token that is not spelled as Num_Str writes it is read the quick way where it
+// stands (Quick_number, which gives the value To_Double gives), instead of the whole record
+// being read again token by token. From the first such token on every value is read, and those
+// of the tokens before it that scan_as_written leaves unread are read too, for a record that
+// does not go back as its own line needs them all. Counts the numbers and notes the first
+// eight, as scan_as_written does.
+Scanned scan_record(std::string_view line, RecordNumbers& r, std::size_t values_for) {
+    r.count = 0;
+    if (line.size() < 3 || line[2] != ' ') return Scanned::Other;
+    const char* p = line.data() + 3;
+    const char* const end = line.data() + line.size();
+    bool as_written = true;
+    for (;; ++r.count) {
+        double value = 0;
+        bool plain = true;
+        const bool read = !as_written || r.count < values_for;
+        const char* stop =
+            read ? Plain_number_scan<true>(p, end, value) : Plain_number_scan<false>(p, end, value);
+        if (!stop) {
+            if (!Quick_number(p, end, value, stop, plain) || (stop != end && *stop != ' '))
+                return Scanned::Other;
+            if (as_written) {
+                as_written = false;
+                for (std::size_t i = values_for; i < r.count && i < 8; ++i) {
+                    syntax::ReadNumber& earlier = r.numbers[i];
+                    Plain_number_scan<true>(earlier.text.data(),
+                                            earlier.text.data() + earlier.text.size(),
+                                            earlier.value);
+                    earlier.plain = true;
+                }
+            }
+        }
+        if (r.count < 8)
+            r.numbers[r.count] = {value, std::string_view(p, static_cast<std::size_t>(stop - p)),
+                                  plain && read};
+        if (stop == end) {
+            ++r.count;
+            return as_written ? Scanned::AsWritten : Scanned::Read;
+        }
+        p = stop + 1;  // past the blank
+    }
+}
+
 // A line after its attribute lines.
 void append_after(std::string& out, const std::string& attributes, std::string_view line) {
     out.append(attributes);
@@ -295,14 +346,16 @@ inline const std::string& Interpreter::prefix(Prefix which) {
     return p;
 }
 
-// The numbers of a "ci" record into record_: 3 or 7 of them, else false. The plain way reads
-// them token by token; the fast way scans a record spelled as Num_Str writes it in one pass
-// (as_written), with values for the first values_for numbers only.
+// The numbers of a "ci" record into record_: 3 or 7 of them, else false. The fast way scans the
+// record in one pass (scan_record), with values for the first values_for numbers only where
+// every number is spelled as Num_Str writes it (as_written); the plain way reads the rare
+// records it leaves token by token.
 inline bool Interpreter::read_circle_numbers(std::string_view line, std::size_t values_for,
                                              bool& as_written) {
     RecordNumbers& r = record_;
-    as_written = scan_as_written<true>(line, r, values_for) && (r.count == 3 || r.count == 7);
-    if (as_written) return true;
+    const Scanned scanned = scan_record(line, r, values_for);
+    as_written = scanned == Scanned::AsWritten && (r.count == 3 || r.count == 7);
+    if (scanned != Scanned::Other) return r.count == 3 || r.count == 7;
     TokenReader tokens(line);
     tokens.skip(1);
     if (!read_numbers(tokens, 3, r.numbers)) return false;
