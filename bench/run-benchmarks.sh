@@ -66,8 +66,10 @@ fi
 echo "== build (Release, benchmarks on) in ${build#"$root"/}"
 # On a fresh clone nothing has made build/ yet, and the configure log goes there.
 mkdir -p "$root/build"
+# Warnings are the other builds' business: at -O3 GCC 12 reports false ones in std::string code
+# (-Wrestrict), which must not stop a measurement.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_BENCH=ON \
-  -DORV_WERROR=ON >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+  -DORV_WERROR=OFF >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
 targets=(orvalinder-batch orvalinder-generate orvalinder-floor orvalinder-micro-bench)
 # The list is taken whole before it is searched: grep -q ends at its first hit, and under
 # pipefail the writer that it leaves behind would fail the test.
