@@ -12,6 +12,12 @@ else()
     target_compile_options(orv_flags INTERFACE -Werror)
   endif()
 endif()
+# GCC 12 reports an overlap inside libstdc++'s own std::string code wherever a concatenation such
+# as "(" + text is inlined at -O2 and above (GCC bug 105329, a false positive fixed in GCC 13): the
+# warning is off for those compilers only, so that every build type stays clean with -Werror.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(orv_flags INTERFACE -Wno-restrict)
+endif()
 if(ORV_SANITIZE)
   set(_orv_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_compile_options(orv_flags INTERFACE ${_orv_san})

@@ -15,6 +15,9 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_WER
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
+echo "== the other build types and compilers, warnings as errors"
+scripts/check-warnings.sh -j "$jobs"
+
 echo "== build and test (clang++, AddressSanitizer and UndefinedBehaviorSanitizer)"
 CXX=clang++ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_WERROR=ON \
   -DORV_SANITIZE=ON

@@ -512,7 +512,7 @@ std::string Describe(Kind kind, int ly, int lt, int lw, std::string_view colour,
     if (kind != Kind::Point && kind != Kind::Solid)
         s += " lt" + std::to_string(lt) + " lw" + std::to_string(lw);
     s += " c[" + std::string(colour) + "]";
-    for (double v : values) s += " " + Shortest(v);
+    for (double v : values) s.append(" ").append(Shortest(v));
     return s;
 }
 

@@ -35,7 +35,7 @@ std::string Control_name(ControlId c) {
         case Ctl::Text10:
         case Ctl::Text11:
         case Ctl::Option1:
-            name += "(" + std::to_string(c.index) + ")";
+            name.append("(").append(std::to_string(c.index)).append(")");
             break;
         default:
             break;
