@@ -27,6 +27,7 @@
 #include "dialog/model.h"
 #include "dialog/settings.h"
 #include "run/run.h"
+#include "support/settings_fixtures.h"
 #include "support/test_support.h"
 
 // The sanitizers reserve terabytes of address space: no limit on it lets such a build start.
@@ -42,6 +43,7 @@ namespace orv {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Circles_to_circles;
 using test::Crlf;
 using test::RecordingView;
 using test::WorkingFolder;
@@ -109,15 +111,6 @@ Outcome Batch(Limits limits = {}) {
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
-}
-
-// The saved conditions: circles to circles.
-std::string Circles_to_circles() {
-    RecordingView view;
-    DialogModel d(view);
-    d.set_check(Ctl::Check10, 0, 1);
-    d.set_check(Ctl::Check12, 0, 1);
-    return Settings_text(d.state());
 }
 
 // Circles to circles of radius 5, the base point fixed at the given option.

@@ -244,12 +244,21 @@ TEST(SolidAngles, StartAngleAndTheSweepFromStartToEnd) {
     }
 }
 
+// The angles of a solid go to the host in radians, as Num_Str writes them.
 TEST(SolidAngles, DegreesToRadians) {
     RunState rs;
     rs.Pi_Value = 4 * std::atan(1.0);
-    EXPECT_EQ(Do_to_Radian(rs, 180), rs.Pi_Value);
-    EXPECT_EQ(Do_to_Radian(rs, 30), 30 * rs.Pi_Value / 180);
-    EXPECT_EQ(Do_to_Radian(rs, -90), -rs.Pi_Value / 2);
+    struct Row {
+        double degrees;
+        const char* radians;
+    };
+    const Row rows[] = {{0, "0"},
+                        {30, "0.523598775598299"},
+                        {-90, "-1.5707963267949"},
+                        {180, "3.14159265358979"},
+                        {360, "6.28318530717959"},
+                        {450, "7.85398163397448"}};
+    for (const Row& row : rows) EXPECT_EQ(Num_Str(Do_to_Radian(rs, row.degrees)), row.radians);
 }
 
 TEST(OtherWriters, PointSolidCrossAndXLines) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialog/model.h"
+#include "support/settings_fixtures.h"
 #include "support/test_support.h"
 
 namespace orv {
@@ -17,6 +18,7 @@ namespace {
 using test::Crlf;
 using test::Lines;
 using test::RecordingView;
+using test::Rich_state;
 using test::WorkingFolder;
 
 struct Dialog {
@@ -37,33 +39,6 @@ std::vector<std::string> Start_lines() {
     return lines;
 }
 
-// Circles and solid circles by colour, radius range and solid colour, to elliptical arcs with
-// line type, angles, flatness and tilt, base point fixed at Option1(2), sources kept.
-void Rich_state(DialogModel& m) {
-    m.set_check(Ctl::Check10, 0, 1);
-    m.set_check(Ctl::Check10, 5, 1);
-    m.set_check(Ctl::Check11, 0, 1);
-    m.set_combo(Ctl::Combo11, 0, 3);
-    m.set_check(Ctl::Check11, 3, 1);
-    m.set_text(Ctl::Text10, 1, "2.5");
-    m.set_text(Ctl::Text10, 2, "10");
-    m.set_check(Ctl::Check11, 5, 1);
-    m.set_swatch(Ctl::Shape1, 0x0000FF);
-    m.set_check(Ctl::Check12, 3, 1);
-    m.set_check(Ctl::Check13, 1, 1);
-    m.set_combo(Ctl::Combo12, 1, 8);
-    m.set_check(Ctl::Check13, 3, 1);
-    m.set_text(Ctl::Text11, 1, "-30");
-    m.set_text(Ctl::Text11, 2, "45");
-    m.set_check(Ctl::Check13, 7, 1);
-    m.set_text(Ctl::Text11, 4, "0.5");
-    m.set_check(Ctl::Check13, 8, 1);
-    m.set_text(Ctl::Text11, 5, "15");
-    m.set_check(Ctl::Check1, 0, 1);
-    m.set_option(2, true);
-    m.set_check(Ctl::Check18, 0, 1);
-}
-
 TEST(SettingsText, StartStateGivesTheDocumentedLines) {
     Dialog d;
     std::string text = Settings_text(d.s());
@@ -78,30 +53,25 @@ TEST(SettingsText, RichStateLinesAndRoundTrip) {
     std::vector<std::string> lines = Lines(text);
     ASSERT_EQ(lines.size(), 62u);
     std::vector<std::string> expected = Start_lines();
-    expected[1] = " 1 ";     // Check10(0)
-    expected[2] = " 1 ";     // Check11(0)
-    expected[8] = " 1 ";     // Check11(3)
-    expected[11] = " 1 ";    // Check10(5)
-    expected[12] = " 1 ";    // Check11(5)
-    expected[13] = " 3 ";    // Combo11(0)
-    expected[16] = "2.5";    // Text10(1)
-    expected[17] = "10";     // Text10(2)
+    // By index, line number less one. Check10(0, 4, 5) and Check11(0, 1, 2, 4, 5):
+    for (std::size_t i : {1u, 2u, 4u, 6u, 9u, 10u, 11u, 12u}) expected[i] = " 1 ";
+    expected[13] = " 2 ";    // Combo11(0)
+    expected[14] = " 3 ";    // Combo11(1)
+    expected[15] = "7.5";    // Text10(0)
+    expected[18] = "2";      // Text10(3)
     expected[19] = " 255 ";  // Shape1
-    expected[23] = " 1 ";    // Check12(3)
-    expected[29] = " 1 ";    // Check13(1)
-    expected[31] = " 1 ";    // Check13(3)
-    expected[34] = " 1 ";    // Check13(6), ticked with the start angle
-    expected[35] = " 1 ";    // Check13(7)
-    expected[36] = " 1 ";    // Check13(8)
-    expected[41] = " 8 ";    // Combo12(1)
-    expected[43] = "-30";    // Text11(1)
-    expected[44] = "45";     // Text11(2)
-    expected[46] = "0.5";    // Text11(4)
-    expected[47] = "15";     // Text11(5)
-    expected[50] = " 1 ";    // Check1
-    expected[52] = " 1 ";    // Check18
-    expected[55] = "True";   // Option1(2)
-    expected[57] = "False";  // Option1(4)
+    expected[21] = " 1 ";    // Check12(1)
+    // Check13(0) to (9) but (6), and (6) too: the rules tick it with the start angle.
+    for (std::size_t i = 28; i <= 37; ++i) expected[i] = " 1 ";
+    expected[40] = " 4 ";  // Combo12(0)
+    expected[41] = " 8 ";  // Combo12(1)
+    const char* texts[] = {"5", "-30", "300", "1", "1", "15", "3"};
+    for (std::size_t i = 0; i < 7; ++i) expected[42 + i] = texts[i];  // Text11(0) to (6)
+    expected[49] = " 65280 ";                                         // Shape2
+    expected[50] = " 1 ";                                             // Check1
+    expected[52] = " 1 ";                                             // Check18
+    expected[57] = "False";                                           // Option1(4)
+    expected[59] = "True";                                            // Option1(6)
     EXPECT_EQ(lines, expected);
 
     Dialog loaded;
@@ -109,7 +79,8 @@ TEST(SettingsText, RichStateLinesAndRoundTrip) {
     EXPECT_EQ(Settings_text(loaded.s()), text);
     EXPECT_TRUE(loaded.s().Frame[6].enabled);
     EXPECT_TRUE(loaded.s().Shape1.visible);
-    EXPECT_TRUE(loaded.s().Text10[1].enabled);
+    EXPECT_TRUE(loaded.s().Text10[0].enabled);
+    EXPECT_FALSE(loaded.s().Text10[1].enabled);
     EXPECT_FALSE(loaded.s().Check13[11].enabled);
     EXPECT_TRUE(loaded.view.calls.empty());
 }
@@ -164,17 +135,12 @@ TEST(SettingsLoad, StopsSilentlyAtTheFirstBadLine) {
 
     Dialog d;
     Settings_Load_bytes(d.model, Crlf(lines));
-    EXPECT_EQ(d.s().Check10[0].value, 1);
-    EXPECT_EQ(d.s().Combo11[0].selected, 3);
-    EXPECT_EQ(d.s().Text10[2].text, "10");
-    EXPECT_EQ(d.s().Shape1.colour, 0x0000FF);
-    EXPECT_EQ(d.s().Check12[3].value, 1);
-    EXPECT_EQ(d.s().Check13[1].value, 0);
-    EXPECT_EQ(d.s().Check13[3].value, 0);
-    EXPECT_EQ(d.s().Combo12[1].selected, -1);
-    EXPECT_EQ(d.s().Text11[1].text, "");
-    EXPECT_EQ(d.s().Check1.value, 0);
-    EXPECT_TRUE(d.s().Option1[4]);
+    // Lines 2 to 29 are applied, Check13(0) the last of them; Check13(1) and every control
+    // after it keep their start values.
+    std::vector<std::string> expected(lines.begin(), lines.begin() + 29);
+    const std::vector<std::string> start = Start_lines();
+    expected.insert(expected.end(), start.begin() + 29, start.end());
+    EXPECT_EQ(Lines(Settings_text(d.s())), expected);
     EXPECT_TRUE(d.view.calls.empty());
 }
 

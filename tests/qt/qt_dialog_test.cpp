@@ -30,11 +30,13 @@
 #include <vector>
 
 #include "dialog/captions.h"
+#include "support/settings_fixtures.h"
 #include "support/test_support.h"
 
 using orv::qt::MainWindow;
 using orv::test::Crlf;
 using orv::test::Lines;
+using orv::test::Rich_settings;
 using orv::test::WorkingFolder;
 
 namespace {
@@ -275,34 +277,24 @@ void DialogTest::startStateAndNames() {
 }
 
 void DialogTest::savedConditionsAreShown() {
-    // Elliptical arcs as the output kind, the base point fixed at the top left.
-    std::vector<std::string> lines{"orvalinder"};
-    for (int i = 0; i < 12; ++i) lines.push_back(i == 0 ? " 1 " : " 0 ");
-    lines.insert(lines.end(), {"-1 ", "-1 ", "", "", "", "", " 16777215 "});
-    for (int i = 0; i < 8; ++i) lines.push_back(i == 3 ? " 1 " : " 0 ");
-    for (int i = 0; i < 12; ++i) lines.push_back(i == 3 || i == 6 ? " 1 " : " 0 ");
-    lines.insert(lines.end(), {"-1 ", "-1 ", "", "-45", "90", "", "", "", "", " 255 "});
-    lines.insert(lines.end(), {" 1 ", " 0 ", " 0 "});
-    for (int i = 0; i < 9; ++i) lines.push_back(i == 6 ? "True" : "False");
-    QCOMPARE(lines.size(), std::size_t{62});
-
+    // Arcs as the output kind with their conditions, the base point fixed at the top left.
     WorkingFolder folder;
-    folder.write("orvalinder.dat", Crlf(lines));
+    folder.write("orvalinder.dat", Rich_settings());
     MainWindow w;
     w.start();
     QVERIFY(Find<QCheckBox>(w, "Check10_0")->isChecked());
     QVERIFY(Find<QCheckBox>(w, "Check11_0")->isEnabled());
-    QVERIFY(Find<QCheckBox>(w, "Check12_3")->isChecked());
+    QVERIFY(Find<QCheckBox>(w, "Check12_1")->isChecked());
     QVERIFY(Find<QCheckBox>(w, "Check13_7")->isEnabled());
     QVERIFY(!Find<QCheckBox>(w, "Check13_11")->isEnabled());
     QVERIFY(Find<QCheckBox>(w, "Check13_3")->isChecked());
-    QCOMPARE(Find<QLineEdit>(w, "Text11_1")->text(), QStringLiteral("-45"));
-    QCOMPARE(Find<QLineEdit>(w, "Text11_2")->text(), QStringLiteral("90"));
+    QCOMPARE(Find<QLineEdit>(w, "Text11_1")->text(), QStringLiteral("-30"));
+    QCOMPARE(Find<QLineEdit>(w, "Text11_2")->text(), QStringLiteral("300"));
     QVERIFY(Find<QLineEdit>(w, "Text11_2")->isEnabled());
     QVERIFY(Find<QGroupBox>(w, "Frame7")->isEnabled());
     QVERIFY(Find<QRadioButton>(w, "Option1_6")->isChecked());
     QVERIFY(!Find<QRadioButton>(w, "Option1_4")->isChecked());
-    QCOMPARE(Find<QWidget>(w, "Shape2")->property("colour").value<QColor>(), QColor(255, 0, 0));
+    QCOMPARE(Find<QWidget>(w, "Shape2")->property("colour").value<QColor>(), QColor(0, 255, 0));
 }
 
 void DialogTest::savedMultipleCircleModeAsksFirst() {
