@@ -359,6 +359,34 @@ TEST(HeadlessRun, EverySelectionKindIntoEveryOutputKind) {
                kEllipseBack,
                kEllipticalArcBack,
                kSolidBack})},
+        // A greyed box (2) only comes from a settings file; the dimension attribute counts
+        // with any value but 0.
+        {"point to point with the dimension attribute greyed",
+         [](DialogModel& d) {
+             d.set_check(Ctl::Check10, 4, 1);
+             d.set_check(Ctl::Check12, 4, 1);
+             d.set_check(Ctl::Check13, 11, 2);
+         },
+         join({{"ly2", "pn7", "z3", "pt 3 4"},
+               kCircleBack,
+               kArcBack,
+               kEllipseBack,
+               kEllipticalArcBack,
+               kSolidBack})},
+        // "元図形を残す" greyed keeps the converted elements too, as ticked does.
+        {"arc to arc with the sources kept by a greyed box",
+         [](DialogModel& d) {
+             d.set_check(Ctl::Check10, 1, 1);
+             d.set_check(Ctl::Check12, 1, 1);
+             d.set_check(Ctl::Check18, 0, 2);
+         },
+         join({{"ly2", "lc3", "lt2", "lw1", "ci 0 0 8 30 120 1 0"},
+               kCircleBack,
+               kArcBack,
+               kEllipseBack,
+               kEllipticalArcBack,
+               kPointBack,
+               kSolidBack})},
         {"solid circle found by its solid colour to a solid circle",
          [](DialogModel& d) {
              d.set_check(Ctl::Check10, 5, 1);

@@ -2,11 +2,16 @@
 // the multiple-circle confirmation and the values the model refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialog/captions.h"
 #include "dialog/model.h"
+#include "dialog/view.h"
 #include "support/test_support.h"
 
 namespace orv {
@@ -482,15 +487,155 @@ TEST(RunDisplay, MessageWindowIsShownPaintedAndHidden) {
     EXPECT_EQ(d.view.paints, 1);
     d.model.hide_message_window();
     EXPECT_FALSE(d.s().Mes_Window.visible);
+}
 
-    d.model.set_progress_max(5);
-    d.model.set_progress_value(2);
-    d.model.set_progress_visible(true);
-    d.model.set_text1("12");
-    EXPECT_EQ(d.s().ProgressBar1.max, 5);
-    EXPECT_EQ(d.s().ProgressBar1.value, 2);
-    EXPECT_TRUE(d.s().ProgressBar1.visible);
-    EXPECT_EQ(d.s().Text1.text, "12");
+// Every binding can show the bar as the model holds it: a maximum above the minimum of 0 (an
+// empty file, a run without circles), a value between 0 and the maximum.
+TEST(RunDisplay, TheProgressBarStaysWithinItsRange) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<char, std::int32_t>> steps;  // 'm' maximum, 'v' value
+        std::int32_t max, value;
+    } rows[] = {
+        {"a line of five", {{'m', 5}, {'v', 2}}, 5, 2},
+        {"an empty file", {{'m', 0}, {'v', 0}}, 1, 0},
+        {"a negative count", {{'m', -3}}, 1, 0},
+        {"a value past the maximum", {{'m', 5}, {'v', 9}}, 5, 5},
+        {"a negative value", {{'m', 5}, {'v', -1}}, 5, 0},
+        {"the selection passes after reading", {{'m', 40}, {'v', 40}, {'m', 5}}, 5, 5},
+        {"and the first pass", {{'m', 40}, {'v', 40}, {'m', 5}, {'v', 0}}, 5, 0},
+    };
+    for (const auto& row : rows) {
+        Dialog d;
+        for (const auto& [what, number] : row.steps) {
+            if (what == 'm') d.model.set_progress_max(number);
+            if (what == 'v') d.model.set_progress_value(number);
+        }
+        EXPECT_EQ(d.s().ProgressBar1.max, row.max) << row.name;
+        EXPECT_EQ(d.s().ProgressBar1.value, row.value) << row.name;
+    }
+}
+
+// A click gives a box the next value whatever binding reports it; a greyed box (2, from a
+// settings file) becomes ticked, and the click runs the box's rule as any change does.
+TEST(Click, ACheckBoxClickTicksUnticksAndTicksAGreyedBox) {
+    const struct {
+        int before;
+        int after;
+    } rows[] = {{0, 1}, {1, 0}, {2, 1}};
+    for (const auto& row : rows) {
+        Dialog d;
+        ASSERT_TRUE(d.model.set_check(Ctl::Check10, 2, row.before));
+        EXPECT_TRUE(d.model.click_check(Ctl::Check10, 2));
+        EXPECT_EQ(d.s().Check10[2].value, row.after) << row.before;
+        // Ticked selection kinds make the selection conditions usable, and only they.
+        EXPECT_EQ(enabled(d.s().Check11), row.after == 1 ? "111110" : "000000") << row.before;
+    }
+    Dialog greyed;
+    ASSERT_TRUE(greyed.model.set_check(Ctl::Check12, 0, 2));
+    EXPECT_EQ(enabled(greyed.s().Check13), "000000000000");
+    greyed.model.click_check(Ctl::Check12, 0);
+    EXPECT_EQ(greyed.s().Check12[0].value, 1);
+    EXPECT_EQ(enabled(greyed.s().Check13), "111011000110");  // the circle's row
+
+    Dialog none;
+    EXPECT_FALSE(none.model.click_check(Ctl::Combo11, 0));
+    EXPECT_FALSE(none.model.click_check(Ctl::Check13, 12));
+    EXPECT_TRUE(none.view.changes.empty());
+}
+
+// Each value field of the output frame belongs to one condition box, and the box's rule and the
+// binding's labels both go through the one table.
+TEST(Tables, EachOutputFieldBelongsToOneConditionBox) {
+    const std::pair<int, int> field_to_box[] = {{0, 2}, {1, 3}, {2, 6}, {3, 4},
+                                                {4, 7}, {5, 8}, {6, 9}, {7, 10}};
+    for (const auto& [field, box] : field_to_box) {
+        EXPECT_EQ(Check13_of_field(field), box) << field;
+        // Unticking the box disables its field.
+        Dialog d;
+        d.tick(Ctl::Check12, 1);
+        d.tick(Ctl::Check13, box);
+        EXPECT_TRUE(d.s().Text11[static_cast<std::size_t>(field)].enabled) << field;
+        d.untick(Ctl::Check13, box);
+        EXPECT_FALSE(d.s().Text11[static_cast<std::size_t>(field)].enabled) << field;
+    }
+    EXPECT_EQ(Check13_of_field(8), -1);
+    EXPECT_EQ(Check13_of_field(-1), -1);
+}
+
+// Tab reaches every control that takes the focus exactly once: each box, list, value field,
+// option button and button of the design.
+TEST(Tables, TabReachesEveryControlOnce) {
+    std::vector<ControlId> expected;
+    auto add = [&](Ctl ctl, int count) {
+        for (int i = 0; i < count; ++i) expected.push_back({ctl, i});
+    };
+    add(Ctl::Check1, 1);
+    add(Ctl::Check10, 6);
+    add(Ctl::Check11, 6);
+    add(Ctl::Check12, 8);
+    add(Ctl::Check13, 12);
+    add(Ctl::Check17, 1);
+    add(Ctl::Check18, 1);
+    add(Ctl::Combo11, 2);
+    add(Ctl::Combo12, 2);
+    add(Ctl::Text10, 4);
+    add(Ctl::Text11, 8);
+    add(Ctl::Option1, 9);
+    for (Ctl c : {Ctl::Command1, Ctl::Command2, Ctl::Command3, Ctl::Command4}) add(c, 1);
+    for (const ControlId& control : expected) {
+        const auto times = std::count(kTabOrder.begin(), kTabOrder.end(), control);
+        EXPECT_EQ(times, 1) << test::Control_name(control);
+    }
+    EXPECT_EQ(kTabOrder.size(), expected.size());
+}
+
+// The order itself, control by control: the selection frame, each condition box before its
+// control; the output frame likewise, its left column then its right; the base point row by
+// row from the top; the two modes; the two buttons.
+TEST(Tables, TheTabOrderControlByControl) {
+    const char* const order[] = {
+        "Check10(0)", "Check10(1)",  "Check10(2)", "Check10(3)",  "Check10(4)", "Check10(5)",
+        "Check11(0)", "Combo11(0)",  "Check11(1)", "Combo11(1)",  "Check11(2)", "Text10(0)",
+        "Check11(3)", "Text10(1)",   "Text10(2)",  "Check11(4)",  "Text10(3)",  "Check11(5)",
+        "Command3",   "Check12(0)",  "Check12(1)", "Check12(2)",  "Check12(3)", "Check12(4)",
+        "Check12(5)", "Check12(6)",  "Check12(7)", "Check13(0)",  "Combo12(0)", "Check13(1)",
+        "Combo12(1)", "Check13(2)",  "Text11(0)",  "Check13(3)",  "Text11(1)",  "Check13(6)",
+        "Text11(2)",  "Check13(4)",  "Text11(3)",  "Check13(7)",  "Text11(4)",  "Check13(8)",
+        "Text11(5)",  "Check13(9)",  "Text11(6)",  "Check13(10)", "Text11(7)",  "Check13(5)",
+        "Command4",   "Check13(11)", "Check1",     "Option1(6)",  "Option1(7)", "Option1(8)",
+        "Option1(3)", "Option1(4)",  "Option1(5)", "Option1(0)",  "Option1(1)", "Option1(2)",
+        "Check17",    "Check18",     "Command1",   "Command2"};
+    std::vector<std::string> names;
+    for (const ControlId& control : kTabOrder) names.push_back(test::Control_name(control));
+    EXPECT_EQ(names, std::vector<std::string>(std::begin(order), std::end(order)));
+    EXPECT_EQ(First_option_in_tab_order(), 6);
+}
+
+// An arrow key moves the selected base point to its neighbour on the 3 x 3 grid, and nowhere
+// past the edge.
+TEST(Tables, ArrowKeysMoveOverTheBasePointGrid) {
+    const struct {
+        int from, right, up, to;
+    } rows[] = {
+        {4, 1, 0, 5},  {4, -1, 0, 3}, {4, 0, 1, 7}, {4, 0, -1, 1}, {0, -1, 0, -1}, {0, 0, -1, -1},
+        {2, 1, 0, -1}, {8, 0, 1, -1}, {6, 1, 0, 7}, {3, 0, 1, 6},  {9, 0, 0, -1},  {-1, 1, 0, -1},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Option1_neighbour(row.from, row.right, row.up), row.to)
+            << row.from << " " << row.right << " " << row.up;
+}
+
+// The text of a message box as every platform shows it: the text, then the decoded file line;
+// CR LF, and a CR or LF alone, as the platform ends its lines.
+TEST(Messages, TheTextOfAMessageBoxWithThePlatformsLineEnds) {
+    const Message m{"想定以外のデータが含まれています。\r\nbad\rline\n", "ignored bytes"};
+    EXPECT_EQ(Message_text(m, "ソ x", LineEnd::Lf),
+              "想定以外のデータが含まれています。\nbad\nline\nソ x");
+    EXPECT_EQ(Message_text(m, "ソ x", LineEnd::CrLf),
+              "想定以外のデータが含まれています。\r\nbad\r\nline\r\nソ x");
+    EXPECT_EQ(Message_text({"a\r\n\r\nb", ""}, "", LineEnd::Lf), "a\n\nb");
+    EXPECT_EQ(Message_text({"", ""}, "line", LineEnd::CrLf), "line");
 }
 
 TEST(Captions, ListTextsKeepTheirBlanks) {

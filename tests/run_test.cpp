@@ -9,6 +9,7 @@
 
 #include "core/conversions.h"
 #include "dialog/model.h"
+#include "support/state_snapshot.h"
 #include "support/test_support.h"
 
 namespace orv {
@@ -28,15 +29,25 @@ struct Tool {
     orv::Run run{dialog};
 };
 
-TEST(Run, StartUpPreparesTheStateAndKeepsTheStartStateWithoutSettings) {
+// Start-up without a settings file leaves the dialog in its start state and asks nothing of
+// the window; the run after it draws solids with their angles in radians, as the host reads them.
+TEST(Run, StartUpKeepsTheStartStateAndPreparesTheRun) {
     WorkingFolder folder;
+    folder.write("jwc_temp.txt", Crlf({"#", "ci 0 0 5 30 120 1 0"}));
     Tool t;
+    const std::string start_state = test::Snapshot(t.dialog.state());
     t.run.Start_up();
-    EXPECT_EQ(t.run.state().Pi_Value, 4 * std::atan(1.0));
-    EXPECT_EQ(t.run.state().En_List.n(), 0);
-    EXPECT_EQ(t.run.state().Work_Path, "");
     EXPECT_TRUE(t.view.calls.empty());
-    EXPECT_EQ(t.dialog.state().Check10[0].value, 0);
+    EXPECT_EQ(test::Snapshot(t.dialog.state()), start_state);
+
+    // Arcs to arcs with a solid: the solid's tilt, start and sweep in radians.
+    t.dialog.set_check(Ctl::Check10, 1, 1);
+    t.dialog.set_check(Ctl::Check12, 1, 1);
+    t.dialog.set_check(Ctl::Check13, 5, 1);
+    ASSERT_EQ(t.run.Execute(), RunOutcome::Completed);
+    const std::vector<std::string> lines = Lines(folder.read("temp.txt"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "sc 0 0 5 1 0 0.523598775598299 1.5707963267949 5");
 }
 
 TEST(Run, RefusedConditionsShowOneMessageAndWriteNothingUntilCorrected) {
@@ -45,8 +56,9 @@ TEST(Run, RefusedConditionsShowOneMessageAndWriteNothingUntilCorrected) {
     Tool t;
     t.run.Start_up();
     EXPECT_EQ(t.run.Execute(), RunOutcome::Refused);
-    ASSERT_EQ(t.view.messages.size(), 1u);
-    EXPECT_EQ(t.view.messages[0].text, "条件が選択されていません。");
+    // The focus goes to the control at fault before the box is shown.
+    EXPECT_EQ(t.view.calls,
+              (std::vector<std::string>{"focus Check10(0)", "message 条件が選択されていません。"}));
     EXPECT_EQ(t.view.count("close"), 0);
     EXPECT_FALSE(folder.exists("temp.txt"));
     EXPECT_FALSE(folder.exists("orvalinder.dat"));
@@ -154,18 +166,6 @@ TEST(Run, TheCountStandsAtTheOffendingLineBeforeTheMessage) {
     EXPECT_EQ(view.shown, (std::vector<std::string>{"Text1 3, bar 5 of 6"}));
 }
 
-TEST(Run, MissingInterfaceFileIsAFileErrorNamingTheFile) {
-    WorkingFolder folder;
-    Tool t;
-    t.run.Start_up();
-    t.dialog.set_check(Ctl::Check10, 0, 1);
-    EXPECT_EQ(t.run.Execute(), RunOutcome::FileError);
-    ASSERT_EQ(t.view.messages.size(), 1u);
-    EXPECT_NE(t.view.messages[0].text.find("jwc_temp.txt"), std::string::npos);
-    EXPECT_FALSE(folder.exists("temp.txt"));
-    EXPECT_FALSE(folder.exists("orvalinder.dat"));
-}
-
 TEST(Run, ReductionModeSkipsValidationAndKeepsTheOtherFigures) {
     WorkingFolder folder;
     folder.write("jwc_temp.txt", Crlf({"#", "ly1", "lc2", "lt1", "ci 0 0 5", "ci 0 0 8",
@@ -202,31 +202,78 @@ TEST(Run, BasePointIsTakenOnlyWhenFixingIsTicked) {
     EXPECT_EQ(t.run.base_point(), 8);
 }
 
-TEST(Run, ResultThatCannotBeWrittenSavesNoSettings) {
-    WorkingFolder folder;
-    folder.write("jwc_temp.txt", kInterface);
-    std::filesystem::create_directory(folder.path() / "temp.txt");
-    Tool t;
-    t.run.Start_up();
-    t.dialog.set_check(Ctl::Check10, 0, 1);
-    EXPECT_EQ(t.run.Execute(), RunOutcome::FileError);
-    ASSERT_EQ(t.view.messages.size(), 1u);
-    EXPECT_NE(t.view.messages[0].text.find("temp.txt"), std::string::npos);
-    EXPECT_FALSE(folder.exists("orvalinder.dat"));
-    EXPECT_FALSE(folder.exists("temp.txt.tmp"));
+// What the run adds to the messages and files of a file that cannot be read or written (the
+// end-to-end table of the headless runner has the messages in full): its outcome, one message
+// box naming the file, the window unloaded, and which of the two files it wrote.
+TEST(Run, AFileThatCannotBeReadOrWrittenEndsTheRunWithOneMessage) {
+    const struct {
+        const char* name;
+        const char* in_the_way;  // a folder of this name; nullptr: no interface file
+        RunOutcome outcome;
+        const char* named;
+        bool result_written;
+    } rows[] = {
+        {"no interface file", nullptr, RunOutcome::FileError, "jwc_temp.txt", false},
+        {"the result", "temp.txt", RunOutcome::FileError, "temp.txt", false},
+        {"the settings", "orvalinder.dat", RunOutcome::SettingsNotSaved, "orvalinder.dat", true},
+    };
+    for (const auto& row : rows) {
+        WorkingFolder folder;
+        if (row.in_the_way) {
+            folder.write("jwc_temp.txt", kInterface);
+            std::filesystem::create_directory(folder.path() / row.in_the_way);
+        }
+        Tool t;
+        t.run.Start_up();
+        t.dialog.set_check(Ctl::Check10, 0, 1);
+        EXPECT_EQ(t.run.Execute(), row.outcome) << row.name;
+        ASSERT_EQ(t.view.messages.size(), 1u) << row.name;
+        EXPECT_NE(t.view.messages[0].text.find(row.named), std::string::npos) << row.name;
+        EXPECT_EQ(t.view.count("close"), 1) << row.name;
+        EXPECT_EQ(std::filesystem::is_regular_file(folder.path() / "temp.txt"), row.result_written)
+            << row.name;
+        EXPECT_FALSE(std::filesystem::is_regular_file(folder.path() / "orvalinder.dat"))
+            << row.name;
+    }
 }
 
-TEST(Run, SettingsThatCannotBeWrittenKeepTheResultAndSaySo) {
-    WorkingFolder folder;
-    folder.write("jwc_temp.txt", kInterface);
-    std::filesystem::create_directory(folder.path() / "orvalinder.dat");
-    Tool t;
-    t.run.Start_up();
-    t.dialog.set_check(Ctl::Check10, 0, 1);
-    EXPECT_EQ(t.run.Execute(), RunOutcome::SettingsNotSaved);
-    ASSERT_EQ(t.view.messages.size(), 1u);
-    EXPECT_NE(t.view.messages[0].text.find("orvalinder.dat"), std::string::npos);
-    EXPECT_EQ(Lines(folder.read("temp.txt")).front(), "hd");
+// The bar during the conversion: its maximum 5, and before each pass the code of its kind;
+// a kind not ticked leaves the bar as it was.
+TEST(Run, TheProgressBarShowsTheKindOfEachSelectionPass) {
+    // The bar as it stands whenever the run paints, once reading is done.
+    struct BarView : RecordingView {
+        const DialogModel* dialog = nullptr;
+        std::vector<std::pair<std::int32_t, std::int32_t>> painted;  // maximum, value
+        void paint_now() override {
+            RecordingView::paint_now();
+            const ProgressBar& bar = dialog->state().ProgressBar1;
+            if (bar.max == 5) painted.emplace_back(bar.max, bar.value);
+        }
+    };
+    const struct {
+        std::vector<int> kinds;
+        std::vector<std::int32_t> values;
+    } rows[] = {
+        {{2, 5}, {2, 5}},
+        {{0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5}},
+        {{4}, {4}},
+        {{0}, {0}},
+    };
+    for (const auto& row : rows) {
+        WorkingFolder folder;
+        folder.write("jwc_temp.txt", kInterface);
+        BarView view;
+        DialogModel dialog{view};
+        view.dialog = &dialog;
+        orv::Run run{dialog};
+        run.Start_up();
+        for (int kind : row.kinds) dialog.set_check(Ctl::Check10, kind, 1);
+        ASSERT_EQ(run.Execute(), RunOutcome::Completed);
+        std::vector<std::int32_t> values;
+        for (const auto& [max, value] : view.painted) values.push_back(value);
+        EXPECT_EQ(values, row.values);
+        EXPECT_TRUE(dialog.state().ProgressBar1.visible);
+    }
 }
 
 }  // namespace

@@ -179,6 +179,7 @@ class DialogTest : public QObject {
     void basePointIsOneGroupOfRadioButtons();
     void assistiveToggleOfABoxIsAClick();
     void confirmationKeepsItsParagraphsWhole();
+    void tabOrderIsTheDialogsTable();
 };
 
 void DialogTest::startStateAndNames() {
@@ -749,6 +750,32 @@ void DialogTest::confirmationKeepsItsParagraphsWhole() {
     Click_box(w, "Check17");
     QCOMPARE(answerer.boxes.size(), std::size_t{1});
     QVERIFY(answerer.boxes[0].text.startsWith(Utf8("【多重円を単円に変換】")));
+}
+
+// The widgets stand in the focus chain in the order of the dialog's Tab table, control by
+// control (which of the base-point buttons is a Tab stop is the group's own matter).
+void DialogTest::tabOrderIsTheDialogsTable() {
+    Session s;
+    MainWindow& w = *s.window;
+    auto object_name = [](const orv::ControlId& c) {
+        const std::string name = orv::test::Control_name(c);
+        const auto open = name.find('(');
+        if (open == std::string::npos) return QString::fromStdString(name);
+        return QString::fromStdString(name.substr(0, open)) + QLatin1Char('_') +
+               QString::number(c.index);
+    };
+    QStringList expected;
+    for (const orv::ControlId& control : orv::kTabOrder) expected.push_back(object_name(control));
+    QStringList chain;
+    QWidget* first = Find<QWidget>(w, "Check10_0");
+    chain.push_back(first->objectName());
+    for (QWidget* at = first->nextInFocusChain(); at != first; at = at->nextInFocusChain()) {
+        if (at->window() == &w && expected.contains(at->objectName()) &&
+            !chain.contains(at->objectName())) {
+            chain.push_back(at->objectName());
+        }
+    }
+    QCOMPARE(chain, expected);
 }
 
 QTEST_MAIN(DialogTest)
