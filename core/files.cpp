@@ -593,6 +593,18 @@ bool ReplacingFile::write_out(const char* data, std::size_t size) {
 
 namespace {
 
+// Moves from to to where no entry stands under to; false where one does, or where the system
+// or the file system cannot move without replacing.
+bool rename_without_replacing(const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
+#else
+    (void)from;
+    (void)to;
+    return false;
+#endif
+}
+
 // Removes the new files of target's pattern whose process has ended.
 void remove_stale(const std::string& target) {
     const std::string folder = folder_of(target);
@@ -688,6 +700,18 @@ bool ReplacingFile::write_out(const char* data, std::size_t size) {
 
 namespace {
 
+// Moves from to to where no entry stands under to; false where one does, or where the system
+// or the file system cannot move without replacing.
+bool rename_without_replacing(const char* from, const char* to) {
+#ifdef RENAME_NOREPLACE
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
+#else
+    (void)from;
+    (void)to;
+    return false;
+#endif
+}
+
 // Removes the new files of target's pattern whose process has ended. Only regular files go:
 // a killed run leaves nothing else, and a link or a folder of such a name is no run's.
 void remove_stale(const std::string& target) {
@@ -761,8 +785,27 @@ bool ReplacingFile::commit() {
     if (::lstat(temp_path_.c_str(), &st) != 0 || static_cast<std::uint64_t>(st.st_dev) != device_ ||
         static_cast<std::uint64_t>(st.st_ino) != inode_)
         return fail(kTempTaken);
-    if (::rename(temp_path_.c_str(), path_.c_str()) != 0) return fail(errno);
+    // Renaming a new file over an existing one makes ext4 (with its default auto_da_alloc)
+    // write the new file's data to the disk before the rename returns: on a large result a
+    // good part of the run, on every run after the first. So an old file under the target's
+    // name is moved aside first, to a new name of this run's pattern that no entry has (a run
+    // killed meanwhile leaves it for the next run's open() to remove); the new file then takes
+    // the free name, which writes nothing; and the old file goes last. Should the new file not
+    // take the name, the old one is moved back. Where the file system cannot move without
+    // replacing, the new file is renamed over the old one as before.
+    std::string aside;
+    struct stat old {};
+    if (::lstat(path_.c_str(), &old) == 0) {
+        aside = temp_name(path_, this_process());
+        if (!rename_without_replacing(path_.c_str(), aside.c_str())) aside.clear();
+    }
+    if (::rename(temp_path_.c_str(), path_.c_str()) != 0) {
+        const int err = errno;
+        if (!aside.empty()) rename_without_replacing(aside.c_str(), path_.c_str());
+        return fail(err);
+    }
     created_ = false;
+    if (!aside.empty()) ::unlink(aside.c_str());
     return true;
 }
 

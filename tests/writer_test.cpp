@@ -363,7 +363,12 @@ TEST(Writer, WritesTemp_txtAndReplacesAnEarlierOne) {
     WriteResult r = Temp_text_Write(s.rs, 0, 0);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(folder.read("temp.txt"), Result_text(s.rs, 0, 0));
-    EXPECT_FALSE(folder.exists("temp.txt.tmp"));
+    // The earlier result is moved aside before the new one takes its name, and then removed:
+    // the folder holds the new result alone.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"temp.txt"});
 }
 
 // More than the writer's buffer of a few MB: the text reaches the file in order.
