@@ -5,17 +5,21 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPointer>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -44,7 +48,129 @@ QString Message_text(const Message& m) {
 
 }  // namespace
 
-// The drawing itself.
+// Paints the paint list of a preview into an image on a thread of its own, so that a drawing
+// of a million figures never holds up the dialog: the newest request wins, an older one is
+// abandoned between primitives, and the canvas shows the latest image until a newer one comes.
+class Renderer {
+  public:
+    struct Job {
+        std::shared_ptr<const preview::Preview> preview;
+        preview::View view;
+        preview::Background background = preview::Background::White;
+        qreal pixel_ratio = 1;
+        std::uint64_t number = 0;
+    };
+    struct Done {
+        QImage image;
+        preview::View view;
+        std::uint64_t number = 0;
+    };
+
+    explicit Renderer(std::function<void()> ready)
+        : ready_(std::move(ready)), thread_([this] { run(); }) {}
+    ~Renderer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void request(Job job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job.number = ++requested_;
+            pending_ = std::move(job);
+        }
+        wake_.notify_all();
+    }
+    std::uint64_t requested() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return requested_;
+    }
+    Done latest() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return done_;
+    }
+
+  private:
+    bool newer(std::uint64_t number) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return stop_ || requested_ != number;
+    }
+    void run() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return stop_ || pending_.has_value(); });
+                if (stop_) return;
+                job = std::move(*pending_);
+                pending_.reset();
+            }
+            Done done{render(job), job.view, job.number};
+            if (done.image.isNull()) continue;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (done.number < done_.number) continue;
+                done_ = std::move(done);
+            }
+            ready_();
+        }
+    }
+    QImage render(const Job& job) {
+        const preview::Palette palette = preview::Palette_of(job.background);
+        const preview::PaintList list =
+            preview::Make_paint_list(*job.preview, job.view, job.background);
+        QImage image(QSize(job.view.width, job.view.height) * job.pixel_ratio,
+                     QImage::Format_RGB32);
+        image.setDevicePixelRatio(job.pixel_ratio);
+        image.fill(Colour_of(palette.background));
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        std::vector<QPointF> line;
+        for (std::size_t n = 0; n < list.items.size(); ++n) {
+            if (n % 4096 == 4095 && newer(job.number)) return {};
+            const preview::Primitive& item = list.items[n];
+            const preview::PixelPoint* pts = list.points.data() + item.first;
+            const QColor colour = Colour_of(item.colour);
+            if (item.stroke == preview::Stroke::Dot) {
+                painter.fillRect(QRectF(pts[0].x - item.width / 2, pts[0].y - item.width / 2,
+                                        item.width, item.width),
+                                 colour);
+                continue;
+            }
+            line.clear();
+            for (std::uint32_t i = 0; i < item.count; ++i) line.emplace_back(pts[i].x, pts[i].y);
+            if (item.stroke == preview::Stroke::Filled) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(colour);
+                painter.drawPolygon(line.data(), static_cast<int>(line.size()));
+            } else {
+                painter.setPen(
+                    QPen(colour, item.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawPolyline(line.data(), static_cast<int>(line.size()));
+            }
+        }
+        return image;
+    }
+
+    std::function<void()> ready_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::optional<Job> pending_;
+    std::uint64_t requested_ = 0;
+    Done done_;
+    bool stop_ = false;
+    std::thread thread_;  // last: it starts when everything else is ready
+};
+
+// The drawing itself: the latest image, moved and scaled to the view as it now stands until the
+// image of that view comes.
 class PreviewCanvas : public QWidget {
   public:
     PreviewCanvas() {
@@ -52,32 +178,42 @@ class PreviewCanvas : public QWidget {
         setMinimumSize(360, 300);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setMouseTracking(false);
         setCursor(Qt::OpenHandCursor);
+        renderer_ = std::make_unique<Renderer>([this] {
+            QMetaObject::invokeMethod(
+                this, [this] { take_image(); }, Qt::QueuedConnection);
+        });
     }
+    ~PreviewCanvas() override { renderer_.reset(); }
+    PreviewCanvas(const PreviewCanvas&) = delete;
+    PreviewCanvas& operator=(const PreviewCanvas&) = delete;
 
     void show_preview(std::shared_ptr<const preview::Preview> p) {
         const bool first = !preview_ || preview_->outcome != preview::Outcome::Figures;
         preview_ = std::move(p);
         // The view stays as the user left it while the conditions change; the first drawing
         // is fitted.
-        if (first && preview_ && preview_->outcome == preview::Outcome::Figures) fit();
-        stale_ = true;
-        update();
+        if (first && preview_ && preview_->outcome == preview::Outcome::Figures) {
+            fit();
+        } else {
+            render();
+        }
     }
     void set_background(preview::Background b) {
         background_ = b;
-        stale_ = true;
-        update();
+        render();
     }
     void fit() {
         view_ =
             preview::View::Fit(preview_ ? preview_->bounds : preview::Bounds{}, width(), height());
         fitted_ = true;
-        stale_ = true;
-        update();
+        render();
     }
-    const preview::View& view() const { return view_; }
+    // Whether what is painted is the image of the preview and the view as they stand.
+    bool current() const {
+        return !preview_ || preview_->outcome != preview::Outcome::Figures ||
+               (image_number_ != 0 && image_number_ == renderer_->requested());
+    }
 
   protected:
     void resizeEvent(QResizeEvent*) override {
@@ -85,7 +221,7 @@ class PreviewCanvas : public QWidget {
             fit();
         } else {
             view_.resize(width(), height());
-            stale_ = true;
+            render();
         }
     }
 
@@ -101,37 +237,16 @@ class PreviewCanvas : public QWidget {
                              note);
             return;
         }
-        if (stale_) rebuild();
-        painter.setRenderHint(QPainter::Antialiasing);
+        if (image_.isNull()) return;
+        // The image's drawing point (x, y) stands at the view's pixel of (x, y).
+        const double k = view_.scale / image_view_.scale;
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.translate(drag_);
-        std::vector<QPointF> line;
-        for (const preview::Primitive& item : list_.items) {
-            const preview::PixelPoint* pts = list_.points.data() + item.first;
-            const QColor colour = Colour_of(item.colour);
-            switch (item.stroke) {
-                case preview::Stroke::Dot:
-                    painter.fillRect(QRectF(pts[0].x - item.width / 2, pts[0].y - item.width / 2,
-                                            item.width, item.width),
-                                     colour);
-                    break;
-                case preview::Stroke::Polyline:
-                case preview::Stroke::Filled:
-                    line.clear();
-                    for (std::uint32_t i = 0; i < item.count; ++i)
-                        line.emplace_back(pts[i].x, pts[i].y);
-                    if (item.stroke == preview::Stroke::Filled) {
-                        painter.setPen(Qt::NoPen);
-                        painter.setBrush(colour);
-                        painter.drawPolygon(line.data(), static_cast<int>(line.size()));
-                    } else {
-                        painter.setPen(
-                            QPen(colour, item.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                        painter.setBrush(Qt::NoBrush);
-                        painter.drawPolyline(line.data(), static_cast<int>(line.size()));
-                    }
-                    break;
-            }
-        }
+        painter.translate(view_.width / 2.0 + (image_view_.cx - view_.cx) * view_.scale,
+                          view_.height / 2.0 - (image_view_.cy - view_.cy) * view_.scale);
+        painter.scale(k, k);
+        painter.translate(-image_view_.width / 2.0, -image_view_.height / 2.0);
+        painter.drawImage(QPointF(0, 0), image_);
     }
 
     void wheelEvent(QWheelEvent* event) override {
@@ -140,8 +255,7 @@ class PreviewCanvas : public QWidget {
         const QPointF at = event->position();
         view_.zoom_about(at.x(), at.y(), std::pow(1.25, steps));
         fitted_ = false;
-        stale_ = true;
-        update();
+        render();
         event->accept();
     }
     void mousePressEvent(QMouseEvent* event) override {
@@ -152,7 +266,7 @@ class PreviewCanvas : public QWidget {
     }
     void mouseMoveEvent(QMouseEvent* event) override {
         if (!dragging_) return;
-        // While dragging, what is painted moves as it is; the list is made anew on release.
+        // While dragging, the image moves as it is; the drawing is painted anew on release.
         drag_ = event->position() - press_;
         update();
     }
@@ -161,34 +275,47 @@ class PreviewCanvas : public QWidget {
         dragging_ = false;
         const QPointF moved = event->position() - press_;
         drag_ = {};
+        setCursor(Qt::OpenHandCursor);
         if (moved.x() != 0 || moved.y() != 0) {
             view_.pan(moved.x(), moved.y());
             fitted_ = false;
-            stale_ = true;
+            render();
+        } else {
+            update();
         }
-        setCursor(Qt::OpenHandCursor);
-        update();
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) fit();
     }
 
   private:
-    void rebuild() {
+    void render() {
         view_.resize(width(), height());
-        list_ = preview::Make_paint_list(*preview_, view_, background_);
-        stale_ = false;
+        if (preview_ && preview_->outcome == preview::Outcome::Figures) {
+            renderer_->request({preview_, view_, background_, devicePixelRatioF(), 0});
+        }
+        update();
+    }
+    void take_image() {
+        Renderer::Done done = renderer_->latest();
+        if (done.number <= image_number_) return;
+        image_ = std::move(done.image);
+        image_view_ = done.view;
+        image_number_ = done.number;
+        update();
     }
 
     std::shared_ptr<const preview::Preview> preview_;
     preview::View view_;
-    preview::PaintList list_;
     preview::Background background_ = preview::Background::White;
-    bool stale_ = true;
+    QImage image_;
+    preview::View image_view_;
+    std::uint64_t image_number_ = 0;
     bool fitted_ = true;
     bool dragging_ = false;
     QPointF press_;
     QPointF drag_;
+    std::unique_ptr<Renderer> renderer_;  // last: it calls back into the canvas
 };
 
 PreviewPane::PreviewPane(const DialogModel& model, std::string work_path) : model_(model) {
@@ -241,6 +368,10 @@ void PreviewPane::conditions_changed() {
         ++requested_;
         worker_->request(model_.state());
     });
+}
+
+bool PreviewPane::settled() const {
+    return !asking_ && shown_number_ > 0 && shown_number_ == requested_ && canvas_->current();
 }
 
 QString PreviewPane::counts_text() const {

@@ -41,7 +41,7 @@ class PreviewPane : public QWidget {
     std::uint64_t requested_number() const { return requested_; }
     QString counts_text() const;
     // Whether the pane shows the preview of the dialog as it stands.
-    bool settled() const { return !asking_ && shown_number_ > 0 && shown_number_ == requested_; }
+    bool settled() const;
 
   signals:
     // A newer preview is shown.
