@@ -70,7 +70,8 @@ mkdir -p "$root/build"
 # (-Wrestrict), which must not stop a measurement.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORV_BENCH=ON \
   -DORV_WERROR=OFF >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
-targets=(orvalinder-batch orvalinder-generate orvalinder-floor orvalinder-micro-bench)
+targets=(orvalinder-batch orvalinder-generate orvalinder-floor orvalinder-micro-bench
+  orvalinder-preview-bench)
 # The list is taken whole before it is searched: grep -q ends at its first hit, and under
 # pipefail the writer that it leaves behind would fail the test.
 known=$(cmake --build "$build" --target help 2>/dev/null) || known=""
@@ -147,6 +148,17 @@ run_once() {
 # for the peak memory, under timeout), whose results must all be the same bytes; then rounds of
 # timed runs, each round the I/O floor once and on every count a run without "temp.txt" and a
 # run with the last one's "temp.txt" still in place.
+# The dialog's preview in a folder (its drawing and its conditions): the first preview, reading
+# and converting, one after a change of a condition, and a pane's paint list; seconds, median.
+declare -A pv_first pv_change pv_paint
+preview_of() { # key folder
+  local out
+  out=$(cd "$2" && "$bin/orvalinder-preview-bench" "$runs") || {
+    echo "!! orvalinder-preview-bench failed in $2" >&2; failures=$((failures + 1)); return 0; }
+  read -r _ pv_first[$1] _ pv_change[$1] _ pv_paint[$1] _ <<<"$out"
+  echo "   preview: $out"
+}
+
 run_job() {
   local job=$1 spelling=$2 size=$3 input=$4 dir=$5 expect_circles=${6:-}
   local key="$job.$spelling.$size" c st
@@ -272,9 +284,17 @@ for spelling in "${spellings[@]}"; do
         run_job "$job" "$spelling" "$size" "$sdir/drawing.txt" "$sdir/$job"
       fi
     done
+    echo "== $size records, $spelling numbers: the dialog's preview of job (a)"
+    preview_of "$spelling.$size" "$sdir/a"
     [ "$keep" = 1 ] || rm -f "$sdir/drawing.txt" "$sdir/circles.txt" "$sdir"/*/jwc_temp.txt
   done
 done
+
+echo "== the dialog's preview of the demo folder with its example conditions"
+mkdir -p "$work/demo"
+cp "$root/demo/jwc_temp.txt" "$work/demo/jwc_temp.txt"
+cp "$root/demo/example-conditions.dat" "$work/demo/orvalinder.dat"
+preview_of demo "$work/demo"
 
 # The dialog's start-up: from process start to the first shown window, as the probe reports it.
 startup=""
@@ -494,6 +514,37 @@ if [ -n "$startup" ]; then
   judge "dialog on screen within 0.3 s" '<=' 0.3 '%s s' "$startup median"
 else
   echo "dialog on screen within 0.3 s: not measured (no orvalinder-startup-probe)"
+fi
+
+# The dialog's preview: at once on the demo; on a million records within about twice the
+# headless run of the same job, on as many processors as the dialog has.
+if [ -n "${pv_first[demo]:-}" ]; then
+  judge "preview of the demo under 50 ms" '<' 0.05 '%s s' "${pv_first[demo]} first" \
+    "${pv_change[demo]} after-a-change"
+else
+  echo "preview of the demo under 50 ms: not measured"
+fi
+figs=()
+for spelling in "${spellings[@]}"; do
+  for size in "${judged_sizes[@]}"; do
+    [ -n "${pv_first[$spelling.$size]:-}" ] || continue
+    figs+=("$(ratio "${pv_first[$spelling.$size]}" "${med[a.$spelling.$size.all]:-}") $spelling $size")
+  done
+done
+if has_cpus all && [ ${#figs[@]} -gt 0 ]; then
+  judge "first preview of job (a) within 2x its headless run on all processors" '<=' 2 '%sx' \
+    "${figs[@]}"
+  shown=""
+  for spelling in "${spellings[@]}"; do
+    for size in "${judged_sizes[@]}"; do
+      k=$spelling.$size
+      [ -n "${pv_change[$k]:-}" ] &&
+        shown+=" $spelling $size ${pv_change[$k]} s after a change, paint list ${pv_paint[$k]} s,"
+    done
+  done
+  echo "preview of job (a), on the preview's and the pane's threads (no target):${shown%,}"
+else
+  echo "first preview of job (a) within 2x its headless run on all processors: not measured (needs --cpus all and a size of 1M or more)"
 fi
 
 if [ "$failures" -gt 0 ]; then
