@@ -29,16 +29,73 @@ class QuietProgress : public ReadProgress {
     void finished() override {}
 };
 
+// Reads texts into figures on up to `workers` threads and joins the figures in the texts' order.
+// Each text must begin where a record begins with its own attribute lines, as every piece of
+// generated figures does (the conversion hands its text over after whole figures, and every
+// figure writes its attribute lines), so that each text reads alone as it reads after the others.
+void Figures_of_texts(const std::vector<std::string_view>& texts, std::vector<Figure>& out,
+                      unsigned workers) {
+    const std::size_t threads = std::min<std::size_t>(workers, texts.size());
+    if (threads <= 1) {
+        RecordFigures reader(out);
+        for (std::string_view text : texts) reader.read(text);
+        return;
+    }
+    std::vector<std::vector<Figure>> parts(texts.size());
+    Run_on_threads(threads, [&](std::size_t t) {
+        for (std::size_t i = t; i < texts.size(); i += threads) {
+            RecordFigures reader(parts[i]);
+            reader.read(texts[i]);
+        }
+    });
+    // No reserve to the exact size: called again and again, that would copy all every time.
+    for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+}
+
+// The passed records in stretches for Figures_of_texts: each begins at a "lg" or "ly" line,
+// where every passed record's own attribute lines begin.
+std::vector<std::string_view> Record_stretches(std::string_view text, std::size_t count) {
+    // A thread is worth it for a megabyte or so.
+    count = std::min(count, text.size() / (std::size_t{1} << 20) + 1);
+    std::vector<std::string_view> stretches;
+    const std::size_t step = text.size() / std::max<std::size_t>(count, 1) + 1;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t at = from + step;
+        while (at < text.size()) {
+            at = text.find('\n', at);
+            if (at == std::string_view::npos) break;
+            ++at;
+            if (text.compare(at, 2, "lg") == 0 || text.compare(at, 2, "ly") == 0) break;
+        }
+        if (at == std::string_view::npos || at > text.size()) at = text.size();
+        stretches.push_back(text.substr(from, at - from));
+        from = at;
+    }
+    return stretches;
+}
+
 // Takes the generated figures' text as the conversion hands it over and reads it into figures,
-// so that the whole text of a large result is never held. Once the preview is cancelled it
-// only drops the text: the conversion cannot be stopped inside a pass, the reading can.
+// a few pieces at a time on several threads, so that the whole text of a large result is never
+// held. Once the preview is cancelled it only drops the text: the conversion cannot be stopped
+// inside a pass, the reading can.
 class FigureSink : public ResultSink {
   public:
-    FigureSink(std::vector<Figure>& out, const std::function<bool()>& cancelled)
-        : reader_(out), cancelled_(cancelled) {}
+    FigureSink(std::vector<Figure>& out, const std::function<bool()>& cancelled, unsigned workers)
+        : out_(out), cancelled_(cancelled), workers_(std::max(1u, workers)) {}
     void take(std::string& text) override {
-        if (!stopped()) reader_.read(text);
-        text.clear();
+        if (stopped() || text.empty()) {
+            text.clear();
+            return;
+        }
+        held_.push_back(std::move(text));
+        text = spare();
+        if (held_.size() >= workers_) read_held();
+    }
+    // Reads what is held; the caller hands over the rest of its text first.
+    void finish() {
+        if (!stopped()) read_held();
+        held_.clear();
     }
     bool stopped() {
         if (!stopped_ && cancelled_) stopped_ = cancelled_();
@@ -46,16 +103,49 @@ class FigureSink : public ResultSink {
     }
 
   private:
-    RecordFigures reader_;
+    void read_held() {
+        std::vector<std::string_view> texts(held_.begin(), held_.end());
+        Figures_of_texts(texts, out_, workers_);
+        for (std::string& piece : held_) {
+            piece.clear();
+            spares_.push_back(std::move(piece));
+        }
+        held_.clear();
+    }
+    std::string spare() {
+        std::string buffer;
+        if (!spares_.empty()) {
+            buffer = std::move(spares_.back());
+            spares_.pop_back();
+        } else {
+            buffer.reserve(kBufferCapacity);
+        }
+        return buffer;
+    }
+
+    std::vector<Figure>& out_;
     const std::function<bool()>& cancelled_;
+    unsigned workers_;
+    std::vector<std::string> held_;
+    std::vector<std::string> spares_;
     bool stopped_ = false;
 };
 
+// The figures of a list behind those before it, made in parallel parts on a long list.
 template <typename Rec>
-void Add_list(Source& source, std::size_t kind, const ElementList<Rec>& list) {
-    source.kind_first[kind] = source.figures.size();
-    for (std::int32_t i = 1; i <= list.n(); ++i) source.figures.push_back(Figure_of(list[i]));
-    source.kind_count[kind] = static_cast<std::size_t>(list.n());
+void Add_list(Source& source, std::size_t kind, const ElementList<Rec>& list,
+              const Sharing& share) {
+    const std::size_t first = source.figures.size();
+    const auto n = static_cast<std::size_t>(list.n());
+    source.kind_first[kind] = first;
+    source.kind_count[kind] = n;
+    source.figures.resize(first + n);
+    const std::size_t parts = share.parts_for(n, share.min_part_elements);
+    Run_on_threads(parts, [&](std::size_t p) {
+        const std::size_t from = n * p / parts, to = n * (p + 1) / parts;
+        for (std::size_t i = from; i < to; ++i)
+            source.figures[first + i] = Figure_of(list[static_cast<std::int32_t>(i + 1)]);
+    });
 }
 
 template <typename Rec>
@@ -93,8 +183,9 @@ std::unique_ptr<Previewer> Previewer::From_file(const std::string& work_path) {
     return p;
 }
 
-std::unique_ptr<Previewer> Previewer::From_bytes(std::string_view bytes) {
+std::unique_ptr<Previewer> Previewer::From_bytes(std::string_view bytes, unsigned workers) {
     std::unique_ptr<Previewer> p(new Previewer);
+    p->rs_.Share.workers = std::max(1u, workers);
     p->read_ = Read_interface_bytes(p->rs_, bytes, nullptr);
     p->after_reading();
     return p;
@@ -104,14 +195,20 @@ void Previewer::after_reading() {
     rs_.Pi_Value = 4 * std::atan(1.0);
     auto source = std::make_shared<Source>();
     if (read_.status == ReadStatus::Ok) {
-        source->figures = Figures_of_text(rs_.Other_Text);
+        const unsigned workers = std::max(1u, rs_.Share.workers);
+        Figures_of_texts(Record_stretches(rs_.Other_Text, 4 * std::size_t{workers}),
+                         source->figures, workers);
         source->passed = source->figures.size();
-        Add_list(*source, 0, rs_.En_List);
-        Add_list(*source, 1, rs_.Enko_List);
-        Add_list(*source, 2, rs_.Daen_List);
-        Add_list(*source, 3, rs_.Daenko_List);
-        Add_list(*source, 4, rs_.Ten_List);
-        Add_list(*source, 5, rs_.Sc_List);
+        source->figures.reserve(source->figures.size() +
+                                static_cast<std::size_t>(rs_.En_List.n() + rs_.Enko_List.n() +
+                                                         rs_.Daen_List.n() + rs_.Daenko_List.n() +
+                                                         rs_.Ten_List.n() + rs_.Sc_List.n()));
+        Add_list(*source, 0, rs_.En_List, rs_.Share);
+        Add_list(*source, 1, rs_.Enko_List, rs_.Share);
+        Add_list(*source, 2, rs_.Daen_List, rs_.Share);
+        Add_list(*source, 3, rs_.Daenko_List, rs_.Share);
+        Add_list(*source, 4, rs_.Ten_List, rs_.Share);
+        Add_list(*source, 5, rs_.Sc_List, rs_.Share);
         for (const Figure& f : source->figures) source->bounds.add(Bounds_of(f));
     } else {
         rs_.empty_lists();
@@ -170,7 +267,19 @@ std::shared_ptr<const Preview> Previewer::make(const DialogState& shown,
     Clear_marks(rs.Daenko_List);
     Clear_marks(rs.Ten_List);
     Clear_marks(rs.Sc_List);
-    FigureSink spill(preview->generated, cancelled);
+    // Room for two figures of each element that may be converted, a main figure and its solid
+    // or a ring, so that the figures are not moved as they come; what is not used costs no
+    // memory.
+    {
+        const std::int32_t counts[6] = {rs.En_List.n(),     rs.Enko_List.n(), rs.Daen_List.n(),
+                                        rs.Daenko_List.n(), rs.Ten_List.n(),  rs.Sc_List.n()};
+        std::size_t elements = 0;
+        for (std::size_t k = 0; k < 6; ++k)
+            if (dlg.Check17.ticked() ? k == 0 : dlg.Check10[k].ticked())
+                elements += static_cast<std::size_t>(counts[k]);
+        preview->generated.reserve(2 * elements);
+    }
+    FigureSink spill(preview->generated, cancelled, rs.Share.workers);
     rs.Sink = &spill;
     if (dlg.Check17.ticked()) {
         NoReductionProgress quiet_reduction;
@@ -187,6 +296,7 @@ std::shared_ptr<const Preview> Previewer::make(const DialogState& shown,
         }
     }
     spill.take(rs.Out_Text);
+    spill.finish();
     rs.Sink = nullptr;
     if (spill.stopped()) return nullptr;
 

@@ -82,8 +82,8 @@ class Previewer {
   public:
     // Reads work_path + "jwc_temp.txt" as "実行" does, with the run's sharing of processors.
     static std::unique_ptr<Previewer> From_file(const std::string& work_path);
-    // The same on bytes in memory (tests).
-    static std::unique_ptr<Previewer> From_bytes(std::string_view bytes);
+    // The same on bytes in memory (tests), on up to workers threads.
+    static std::unique_ptr<Previewer> From_bytes(std::string_view bytes, unsigned workers = 1);
 
     // The preview for the dialog as it stands. cancelled is asked between the steps and while
     // figures are made; where it says true the preview is abandoned and nullptr returned.

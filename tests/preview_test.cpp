@@ -62,7 +62,7 @@ struct Compared {
 
 // Makes the preview of the dialog as set up, then presses "実行" on the same dialog, and
 // checks that both agree.
-Compared Preview_and_run(const std::string& bytes, const DialogSetup& setup) {
+Compared Preview_and_run(const std::string& bytes, const DialogSetup& setup, unsigned workers = 1) {
     test::WorkingFolder folder;
     folder.write("jwc_temp.txt", bytes);
     test::RecordingView view;
@@ -70,7 +70,7 @@ Compared Preview_and_run(const std::string& bytes, const DialogSetup& setup) {
     Run run(dialog);
     run.Start_up();
     setup(dialog);
-    auto previewer = preview::Previewer::From_bytes(bytes);
+    auto previewer = preview::Previewer::From_bytes(bytes, workers);
     auto made = previewer->make(dialog.state());
     EXPECT_FALSE(folder.exists("temp.txt"));
     EXPECT_FALSE(folder.exists("orvalinder.dat"));
@@ -189,6 +189,30 @@ TEST(PreviewTest, CountsAndFates) {
     EXPECT_EQ(reduced.preview->counts.removed, 3u);
     // Concentric circles of different colours stay apart.
     EXPECT_EQ(reduced.preview->counts.written, 3u);
+}
+
+// A drawing whose passed records and generated figures are megabytes: both are read in pieces
+// on threads, and the figures are still those of the run, in its order.
+TEST(PreviewTest, ALargeDrawingReadInPiecesOnThreadsIsWhatTheRunWrites) {
+    std::string bytes = test::Crlf({"hq", "lg0", "ly1", "lc2", "lt1", "#"});
+    for (int i = 0; i < 30000; ++i) {
+        const std::string n = std::to_string(i);
+        bytes += "ly" + std::to_string(i % 16) + "\r\nlc" + std::to_string(i % 9 + 1) + "\r\n";
+        bytes += " " + n + " 0 " + n + " 100\r\n";
+        bytes +=
+            "ci " + n + " " + std::to_string(i % 100) + " " + std::to_string(i % 7 + 1) + "\r\n";
+        if (i % 10 == 0) bytes += "ch " + n + " 5 10 0 \"t\r\n";
+    }
+    const Compared c = Preview_and_run(
+        bytes,
+        [](DialogModel& m) {
+            Kinds_with_conditions(m, 0, 0);
+            m.set_check(Ctl::Check13, 0, 0);  // each circle keeps its colour
+        },
+        4);
+    ASSERT_EQ(c.outcome, RunOutcome::Completed);
+    EXPECT_EQ(c.preview->counts.selected[0], 30000u);
+    EXPECT_EQ(c.preview->source->passed, 33000u);
 }
 
 TEST(PreviewTest, UnexpectedDataGivesTheRunsMessage) {
