@@ -181,4 +181,12 @@ constexpr int First_option_in_tab_order() {
     return 0;
 }
 
+// The one Tab stop of the base point's group of option buttons: the selected button, or the
+// first of the Tab order while none is.
+constexpr int Option1_tab_stop(const std::array<bool, 9>& selected) {
+    for (std::size_t i = 0; i < selected.size(); ++i)
+        if (selected[i]) return static_cast<int>(i);
+    return First_option_in_tab_order();
+}
+
 }  // namespace orv

@@ -609,7 +609,11 @@ TEST(Tables, TheTabOrderControlByControl) {
     std::vector<std::string> names;
     for (const ControlId& control : kTabOrder) names.push_back(test::Control_name(control));
     EXPECT_EQ(names, std::vector<std::string>(std::begin(order), std::end(order)));
-    EXPECT_EQ(First_option_in_tab_order(), 6);
+    // The base point's buttons are one Tab stop: the selected one, or the first while none is.
+    std::array<bool, 9> selected{};
+    EXPECT_EQ(Option1_tab_stop(selected), 6);
+    selected[2] = true;
+    EXPECT_EQ(Option1_tab_stop(selected), 2);
 }
 
 // An arrow key moves the selected base point to its neighbour on the 3 x 3 grid, and nowhere

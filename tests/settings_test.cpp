@@ -10,6 +10,7 @@
 
 #include "dialog/model.h"
 #include "support/settings_fixtures.h"
+#include "support/state_snapshot.h"
 #include "support/test_support.h"
 
 namespace orv {
@@ -74,14 +75,11 @@ TEST(SettingsText, RichStateLinesAndRoundTrip) {
     expected[59] = "True";                                            // Option1(6)
     EXPECT_EQ(lines, expected);
 
+    // Loaded, the lines lead through the rules to the whole state they were saved from: every
+    // value and every enabled and visible state, not only the lines again.
     Dialog loaded;
     Settings_Load_bytes(loaded.model, text);
-    EXPECT_EQ(Settings_text(loaded.s()), text);
-    EXPECT_TRUE(loaded.s().Frame[6].enabled);
-    EXPECT_TRUE(loaded.s().Shape1.visible);
-    EXPECT_TRUE(loaded.s().Text10[0].enabled);
-    EXPECT_FALSE(loaded.s().Text10[1].enabled);
-    EXPECT_FALSE(loaded.s().Check13[11].enabled);
+    EXPECT_EQ(test::Snapshot(loaded.s()), test::Snapshot(d.s()));
     EXPECT_TRUE(loaded.view.calls.empty());
 }
 

@@ -850,10 +850,7 @@ void MainWindow::show_options() {
         button->setChecked(selected[i]);
         button->setAutoExclusive(true);
     }
-    const auto* first = std::find(selected.begin(), selected.end(), true);
-    const std::size_t stop = first != selected.end()
-                                 ? static_cast<std::size_t>(first - selected.begin())
-                                 : static_cast<std::size_t>(First_option_in_tab_order());
+    const auto stop = static_cast<std::size_t>(Option1_tab_stop(selected));
     for (std::size_t i = 0; i < option1_.size(); ++i) {
         option1_[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
     }
