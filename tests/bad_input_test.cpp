@@ -86,7 +86,7 @@ TEST(OddButValidInput, RunsNormallyAndWritesTheWholeResult) {
         }
         EXPECT_EQ(Lines(folder.read("temp.txt")).front(), "hd") << row.name;
         EXPECT_EQ(folder.read("orvalinder.dat"), settings) << row.name;
-        EXPECT_FALSE(folder.exists("temp.txt.tmp")) << row.name;
+        EXPECT_TRUE(folder.new_files().empty()) << row.name;
     }
 }
 
@@ -143,8 +143,7 @@ void Expect_refused(const BadRow& row) {
     EXPECT_EQ(t.view.count("close"), 1) << row.name;
     EXPECT_EQ(folder.read("temp.txt"), "earlier\r\n") << row.name;
     EXPECT_EQ(folder.read("orvalinder.dat"), settings) << row.name;
-    EXPECT_FALSE(folder.exists("temp.txt.tmp")) << row.name;
-    EXPECT_FALSE(folder.exists("orvalinder.dat.tmp")) << row.name;
+    EXPECT_TRUE(folder.new_files().empty()) << row.name;
 }
 
 const std::string kAtLine = std::string(kUnexpected) + "\r\n";

@@ -149,17 +149,6 @@ std::string Live_runs(const std::string& target, char last) {
     return target + "." + std::to_string(::getpid()) + "-000000000000000" + last + ".tmp";
 }
 
-// The entries of the folder whose names end in ".tmp", sorted.
-std::vector<std::string> Temporaries(const WorkingFolder& folder) {
-    std::vector<std::string> out;
-    for (const auto& entry : fs::directory_iterator(folder.path())) {
-        const std::string name = entry.path().filename().string();
-        if (name.ends_with(".tmp")) out.push_back(name);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 std::string Read(const fs::path& path) {
     std::ifstream f(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
@@ -576,7 +565,7 @@ TEST(Faults, TheUserIsToldAndNoFileIsLeftHalfWritten) {
         EXPECT_TRUE(settings_after.bytes == settings_before.bytes) << row.name;
         std::vector<std::string> stays = row.stays;
         std::sort(stays.begin(), stays.end());
-        EXPECT_EQ(Temporaries(folder), stays) << row.name;
+        EXPECT_EQ(folder.new_files(), stays) << row.name;
         outside.check(row.name);
     }
 }
@@ -618,7 +607,7 @@ TEST(Faults, AFailedWriteKeepsTheSettingsOfTheLastRun) {
         EXPECT_EQ(view.count("close"), 1);
         EXPECT_EQ(folder.read("orvalinder.dat"), last_settings) << row.name;
         EXPECT_EQ(folder.read("temp.txt"), *row.temp) << row.name;
-        EXPECT_EQ(Temporaries(folder), std::vector<std::string>{}) << row.name;
+        EXPECT_EQ(folder.new_files(), std::vector<std::string>{}) << row.name;
     }
 }
 
@@ -719,7 +708,7 @@ TEST(Faults, TwoRunsInOneFolderLeaveTheWholeResultOfOne) {
         EXPECT_TRUE(temp == first_result || temp == second_result)
             << round << ": a result of " << temp.size() << " bytes";
         EXPECT_EQ(folder.read("orvalinder.dat"), settings) << round;
-        EXPECT_EQ(Temporaries(folder), std::vector<std::string>{}) << round;
+        EXPECT_EQ(folder.new_files(), std::vector<std::string>{}) << round;
     }
 }
 
@@ -766,7 +755,7 @@ TEST(Faults, AnInputCutShortWhileItIsReadStopsTheRunOrIsReadWhole) {
             EXPECT_EQ(temp, kEarlier) << round;
         }
         EXPECT_EQ(folder.read("orvalinder.dat"), settings) << round;
-        EXPECT_EQ(Temporaries(folder), std::vector<std::string>{}) << round;
+        EXPECT_EQ(folder.new_files(), std::vector<std::string>{}) << round;
     }
     RecordProperty("runs stopped by the cut", stopped);
 }
@@ -812,7 +801,7 @@ TEST(Faults, ALimitOfTheAddressSpaceIsMetWithFewerThreadsOrAMessage) {
         }
         EXPECT_TRUE(folder.read("temp.txt") == *row.temp) << row.megabytes << " MB";
         EXPECT_EQ(folder.read("orvalinder.dat"), settings) << row.megabytes << " MB";
-        EXPECT_EQ(Temporaries(folder), std::vector<std::string>{}) << row.megabytes << " MB";
+        EXPECT_EQ(folder.new_files(), std::vector<std::string>{}) << row.megabytes << " MB";
     }
 }
 
@@ -847,7 +836,7 @@ TEST(Faults, TheDialogSaysWhenTheMemoryRunsOut) {
         std::fprintf(
             stderr, "outcome %d, closed %d, messages %zu, earlier result %s, new files %zu: %s\n",
             static_cast<int>(outcome), view.count("close"), view.messages.size(),
-            folder.read("temp.txt") == kEarlier ? "kept" : "lost", Temporaries(folder).size(),
+            folder.read("temp.txt") == kEarlier ? "kept" : "lost", folder.new_files().size(),
             view.messages.empty() ? "" : view.messages[0].text.c_str());
         std::_Exit(0);
     };

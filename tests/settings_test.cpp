@@ -90,7 +90,7 @@ TEST(SettingsFile, SaveThenLoadThroughTheWorkingFolder) {
     std::string error;
     ASSERT_TRUE(Settings_Save(d.s(), "", error)) << error;
     EXPECT_EQ(folder.read("orvalinder.dat"), Settings_text(d.s()));
-    EXPECT_FALSE(folder.exists("orvalinder.dat.tmp"));
+    EXPECT_TRUE(folder.new_files().empty());
 
     Dialog loaded;
     Settings_Load(loaded.model, "");

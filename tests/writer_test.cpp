@@ -398,7 +398,7 @@ TEST(Writer, FailureLeavesNoPartialFile) {
     WriteResult r = Temp_text_Write(s.rs, 0, 0);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.error.rfind("「temp.txt」を書き込めませんでした。\r\n", 0), 0u) << r.error;
-    EXPECT_FALSE(folder.exists("temp.txt.tmp"));
+    EXPECT_TRUE(folder.new_files().empty());
 
     // A working folder that does not exist: nothing can be created.
     State elsewhere;

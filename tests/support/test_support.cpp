@@ -114,6 +114,15 @@ std::string WorkingFolder::read(const std::string& name) const {
 bool WorkingFolder::exists(const std::string& name) const {
     return std::filesystem::exists(path_ / name);
 }
+std::vector<std::string> WorkingFolder::new_files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+        std::string name = entry.path().filename().string();
+        if (name.ends_with(".tmp")) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 std::string Fixture(const std::string& name) {
     std::ifstream f(std::filesystem::path(ORV_FIXTURES) / name, std::ios::binary);

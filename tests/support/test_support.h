@@ -50,6 +50,9 @@ class WorkingFolder {
     void write(const std::string& name, const std::string& bytes) const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
+    // The entries whose names end in ".tmp", sorted: the new files of a writer, which none
+    // leaves behind.
+    std::vector<std::string> new_files() const;
 
   private:
     std::filesystem::path path_;
