@@ -491,6 +491,21 @@ void FileBytes::release() {
     own_pages_ = false;
 }
 
+void FileBytes::let_go(std::string_view done) const {
+#ifndef _WIN32
+    if (fd_ < 0 || done.empty()) return;
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto first = (reinterpret_cast<std::uintptr_t>(done.data()) + page - 1) & ~(page - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(done.data()) + done.size()) & ~(page - 1);
+    const auto start = reinterpret_cast<std::uintptr_t>(data_);
+    if (first < start || last > start + size_ || last <= first) return;
+    // A private mapping of a file that is only read: its pages come back from the file.
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+#else
+    (void)done;
+#endif
+}
+
 bool FileBytes::open(const std::string& path, int& err) {
     release();
     changed_ = false;

@@ -43,6 +43,11 @@ class FileBytes {
     bool changed() const;
     // Lets the bytes go before the end of the object's life: views of them end here.
     void release();
+    // Lets the whole pages inside done, bytes that the caller has read and keeps no view of, go
+    // from the run's memory where the bytes are a mapping of the file: a reader that has passed
+    // them on holds less. The bytes stay readable (from the file again). Elsewhere nothing
+    // happens.
+    void let_go(std::string_view done) const;
 
   private:
     char* data_ = nullptr;

@@ -168,7 +168,7 @@ bool Interpreter::start_after(const std::string_view (&last_attribute)[kAttribut
 
 LineStop Interpreter::take_lines(
     std::string_view bytes, bool may_hold_nul,
-    const std::function<void(std::int64_t, std::int64_t)>& every_block) {
+    const std::function<void(std::int64_t, std::int64_t, std::string_view)>& every_block) {
     LineSource source(bytes);
     std::string_view line;
     std::int64_t line_number = 0;
@@ -179,7 +179,9 @@ LineStop Interpreter::take_lines(
         // The passed records go to the result as they are read.
         if (sink_ && passed_.size() >= kBufferSize) sink_->take(passed_);
         if (line_number % kProgressEvery == 0)
-            every_block(line_number, static_cast<std::int64_t>(body_count_));
+            every_block(line_number, static_cast<std::int64_t>(body_count_),
+                        bytes.substr(
+                            0, static_cast<std::size_t>(line.data() - bytes.data()) + line.size()));
     }
     return {};
 }

@@ -69,9 +69,11 @@ class Interpreter {
 
     // Every line of bytes, in order, until the first line of unexpected data. may_hold_nul:
     // whether a line may hold a NUL byte, which makes it unexpected. every_block(lines,
-    // body_lines) runs after every kProgressEvery lines.
-    LineStop take_lines(std::string_view bytes, bool may_hold_nul,
-                        const std::function<void(std::int64_t, std::int64_t)>& every_block);
+    // body_lines, done) runs after every kProgressEvery lines; done is the bytes of the lines
+    // taken so far.
+    LineStop take_lines(
+        std::string_view bytes, bool may_hold_nul,
+        const std::function<void(std::int64_t, std::int64_t, std::string_view)>& every_block);
 
   private:
     // One line; false on unexpected data.

@@ -52,6 +52,12 @@ constexpr const char* kInterfaceName = "jwc_temp.txt";
 constexpr const char* kNoBodyMessage = "ヘッダの終わりを示す「#」の行がありません。";
 constexpr const char* kNulMessage = "NUL 文字（0x00）を含む行です。";
 
+// How much of a part is read before the pages of what it has read go from memory, where no
+// view of them is kept (FileBytes::let_go); each time a little more than that goes, so that a
+// page cut by the last end goes too.
+constexpr std::size_t kLetGoEvery = std::size_t{2} << 20;
+constexpr std::size_t kLetGoOverlap = std::size_t{64} << 10;
+
 std::string read_error_message(int err) {
     return std::string("「") + kInterfaceName + "」を読み込めませんでした。\r\n" +
            Describe_error(err ? err : EIO);
@@ -186,17 +192,27 @@ std::vector<std::unique_ptr<Part>> split(std::string_view bytes, const Sharing& 
 
 // The second pass over one part: its lines interpreted in order. sink, where not null, takes
 // the passed text as it grows; every_block shows the progress every kProgressEvery lines.
+// file, where not null, is the file whose bytes these are, whose pages the lines read go from
+// memory as reading goes on.
 void interpret(Part& part, std::size_t k, ElementStore& store, std::string& passed,
                CircleStretches& circles, const RunState& rs, ResultSink* sink,
-               const std::function<void(std::int64_t, std::int64_t)>& every_block) {
+               const std::function<void(std::int64_t, std::int64_t)>& every_block,
+               const FileBytes* file) {
     Interpreter reader(store, passed, part.now, rs.Keep_As_Read, part.kept, &circles, k,
                        rs.Keep_Centre_Text ? rs.Centre_Texts.data() : nullptr, part.bytes.size(),
                        sink);
+    std::size_t let_go = 0;  // the bytes of the part that have gone from memory
     const LineStop stop = reader.take_lines(
-        part.bytes, part.tally.saw_nul, [&](std::int64_t lines, std::int64_t body) {
+        part.bytes, part.tally.saw_nul,
+        [&](std::int64_t lines, std::int64_t body, std::string_view done) {
             part.lines_done.store(lines, std::memory_order_relaxed);
             part.body_done.store(body, std::memory_order_relaxed);
             every_block(lines, body);
+            // A few megabytes at a time: each call costs a system call.
+            if (file && done.size() - let_go >= kLetGoEvery) {
+                file->let_go(done.substr(let_go > kLetGoOverlap ? let_go - kLetGoOverlap : 0));
+                let_go = done.size();
+            }
         });
     if (stop.failed) {
         part.failed = true;
@@ -283,26 +299,32 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     CircleStretches circles(rs.En_List, circle_capacities);
 
     const bool parallel = parts.size() > 1;
+    // The lines read go from memory as reading goes on, unless the circles' centre texts are
+    // found in them: every other record read is copied, and the file is let go at the end.
+    const FileBytes* const let_go_of = rs.Keep_Centre_Text ? nullptr : file;
     Run_on_threads(parts.size(), [&](std::size_t i) {
         Part& part = *parts[i];
         if (part.failed) return;
         if (i > 0) {
-            interpret(part, i, part.store, part.passed, circles, rs, nullptr,
-                      [](std::int64_t, std::int64_t) {});
+            interpret(
+                part, i, part.store, part.passed, circles, rs, nullptr,
+                [](std::int64_t, std::int64_t) {}, let_go_of);
             return;
         }
-        interpret(part, 0, rs, rs.Other_Text, circles, rs, rs.Sink,
-                  [&](std::int64_t lines, std::int64_t body_lines) {
-                      if (!progress) return;
-                      if (parallel) {
-                          lines = body_lines = 0;
-                          for (const auto& p : parts) {
-                              lines += p->lines_done.load(std::memory_order_relaxed);
-                              body_lines += p->body_done.load(std::memory_order_relaxed);
-                          }
-                      }
-                      progress->at_line(clamp_count(lines), static_cast<double>(body_lines));
-                  });
+        interpret(
+            part, 0, rs, rs.Other_Text, circles, rs, rs.Sink,
+            [&](std::int64_t lines, std::int64_t body_lines) {
+                if (!progress) return;
+                if (parallel) {
+                    lines = body_lines = 0;
+                    for (const auto& p : parts) {
+                        lines += p->lines_done.load(std::memory_order_relaxed);
+                        body_lines += p->body_done.load(std::memory_order_relaxed);
+                    }
+                }
+                progress->at_line(clamp_count(lines), static_cast<double>(body_lines));
+            },
+            let_go_of);
     });
 
     rs.En_Count = circles.join();
