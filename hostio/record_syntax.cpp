@@ -207,24 +207,42 @@ void Append_attribute_lines(std::string& out, std::string_view order, const Attr
     append(out, text, put_attribute_lines(text, order, v));
 }
 
+namespace {
+
+// One attribute line: with its key a constant, put_attribute_lines folds to that line alone,
+// where the general writer would walk an order of lines (a ring's colour line is written for
+// every ring).
+template <char kLine>
+void append_one_line(std::string& out, const AttributeValues& v) {
+    constexpr char kOrder[] = {kLine, '\0'};
+    if (!fits_on_stack(kOrder, v)) {
+        append_long_attribute_lines(out, kOrder, v);
+        return;
+    }
+    char text[2 + kShortText + 2];
+    append(out, text, put_attribute_lines(text, std::string_view(kOrder, 1), v));
+}
+
+}  // namespace
+
 void Append_layer_group_line(std::string& out, std::uint8_t lg) {
-    Append_attribute_lines(out, "g", {.lg = lg});
+    append_one_line<'g'>(out, {.lg = lg});
 }
 
 void Append_layer_line(std::string& out, std::uint8_t ly) {
-    Append_attribute_lines(out, "y", {.ly = ly});
+    append_one_line<'y'>(out, {.ly = ly});
 }
 
 void Append_line_type_line(std::string& out, std::uint8_t lt) {
-    Append_attribute_lines(out, "t", {.lt = lt});
+    append_one_line<'t'>(out, {.lt = lt});
 }
 
 void Append_colour_line(std::string& out, std::string_view lc) {
-    Append_attribute_lines(out, "c", {.lc = lc});
+    append_one_line<'c'>(out, {.lc = lc});
 }
 
 void Append_width_line(std::string& out, std::int16_t lw) {
-    Append_attribute_lines(out, "w", {.lw = lw});
+    append_one_line<'w'>(out, {.lw = lw});
 }
 
 void Append_point_record(std::string& out, double x1, double y1) {
