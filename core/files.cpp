@@ -608,18 +608,6 @@ bool ReplacingFile::write_out(const char* data, std::size_t size) {
 
 namespace {
 
-// Moves from to to where no entry stands under to; false where one does, or where the system
-// or the file system cannot move without replacing.
-bool rename_without_replacing(const char* from, const char* to) {
-#ifdef RENAME_NOREPLACE
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
-#else
-    (void)from;
-    (void)to;
-    return false;
-#endif
-}
-
 // Removes the new files of target's pattern whose process has ended.
 void remove_stale(const std::string& target) {
     const std::string folder = folder_of(target);
