@@ -43,7 +43,8 @@ void field(std::string& out, ConversionState& cs, double value) {
     static_assert(kNumStrCapacity <= sizeof(ConversionState::FieldText::text));
     const auto bits = std::bit_cast<std::uint64_t>(value);
     // Fibonacci hashing: the top four bits of the product mix every bit of the number.
-    ConversionState::FieldText& entry = cs.Field_Texts[(bits * 0x9E3779B97F4A7C15ULL) >> 60];
+    ConversionState::FieldText& entry =
+        cs.Field_Texts[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> 60)];
     if (entry.length == 0 || entry.bits != bits) {
         entry.length = static_cast<std::uint8_t>(Put_Num(entry.text, value) - entry.text);
         entry.bits = bits;

@@ -25,7 +25,7 @@ cmake --build build/win64 -j "$jobs"
 echo "== cross build for 32-bit Windows: the programs and their imports"
 cmake -S . -B build/win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_WERROR=ON >/dev/null
-cmake --build build/win32 -j "$jobs" --target orvalinder-batch
+cmake --build build/win32 -j "$jobs" --target orvalinder-batch orvalinder
 ctest --test-dir build/win32 --output-on-failure -R '^imports_'
 
 echo "== the tests under wine (code page 932, a virtual display)"
@@ -40,6 +40,9 @@ cleanup() {
 }
 trap cleanup EXIT
 wineboot -i >/dev/null 2>&1
+wineserver -w
+# Japanese glyphs for the faces the dialog and the system's boxes name.
+wine regedit /S tests/windows/wine-fonts.reg >/dev/null 2>&1
 wineserver -w
 # One wine server for the whole run, started on the virtual display: a server left from a run
 # without a display would keep a desktop without one for the dialog.

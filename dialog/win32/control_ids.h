@@ -1,0 +1,24 @@
+// The child-window identifiers of the Win32 dialog's controls, shared with the test that drives
+// the window from another process.
+#pragma once
+
+#include "dialog/dialog_state.h"
+
+namespace orv::win32 {
+
+// "実行" and "中止" take the identifiers that Enter and Esc send (IDOK, IDCANCEL); every other
+// control one of its own, by name and index.
+constexpr int kIdOk = 1;
+constexpr int kIdCancel = 2;
+
+constexpr int Control_id(ControlId c) {
+    if (c.ctl == Ctl::Command1) return kIdOk;
+    if (c.ctl == Ctl::Command2) return kIdCancel;
+    return 1000 + static_cast<int>(c.ctl) * 32 + c.index;
+}
+
+// The window class of the main window orvalinder and of the message window orvalinder_mes.
+inline constexpr const wchar_t* kMainClass = L"orvalinder";
+inline constexpr const wchar_t* kMesClass = L"orvalinder_mes";
+
+}  // namespace orv::win32
