@@ -1,7 +1,6 @@
 // The saved dialogs of the benchmark jobs, set up through the dialog model as a user would.
 #include "bench/job_settings.h"
 
-#include "core/run_state.h"
 #include "dialog/model.h"
 #include "dialog/settings.h"
 #include "dialog/validation.h"

@@ -20,7 +20,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/run_state.h"
 #include "dialog/model.h"
 #include "dialog/settings.h"
 #include "dialog/validation.h"

@@ -56,6 +56,63 @@ TEST(OutputConditions, TextsOfEveryConditionOrNo) {
     EXPECT_EQ(c.cc.Output_Cond[2], "no");
 }
 
+// The values the engine reads besides the condition texts, each from its box; only the value 1
+// ticks a box, but the dimension attribute counts with any value other than 0.
+TEST(OutputConditions, TheFlagsOfTheConversion) {
+    const struct {
+        const char* name;
+        Ctl box;
+        int index;
+        int value;
+        std::function<bool(const ConversionConditions&)> read;
+        bool expected;
+    } rows[] = {
+        {"output kind", Ctl::Check12, 3, 1, [](const auto& cc) { return cc.output_kinds[3]; },
+         true},
+        {"output kind greyed", Ctl::Check12, 3, 2,
+         [](const auto& cc) { return cc.output_kinds[3]; }, false},
+        {"base point fixing", Ctl::Check1, 0, 1,
+         [](const auto& cc) { return cc.base_point_fixing; }, true},
+        {"base point fixing greyed", Ctl::Check1, 0, 2,
+         [](const auto& cc) { return cc.base_point_fixing; }, false},
+        {"radius", Ctl::Check13, 2, 1, [](const auto& cc) { return cc.radius_on; }, true},
+        {"radius greyed", Ctl::Check13, 2, 2, [](const auto& cc) { return cc.radius_on; }, false},
+        {"scale", Ctl::Check13, 10, 1, [](const auto& cc) { return cc.scale_on; }, true},
+        {"scale greyed", Ctl::Check13, 10, 2, [](const auto& cc) { return cc.scale_on; }, false},
+        {"dimension attribute", Ctl::Check13, 11, 1,
+         [](const auto& cc) { return cc.Dim_Suffix == "z3\r\n"; }, true},
+        {"dimension attribute greyed", Ctl::Check13, 11, 2,
+         [](const auto& cc) { return cc.Dim_Suffix == "z3\r\n"; }, true},
+        {"dimension attribute off", Ctl::Check13, 11, 0,
+         [](const auto& cc) { return cc.Dim_Suffix.empty(); }, true},
+    };
+    for (const auto& row : rows) {
+        DialogState dlg;
+        dlg.check_box(row.box, row.index)->value = row.value;
+        EXPECT_EQ(row.read(Conversion_conditions(dlg, 0)), row.expected) << row.name;
+    }
+    DialogState dlg;
+    dlg.Text11[7].text = "2.5";  // the scale is read from its field, ticked or not
+    EXPECT_EQ(Conversion_conditions(dlg, 7).scale_text, "2.5");
+    EXPECT_EQ(Conversion_conditions(dlg, 7).Base_Point, 7);
+}
+
+// The base point a press of "実行" takes: the first selected option while "基点固定" is ticked;
+// otherwise, and with no option selected, the one taken before.
+TEST(OutputConditions, TheBasePointOfAPress) {
+    DialogState dlg;  // Option1(4), the centre, selected
+    EXPECT_EQ(Base_point(dlg, 3), 3);
+    dlg.Check1.value = 1;
+    EXPECT_EQ(Base_point(dlg, 3), 4);
+    dlg.Option1 = {false, false, false, false, false, false, false, false, true};
+    EXPECT_EQ(Base_point(dlg, 3), 8);
+    dlg.Option1 = {};
+    EXPECT_EQ(Base_point(dlg, 3), 3);
+    dlg.Option1[0] = true;
+    dlg.Check1.value = 2;
+    EXPECT_EQ(Base_point(dlg, 3), 3);
+}
+
 TEST(Trance, AnEllipseWithoutConditionsIsCopiedWithScaleOne) {
     Conversion c;
     c.rs.Get_Daen(1, 7, 2, "03", 1.5, -2.5, 8, 0, 0, 0.25, 33, 4);
