@@ -570,6 +570,35 @@ TEST(Faults, TheUserIsToldAndNoFileIsLeftHalfWritten) {
     }
 }
 
+// The dialog, where "orvalinder.dat" is a pipe or a device: the start neither waits nor reads
+// without end; the user is told which file it is, and the dialog opens in its start state.
+TEST(Faults, TheDialogStartsInItsStartStateWhenTheSettingsAreNoFile) {
+    struct Row {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Row rows[] = {
+        {"a pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }},
+        {"a device without end", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+    };
+    RecordingView fresh_view;
+    const DialogModel fresh(fresh_view);
+    for (const Row& row : rows) {
+        WorkingFolder folder;
+        row.make(folder.path() / "orvalinder.dat");
+        RecordingView view;
+        DialogModel dialog(view);
+        orv::Run run(dialog);
+        EXPECT_FALSE(run.Start_up()) << row.name;
+        ASSERT_EQ(view.messages.size(), 1u) << row.name;
+        EXPECT_TRUE(Contains(view.messages[0].text, "「orvalinder.dat」を読み込めませんでした。") &&
+                    Contains(view.messages[0].text, "通常のファイルではありません。"))
+            << view.messages[0].text;
+        EXPECT_EQ(view.count("close"), 0) << row.name;
+        EXPECT_EQ(Settings_text(dialog.state()), Settings_text(fresh.state())) << row.name;
+    }
+}
+
 // In the dialog the user changes the conditions before the run; a run that fails to write
 // either file must leave the settings of the last successful run byte for byte.
 TEST(Faults, AFailedWriteKeepsTheSettingsOfTheLastRun) {
