@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -180,6 +181,8 @@ class DialogTest : public QObject {
     void assistiveToggleOfABoxIsAClick();
     void confirmationKeepsItsParagraphsWhole();
     void tabOrderIsTheDialogsTable();
+    void exitStatusOfEveryEnding_data();
+    void exitStatusOfEveryEnding();
 };
 
 void DialogTest::startStateAndNames() {
@@ -776,6 +779,50 @@ void DialogTest::tabOrderIsTheDialogsTable() {
         }
     }
     QCOMPARE(chain, expected);
+}
+
+// The status the program exits with, for every way the dialog ends: the one the session gives
+// each outcome (unexpected data, 2, is in unexpectedDataShowsTheLine).
+void DialogTest::exitStatusOfEveryEnding_data() {
+    QTest::addColumn<QString>("in_the_way");  // a folder of this name in the working folder
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<int>("status");
+    QTest::newRow("completed") << QString() << "実行" << 0;
+    QTest::newRow("settings not saved") << "orvalinder.dat"
+                                        << "実行" << 3;
+    QTest::newRow("result not written") << "temp.txt"
+                                        << "実行" << 3;
+    QTest::newRow("no interface file") << "jwc_temp.txt"
+                                       << "実行" << 3;
+    QTest::newRow("中止") << QString() << "中止" << 1;
+    QTest::newRow("Esc") << QString() << "Esc" << 1;
+    QTest::newRow("window closed") << QString() << "close" << 1;
+}
+void DialogTest::exitStatusOfEveryEnding() {
+    QFETCH(QString, in_the_way);
+    QFETCH(QString, press);
+    QFETCH(int, status);
+    Session s;
+    MainWindow& w = *s.window;
+    if (!in_the_way.isEmpty()) {
+        std::filesystem::remove(s.folder.path() / in_the_way.toStdString());
+        std::filesystem::create_directory(s.folder.path() / in_the_way.toStdString());
+    }
+    Click_box(w, "Check10_0");
+    Click_box(w, "Check12_6");
+    ModalAnswerer answerer;
+    if (press == QStringLiteral("実行")) {
+        Click(w, "Command1");
+    } else if (press == QStringLiteral("中止")) {
+        Click(w, "Command2");
+    } else if (press == QStringLiteral("Esc")) {
+        QTest::keyClick(Find<QWidget>(w, "Check12_6"), Qt::Key_Escape);
+    } else {
+        QVERIFY(w.close());
+    }
+    QCOMPARE(s.ended->count(), 1);
+    QCOMPARE(s.ended->at(0).at(0).toInt(), status);
+    QVERIFY(!w.isVisible());
 }
 
 QTEST_MAIN(DialogTest)
