@@ -55,9 +55,13 @@ bool read_numbers(TokenReader& tokens, std::size_t n, syntax::ReadNumber* read) 
 // the writer would make from its values. Counts the numbers and notes the texts of the first
 // eight (with_values: and the values of the first values_for); false when a token is not such
 // a number, where the plain way has to read the record.
+// stopped_at, where given, is set to the start of the token that is not such a number (null
+// where the record is not of the shape "ci 1 2 3" at all).
 template <bool with_values = false>
-inline bool scan_as_written(std::string_view line, RecordNumbers& r, std::size_t values_for = 8) {
+inline bool scan_as_written(std::string_view line, RecordNumbers& r, std::size_t values_for = 8,
+                            const char** stopped_at = nullptr) {
     r.count = 0;
+    if (stopped_at) *stopped_at = nullptr;
     if (line.size() < 3 || line[2] != ' ') return false;
     const char* p = line.data() + 3;
     const char* const end = line.data() + line.size();
@@ -66,7 +70,10 @@ inline bool scan_as_written(std::string_view line, RecordNumbers& r, std::size_t
         const bool read = with_values && r.count < values_for;
         const char* const stop =
             read ? Plain_number_scan<true>(p, end, value) : Plain_number_scan<false>(p, end, value);
-        if (!stop) return false;
+        if (!stop) {
+            if (stopped_at) *stopped_at = p;
+            return false;
+        }
         if (r.count < 8) {
             syntax::ReadNumber& number = r.numbers[r.count];
             number.text = std::string_view(p, static_cast<std::size_t>(stop - p));
@@ -79,53 +86,31 @@ inline bool scan_as_written(std::string_view line, RecordNumbers& r, std::size_t
     }
 }
 
-// How scan_record found a record's numbers.
-enum class Scanned {
-    AsWritten,  // every one spelled as Num_Str writes it (values of the first values_for)
-    Read,       // every one of the usual spellings, not all as Num_Str writes them (all values)
-    Other,      // a token that the quick readings do not take: the token reader decides
-};
-
-// One pass over a record's numbers, for the host's other spellings as well (2969.0, 16 digits,
-// 1E-05, -0): a token that is not spelled as Num_Str writes it is read the quick way where it
-// stands (Quick_number, which gives the value To_Double gives), instead of the whole record
-// being read again token by token. From the first such token on every value is read, and those
-// of the tokens before it that scan_as_written leaves unread are read too, for a record that
-// does not go back as its own line needs them all. Counts the numbers and notes the first
-// eight, as scan_as_written does.
-Scanned scan_record(std::string_view line, RecordNumbers& r, std::size_t values_for) {
-    r.count = 0;
-    if (line.size() < 3 || line[2] != ' ') return Scanned::Other;
-    const char* p = line.data() + 3;
+// The rest of a record's numbers from the token at p on, where scan_as_written stopped, for the
+// host's other spellings (2969.0, 16 digits, 1E-05, -0): each token read the quick way where it
+// stands (Quick_number, which gives the value To_Double gives), rather than the whole record
+// read again token by token. The values scan_as_written left unread are read too, for a record
+// that does not go back as its own line needs them all. False where a token is not taken that
+// way either: the token reader decides then.
+bool scan_rest(std::string_view line, RecordNumbers& r, std::size_t values_for, const char* p) {
+    for (std::size_t i = values_for; i < r.count && i < 8; ++i) {
+        syntax::ReadNumber& earlier = r.numbers[i];
+        Plain_number_scan<true>(earlier.text.data(), earlier.text.data() + earlier.text.size(),
+                                earlier.value);
+        earlier.plain = true;
+    }
     const char* const end = line.data() + line.size();
-    bool as_written = true;
-    for (;; ++r.count) {
+    for (;;) {
         double value = 0;
-        bool plain = true;
-        const bool read = !as_written || r.count < values_for;
-        const char* stop =
-            read ? Plain_number_scan<true>(p, end, value) : Plain_number_scan<false>(p, end, value);
-        if (!stop) {
-            if (!Quick_number(p, end, value, stop, plain) || (stop != end && *stop != ' '))
-                return Scanned::Other;
-            if (as_written) {
-                as_written = false;
-                for (std::size_t i = values_for; i < r.count && i < 8; ++i) {
-                    syntax::ReadNumber& earlier = r.numbers[i];
-                    Plain_number_scan<true>(earlier.text.data(),
-                                            earlier.text.data() + earlier.text.size(),
-                                            earlier.value);
-                    earlier.plain = true;
-                }
-            }
-        }
+        bool plain = false;
+        const char* stop = nullptr;
+        if (!Quick_number(p, end, value, stop, plain) || (stop != end && *stop != ' '))
+            return false;
         if (r.count < 8)
             r.numbers[r.count] = {value, std::string_view(p, static_cast<std::size_t>(stop - p)),
-                                  plain && read};
-        if (stop == end) {
-            ++r.count;
-            return as_written ? Scanned::AsWritten : Scanned::Read;
-        }
+                                  plain};
+        ++r.count;
+        if (stop == end) return true;
         p = stop + 1;  // past the blank
     }
 }
@@ -349,15 +334,17 @@ inline const std::string& Interpreter::prefix(Prefix which) {
 }
 
 // The numbers of a "ci" record into record_: 3 or 7 of them, else false. The fast way scans the
-// record in one pass (scan_record), with values for the first values_for numbers only where
-// every number is spelled as Num_Str writes it (as_written); the plain way reads the rare
-// records it leaves token by token.
+// record in one pass (scan_as_written, then scan_rest from a token in another spelling on), with
+// values for the first values_for numbers only where every number is spelled as Num_Str writes
+// it (as_written); the plain way reads the rare records it leaves token by token.
 inline bool Interpreter::read_circle_numbers(std::string_view line, std::size_t values_for,
                                              bool& as_written) {
     RecordNumbers& r = record_;
-    const Scanned scanned = scan_record(line, r, values_for);
-    as_written = scanned == Scanned::AsWritten && (r.count == 3 || r.count == 7);
-    if (scanned != Scanned::Other) return r.count == 3 || r.count == 7;
+    const char* rest = nullptr;
+    const bool scanned = scan_as_written<true>(line, r, values_for, &rest);
+    as_written = scanned && (r.count == 3 || r.count == 7);
+    if (scanned || (rest && scan_rest(line, r, values_for, rest)))
+        return r.count == 3 || r.count == 7;
     TokenReader tokens(line);
     tokens.skip(1);
     if (!read_numbers(tokens, 3, r.numbers)) return false;
