@@ -5,7 +5,7 @@
 #
 # Usage: bench/run-benchmarks.sh [--ci] [--sizes N[,N...]] [--runs R] [--timeout S]
 #                                [--cpus N|all[,...]] [--spellings plain|host[,...]]
-#                                [--batch FILE] [--keep]
+#                                [--batch FILE] [--wine FILE.exe] [--keep]
 #   --ci         once on 10000 records, one run, short micro-benchmarks (keeps it working)
 #   --cpus       the processor counts the tool runs on, each a count (taken from those this
 #                shell may use) or "all" (default 1,2,all)
@@ -17,6 +17,9 @@
 #   --timeout    seconds after which one run is stopped and the job reported as too slow
 #                (default 300)
 #   --batch      time this orvalinder-batch instead of the one built (say, another branch's)
+#   --wine       also time this orvalinder-batch.exe under wine beside the Linux runner, on
+#                the smallest size and every job, all processors; their temp.txt must be the
+#                same bytes (scripts/test-windows.sh builds one in build/win64/bin)
 #   --keep       keep the drawings and each job's temp.txt (they are removed to save disk space)
 set -euo pipefail
 export LC_ALL=C
@@ -31,6 +34,7 @@ runs=5
 limit=300
 keep=0
 batch=""
+wine_batch=""
 micro_args=()
 
 while [ $# -gt 0 ]; do
@@ -42,8 +46,9 @@ while [ $# -gt 0 ]; do
     --cpus) shift; IFS=', ' read -r -a cpu_counts <<<"${1:?--cpus needs counts or all}" ;;
     --spellings) shift; IFS=', ' read -r -a spellings <<<"${1:?--spellings needs plain or host}" ;;
     --batch) shift; batch=$(readlink -f "${1:?--batch needs a file}") ;;
+    --wine) shift; wine_batch=$(readlink -f "${1:?--wine needs a file}") ;;
     --keep) keep=1 ;;
-    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run-benchmarks.sh: unknown argument '$1'" >&2; exit 64 ;;
   esac
   shift
@@ -59,6 +64,9 @@ done
 for n in "${sizes[@]}" "$runs" "$limit"; do
   [[ "$n" =~ ^[0-9]+$ ]] && [ "$n" -gt 0 ] || { echo "run-benchmarks.sh: '$n' is not a count" >&2; exit 64; }
 done
+if [ -n "$wine_batch" ] && [ ! -f "$wine_batch" ]; then
+  echo "run-benchmarks.sh: --wine: '$wine_batch' is no file" >&2; exit 64
+fi
 if [ -n "$batch" ] && [ ! -x "$batch" ]; then
   echo "run-benchmarks.sh: --batch: '$batch' is not a program" >&2; exit 64
 fi
@@ -319,7 +327,77 @@ echo
 echo "== micro-benchmarks"
 "$bin/orvalinder-micro-bench" "${micro_args[@]}" || failures=$((failures + 1))
 
+# The Windows runner under wine beside the Linux one: the same drawing and conditions, the
+# median of the runs each, and the ratio, so that a path slow on Windows (file writes, threads,
+# the rename) shows. Wine adds its own costs (starting a process, making a thread), so the ratio
+# is an upper bound of Windows' own.
+declare -A wine_linux wine_windows wine_status
+if [ -n "$wine_batch" ]; then
+  wine=/usr/lib/wine/wine64
+  [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine || true)
+  if [ -z "$wine" ]; then
+    echo "!! --wine: wine is not installed (scripts/install-deps.sh --windows)" >&2
+    failures=$((failures + 1))
+  else
+    wsize=${sizes[0]}
+    wdir="$work/wine"
+    mkdir -p "$wdir"
+    echo "== under wine: $wsize records, plain numbers (a prefix first, about 20 s)"
+    export WINEPREFIX="$wdir/prefix" WINEDEBUG=-all
+    wineserver -k 2>/dev/null || true
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+    # One wine server for all the runs, as a Windows session has: none of them pays its start.
+    wineserver -p
+    "$bin/orvalinder-generate" --records "$wsize" --seed 1 --output "$wdir/drawing.txt" 2>/dev/null
+    "$bin/orvalinder-generate" --records "$wsize" --seed 1 --circle-groups \
+      --output "$wdir/circles.txt" 2>/dev/null
+    for job in a b c; do
+      jdir="$wdir/$job"
+      mkdir -p "$jdir/linux" "$jdir/windows"
+      input="$wdir/drawing.txt"
+      [ "$job" = c ] && input="$wdir/circles.txt"
+      for side in linux windows; do
+        cp "$input" "$jdir/$side/jwc_temp.txt"
+        "$bin/orvalinder-generate" --settings "$job" --output "$jdir/$side/settings.dat"
+      done
+      lt=() wt=()
+      for ((r = 0; r < runs; r++)); do
+        cd "$jdir/linux" && cp settings.dat orvalinder.dat && rm -f temp.txt
+        t0=$EPOCHREALTIME
+        "$batch" >/dev/null 2>&1 || true
+        lt+=("$(elapsed "$t0" "$EPOCHREALTIME")")
+        cd "$jdir/windows" && cp settings.dat orvalinder.dat && rm -f temp.txt
+        t0=$EPOCHREALTIME
+        "$wine" "$wine_batch" >/dev/null 2>&1 || true
+        wt+=("$(elapsed "$t0" "$EPOCHREALTIME")")
+      done
+      cd "$work"
+      wine_linux[$job]=$(median "${lt[@]}")
+      wine_windows[$job]=$(median "${wt[@]}")
+      if [ -e "$jdir/linux/temp.txt" ] && cmp -s "$jdir/linux/temp.txt" "$jdir/windows/temp.txt"; then
+        wine_status[$job]=ok
+      else
+        wine_status[$job]="temp.txt differs"
+        echo "!! job ($job) under wine: temp.txt is not the Linux runner's" >&2
+        failures=$((failures + 1))
+      fi
+    done
+    wineserver -k 2>/dev/null || true
+    [ "$keep" = 1 ] || rm -rf "$wdir"
+  fi
+fi
+
 # ---------------------------------------------------------------- figures
+if [ -n "$wine_batch" ] && [ ${#wine_status[@]} -gt 0 ]; then
+  echo
+  echo "== orvalinder-batch.exe under wine beside orvalinder-batch, ${sizes[0]} records, median of $runs runs"
+  printf '%-4s %10s %10s %8s  %s\n' job 'linux s' 'wine s' 'wine/lx' status
+  for job in a b c; do
+    printf '%-4s %10s %10s %8s  %s\n' "$job" "${wine_linux[$job]}" "${wine_windows[$job]}" \
+      "$(ratio "${wine_windows[$job]}" "${wine_linux[$job]}")" "${wine_status[$job]}"
+  done
+fi
 echo
 echo "== whole runs of orvalinder-batch, median of $runs runs"
 echo "   floor: reading the input once and writing the job's temp.txt once, in the same rounds"
