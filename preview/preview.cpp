@@ -5,8 +5,12 @@
 #include "preview/preview.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "convert/convert.h"
@@ -77,12 +81,19 @@ std::vector<std::string_view> Record_stretches(std::string_view text, std::size_
 
 // Takes the generated figures' text as the conversion hands it over and reads it into figures,
 // a few pieces at a time on several threads, so that the whole text of a large result is never
-// held. Once the preview is cancelled it only drops the text: the conversion cannot be stopped
-// inside a pass, the reading can.
+// held. The pieces are read on a thread of the sink's own while the conversion goes on making
+// the next ones; at most two batches wait. Once the preview is cancelled it only drops the text:
+// the conversion cannot be stopped inside a pass, the reading can.
 class FigureSink : public ResultSink {
   public:
     FigureSink(std::vector<Figure>& out, const std::function<bool()>& cancelled, unsigned workers)
-        : out_(out), cancelled_(cancelled), workers_(std::max(1u, workers)) {}
+        : out_(out), cancelled_(cancelled), workers_(std::max(1u, workers)) {
+        if (workers_ > 1) reader_ = std::thread([this] { read_batches(); });
+    }
+    ~FigureSink() override { finish(); }
+    FigureSink(const FigureSink&) = delete;
+    FigureSink& operator=(const FigureSink&) = delete;
+
     void take(std::string& text) override {
         if (stopped() || text.empty()) {
             text.clear();
@@ -90,45 +101,98 @@ class FigureSink : public ResultSink {
         }
         held_.push_back(std::move(text));
         text = spare();
-        if (held_.size() >= workers_) read_held();
+        if (held_.size() >= workers_) hand_over();
     }
-    // Reads what is held; the caller hands over the rest of its text first.
+    // Reads what is held and waits for the reading; the caller hands over the rest of its text
+    // first. The figures are complete once it has returned.
     void finish() {
-        if (!stopped()) read_held();
+        if (!stopped()) hand_over();
         held_.clear();
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            idle_.wait(lock, [this] { return !busy_; });
+            done_ = true;
+        }
+        wake_.notify_all();
+        if (reader_.joinable()) reader_.join();
     }
     bool stopped() {
         if (!stopped_ && cancelled_) stopped_ = cancelled_();
+        if (stopped_) abandoned_ = true;
         return stopped_;
     }
 
   private:
-    void read_held() {
-        std::vector<std::string_view> texts(held_.begin(), held_.end());
+    void hand_over() {
+        if (held_.empty()) return;
+        if (workers_ <= 1) {
+            read(held_);
+            held_.clear();
+            return;
+        }
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            idle_.wait(lock, [this] { return !busy_; });
+            batch_.swap(held_);
+            busy_ = true;
+        }
+        wake_.notify_all();
+        held_.clear();
+    }
+    void read_batches() {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return busy_ || done_; });
+                if (!busy_) return;
+            }
+            if (!abandoned_) read(batch_);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                busy_ = false;
+            }
+            idle_.notify_all();
+        }
+    }
+    void read(std::vector<std::string>& pieces) {
+        std::vector<std::string_view> texts(pieces.begin(), pieces.end());
         Figures_of_texts(texts, out_, workers_);
-        for (std::string& piece : held_) {
+        std::lock_guard<std::mutex> lock(spares_mutex_);
+        for (std::string& piece : pieces) {
             piece.clear();
             spares_.push_back(std::move(piece));
         }
-        held_.clear();
+        pieces.clear();
     }
     std::string spare() {
         std::string buffer;
-        if (!spares_.empty()) {
-            buffer = std::move(spares_.back());
-            spares_.pop_back();
-        } else {
-            buffer.reserve(kBufferCapacity);
+        {
+            std::lock_guard<std::mutex> lock(spares_mutex_);
+            if (!spares_.empty()) {
+                buffer = std::move(spares_.back());
+                spares_.pop_back();
+                return buffer;
+            }
         }
+        buffer.reserve(kBufferCapacity);
         return buffer;
     }
 
-    std::vector<Figure>& out_;
+    std::vector<Figure>& out_;  // the reading thread's until finish() has returned
     const std::function<bool()>& cancelled_;
-    unsigned workers_;
-    std::vector<std::string> held_;
+    const unsigned workers_;
+    std::vector<std::string> held_;   // the conversion's side
+    std::vector<std::string> batch_;  // the reading thread's while busy_
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    bool busy_ = false;
+    bool done_ = false;
+    std::atomic<bool> abandoned_{false};
+    std::mutex spares_mutex_;
     std::vector<std::string> spares_;
     bool stopped_ = false;
+    std::thread reader_;
 };
 
 // The figures of a list behind those before it, made in parallel parts on a long list.
