@@ -8,7 +8,10 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
+// MSVC does not define __SSE2__: every x86-64 processor has SSE2, and so has a 32-bit build made
+// for it (/arch:SSE2, MSVC's default).
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define ORV_LINE_SCAN_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -17,7 +20,7 @@ namespace orv {
 // The carriage returns among the 64 bytes from p on, as bits: bit i for p[i]. The bytes are
 // compared sixteen at a time where the processor can.
 inline std::uint64_t Cr_bits_64(const char* p) {
-#if defined(__SSE2__)
+#if defined(ORV_LINE_SCAN_SSE2)
     const __m128i cr = _mm_set1_epi8('\r');
     std::uint64_t bits = 0;
     for (int i = 0; i < 4; ++i) {
@@ -53,7 +56,7 @@ inline std::size_t Count_blanks(std::string_view line) {
     const std::size_t size = line.size();
     std::size_t i = 0;
     std::size_t n = 0;
-#if defined(__SSE2__)
+#if defined(ORV_LINE_SCAN_SSE2)
     const __m128i blank = _mm_set1_epi8(' ');
     auto blank_bits = [&blank](const char* at) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
