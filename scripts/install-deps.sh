@@ -22,7 +22,7 @@ if [ "$windows" = 1 ]; then
     xvfb xauth                                           # a virtual display for the dialog
     imagemagick                                          # screenshots of the virtual display
     locales                                              # ja_JP.UTF-8: wine's code page 932
-    zip                                                  # the release package
+    zip unzip                                            # the release package
   )
 fi
 

@@ -318,7 +318,7 @@ void MainWindow::create_controls() {
 }
 
 // The window's layout, in pixels at 96 DPI scaled to the window's DPI.
-void MainWindow::layout() {
+void MainWindow::layout(const RECT* suggested) {
     auto put = [this](HWND window, int x, int y, int w, int h) {
         SetWindowPos(window, nullptr, scaled(x), scaled(y), scaled(w), scaled(h),
                      SWP_NOZORDER | SWP_NOACTIVATE);
@@ -447,14 +447,21 @@ void MainWindow::layout() {
     SendMessageW(mes_label_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
 
-    // The window's size for that client area, at the centre of the work area.
+    // The window's size for that client area, at the centre of the work area; moved to a monitor
+    // of another DPI, where the system suggests.
     RECT frame{0, 0, scaled(kWidth), scaled(height)};
     AdjustWindowRectEx(&frame, kMainStyle, FALSE, kMainExStyle);
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const int w = frame.right - frame.left, h = frame.bottom - frame.top;
-    SetWindowPos(main_, nullptr, work.left + (work.right - work.left - w) / 2,
-                 work.top + (work.bottom - work.top - h) / 2, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (suggested != nullptr) {
+        SetWindowPos(main_, nullptr, suggested->left, suggested->top, w, h,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        SetWindowPos(main_, nullptr, work.left + (work.right - work.left - w) / 2,
+                     work.top + (work.bottom - work.top - h) / 2, w, h,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     // orvalinder_mes: 5805 x 480 twips, at the centre of the screen.
     const int mes_w = scaled(387), mes_h = scaled(32);
     SetWindowPos(mes_, nullptr, work.left + (work.right - work.left - mes_w) / 2,
@@ -588,8 +595,8 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
         case WM_DPICHANGED:
             dpi_ = HIWORD(w);
             make_fonts();
-            layout();
-            return 0;  // the layout sizes the window for the new DPI itself
+            layout(reinterpret_cast<const RECT*>(l));
+            return 0;
         default:
             return DefWindowProcW(main_, message, w, l);
     }

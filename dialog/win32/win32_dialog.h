@@ -48,7 +48,9 @@ class MainWindow : public DialogView {
     LRESULT handle(UINT message, WPARAM w, LPARAM l);
 
     void create_controls();
-    void layout();
+    // Places every control for the window's DPI and sizes the window: at the centre of the work
+    // area, or at the place the system suggests when the DPI changed.
+    void layout(const RECT* suggested = nullptr);
     void make_fonts();
     void show_all();
     void show_enabled_states();

@@ -345,6 +345,30 @@ TEST(Win32Dialog, TheColourDialogGivesTheSwatchItsColour) {
     EXPECT_NE(std::find(settings.begin(), settings.end(), " 1971210 "), settings.end());
 }
 
+// A line of "jwc_temp.txt" that the tool does not know: the message shows it as the system reads
+// the ANSI code page (Shift_JIS, with 0x5C as a second byte), and the tool ends writing nothing.
+TEST(Win32Dialog, UnexpectedDataShowsTheLineInTheCodePageAndWritesNothing) {
+    WorkingFolder folder;
+    folder.write("jwc_temp.txt",
+                 Crlf({"hq", "lg1", "ly2", "#", "ci 0 0 5", "zz \x95\x5c\x8e\xa6 1 2"}));
+    Started program(Dialog_command());
+    Dialog d(program);
+    ASSERT_NE(d.main(), nullptr) << "no window";
+    d.click({Ctl::Check10, 0});
+    d.click({Ctl::Check12, 6});
+    d.post_click({Ctl::Command1, 0});
+    const HWND box = d.box();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Text_of(box), Wide_from_utf8(kWindowCaption));
+    const std::wstring text = Read_and_close(box);
+    const std::wstring line = L"zz \u8868\u793a 1 2";
+    ASSERT_GE(text.size(), line.size()) << win32::Utf8_from_wide(text);
+    EXPECT_EQ(text.substr(text.size() - line.size()), line) << win32::Utf8_from_wide(text);
+    EXPECT_EQ(program.exit_status(), 2);
+    EXPECT_FALSE(folder.exists("temp.txt"));
+    EXPECT_FALSE(folder.exists("orvalinder.dat"));
+}
+
 // The host's batch file around the dialog: "中止" leaves "jwc_temp.txt" as it was and copies no
 // old "temp.txt"; "実行" puts the result in its place.
 TEST(Win32Dialog, TheBatchFileWaitsForTheDialogAndCopiesOnlyANewResult) {
