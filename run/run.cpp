@@ -251,26 +251,9 @@ void Run::Orvalinder_works() {
         Tazyu_Del(rs_, progress);
         return;
     }
-    // Out_Text grows by doubling, and each doubling holds the old and the new buffer at once:
-    // for a million figures that is the run's peak. Where it is not handed over as it grows,
-    // capacity for every figure the passes may write is reserved up front instead; pages that are
-    // never written cost no memory.
-    if (rs_.Sink) {
-        rs_.Out_Text.reserve(kBufferCapacity);
-    } else {
-        std::size_t elements = 0;
-        const std::int32_t counts[6] = {rs_.En_Count,     rs_.Enko_Count, rs_.Daen_Count,
-                                        rs_.Daenko_Count, rs_.Ten_Count,  rs_.Sc_Count};
-        for (std::size_t k = 0; k < 6; ++k)
-            if (dlg.Check10[k].ticked()) elements += static_cast<std::size_t>(counts[k]);
-        double rings = dlg.Check13[9].ticked() ? Val_Text(dlg.Text11[6].text) : 0;
-        if (!(rings >= 0 && rings < 1000)) rings = 0;
-        // Four attribute lines, a record of seven numbers, a solid, and each ring: at most
-        // 24 bytes a number.
-        const std::size_t per_figure =
-            64 + 8 * 25 + 32 + 9 * 25 + static_cast<std::size_t>(rings) * (8 * 25);
-        rs_.Out_Text.reserve(rs_.Out_Text.size() + elements * per_figure);
-    }
+    // The result's writer takes Out_Text whenever it holds kBufferSize bytes (Flush_if_full):
+    // with kBufferCapacity reserved once, the text never grows by doubling as it fills.
+    rs_.Out_Text.reserve(kBufferCapacity);
     const ConversionConditions conditions = Conversion_conditions(dlg, base_point_);
     ConversionState engine;
     for (std::uint8_t kind = 0; kind <= 5; ++kind) {
