@@ -148,19 +148,19 @@ class BatchView : public orv::HeadlessView {
     }
 };
 
-// The exit status the run would have for how its preview ended.
-int Preview_status(const orv::preview::Preview& p) {
+// How the run would end, for how its preview ended: its exit status is then the run's own.
+orv::RunOutcome Run_outcome_of(const orv::preview::Preview& p) {
     switch (p.outcome) {
         case orv::preview::Outcome::Figures:
-            return 0;
+            return orv::RunOutcome::Completed;
         case orv::preview::Outcome::Refused:
-            return 1;
+            return orv::RunOutcome::Refused;
         case orv::preview::Outcome::UnexpectedData:
-            return 2;
+            return orv::RunOutcome::UnexpectedData;
         case orv::preview::Outcome::Unreadable:
-            return 3;
+            return orv::RunOutcome::FileError;
     }
-    return 3;
+    return orv::RunOutcome::FileError;
 }
 
 }  // namespace
@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
         orv::ReplacingFile file(*picture);
         if (!(file.open() && file.write(svg) && file.commit())) {
             view.message_box({file.error(), {}});
-            picture_status = 3;
+            picture_status = orv::Exit_status(orv::RunOutcome::FileError);
         }
     }
     if (!dry_run) {
@@ -225,6 +225,6 @@ int main(int argc, char** argv) {
     } else {
         view.message_box(made->message);
     }
-    const int status = Preview_status(*made);
+    const int status = orv::Exit_status(Run_outcome_of(*made));
     return status != 0 ? status : picture_status;
 }
