@@ -469,7 +469,7 @@ void FileBytes::release() {
     if (data_) {
 #ifndef _WIN32
         if (own_pages_) {
-            munmap(data_, room_);
+            munmap(data_, capacity_);
         } else
 #endif
         {
@@ -487,7 +487,7 @@ void FileBytes::release() {
     fd_ = -1;
     data_ = nullptr;
     size_ = 0;
-    room_ = 0;
+    capacity_ = 0;
     own_pages_ = false;
 }
 
@@ -529,7 +529,7 @@ bool FileBytes::open(const std::string& path, int& err) {
                 // Read from front to back, by a few readers at once: the system may read ahead.
                 madvise(map, bytes, MADV_WILLNEED);
                 data_ = static_cast<char*>(map);
-                size_ = room_ = bytes;
+                size_ = capacity_ = bytes;
                 own_pages_ = true;
                 guard_ = slot;
                 fd_ = file.take_fd();
@@ -540,10 +540,10 @@ bool FileBytes::open(const std::string& path, int& err) {
     }
 #endif
     // One byte more than the file, for read_exactly to find its end.
-    room_ = bytes + 1;
-    data_ = new (std::nothrow) char[room_];
+    capacity_ = bytes + 1;
+    data_ = new (std::nothrow) char[capacity_];
     if (!data_) {
-        room_ = 0;
+        capacity_ = 0;
         err = ENOMEM;
         return false;
     }

@@ -52,10 +52,10 @@ class FileBytes {
   private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
-    std::size_t room_ = 0;    // the bytes allocated or mapped
-    bool own_pages_ = false;  // room_ bytes of pages of the system's, mapped or anonymous
-    int fd_ = -1;             // the mapped file, kept open to look at its size
-    int guard_ = -1;          // the slot of the mapping among those guarded
+    std::size_t capacity_ = 0;  // the bytes allocated or mapped
+    bool own_pages_ = false;    // capacity_ bytes of pages of the system's, mapped or anonymous
+    int fd_ = -1;               // the mapped file, kept open to look at its size
+    int guard_ = -1;            // the slot of the mapping among those guarded
     bool changed_ = false;
 };
 
