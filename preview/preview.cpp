@@ -8,8 +8,10 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 #include <utility>
 
@@ -33,27 +35,37 @@ class QuietProgress : public ReadProgress {
     void finished() override {}
 };
 
+// Room for the figures of each text that Figures_of_texts reads, kept from one call to the next:
+// the figures of a long result are read into the same memory batch after batch, not into fresh
+// pages (which this machine's kind fills with zeros first) every time.
+using FigureParts = std::vector<std::vector<Figure>>;
+
 // Reads texts into figures on up to `workers` threads and joins the figures in the texts' order.
 // Each text must begin where a record begins with its own attribute lines, as every piece of
 // generated figures does (the conversion hands its text over after whole figures, and every
 // figure writes its attribute lines), so that each text reads alone as it reads after the others.
 void Figures_of_texts(const std::vector<std::string_view>& texts, std::vector<Figure>& out,
-                      unsigned workers) {
+                      unsigned workers, FigureParts& parts) {
     const std::size_t threads = std::min<std::size_t>(workers, texts.size());
     if (threads <= 1) {
         RecordFigures reader(out);
         for (std::string_view text : texts) reader.read(text);
         return;
     }
-    std::vector<std::vector<Figure>> parts(texts.size());
+    if (parts.size() < texts.size()) parts.resize(texts.size());
     Run_on_threads(threads, [&](std::size_t t) {
         for (std::size_t i = t; i < texts.size(); i += threads) {
+            parts[i].clear();
+            // A figure takes a line of 20 bytes or more: room for that many, so that a part
+            // does not grow by copying itself.
+            parts[i].reserve(texts[i].size() / 20 + 16);
             RecordFigures reader(parts[i]);
             reader.read(texts[i]);
         }
     });
     // No reserve to the exact size: called again and again, that would copy all every time.
-    for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        out.insert(out.end(), parts[i].begin(), parts[i].end());
 }
 
 // The passed records in stretches for Figures_of_texts: each begins at a "lg" or "ly" line,
@@ -156,7 +168,7 @@ class FigureSink : public ResultSink {
     }
     void read(std::vector<std::string>& pieces) {
         std::vector<std::string_view> texts(pieces.begin(), pieces.end());
-        Figures_of_texts(texts, out_, workers_);
+        Figures_of_texts(texts, out_, workers_, parts_);
         std::lock_guard<std::mutex> lock(spares_mutex_);
         for (std::string& piece : pieces) {
             piece.clear();
@@ -183,6 +195,7 @@ class FigureSink : public ResultSink {
     const unsigned workers_;
     std::vector<std::string> held_;   // the conversion's side
     std::vector<std::string> batch_;  // the reading thread's while busy_
+    FigureParts parts_;               // the reading thread's
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
@@ -195,21 +208,29 @@ class FigureSink : public ResultSink {
     std::thread reader_;
 };
 
-// The figures of a list behind those before it, made in parallel parts on a long list.
+// The figures of a list's elements behind those before it, made in parallel parts on a long list.
+// The elements are taken where the list holds them, not through the list, which the conversion
+// moves into a run state of its own while they are read.
 template <typename Rec>
-void Add_list(Source& source, std::size_t kind, const ElementList<Rec>& list,
+void Add_list(Source& source, std::size_t kind, std::span<const Rec> elements,
               const Sharing& share) {
     const std::size_t first = source.figures.size();
-    const auto n = static_cast<std::size_t>(list.n());
+    const std::size_t n = elements.size();
     source.kind_first[kind] = first;
     source.kind_count[kind] = n;
     source.figures.resize(first + n);
     const std::size_t parts = share.parts_for(n, share.min_part_elements);
     Run_on_threads(parts, [&](std::size_t p) {
         const std::size_t from = n * p / parts, to = n * (p + 1) / parts;
-        for (std::size_t i = from; i < to; ++i)
-            source.figures[first + i] = Figure_of(list[static_cast<std::int32_t>(i + 1)]);
+        for (std::size_t i = from; i < to; ++i) source.figures[first + i] = Figure_of(elements[i]);
     });
+}
+
+// The elements of a list, from index 1 on.
+template <typename Rec>
+std::span<const Rec> Elements_of(const ElementList<Rec>& list) {
+    const Rec* slot0 = &list[0];
+    return {slot0 + 1, static_cast<std::size_t>(list.n())};
 }
 
 template <typename Rec>
@@ -255,37 +276,63 @@ std::unique_ptr<Previewer> Previewer::From_bytes(std::string_view bytes, unsigne
     return p;
 }
 
+Previewer::~Previewer() {
+    if (source_made_.valid()) source_made_.wait();
+}
+
 void Previewer::after_reading() {
     rs_.Pi_Value = 4 * std::atan(1.0);
     auto source = std::make_shared<Source>();
-    if (read_.status == ReadStatus::Ok) {
-        const unsigned workers = std::max(1u, rs_.Share.workers);
-        Figures_of_texts(Record_stretches(rs_.Other_Text, 4 * std::size_t{workers}),
-                         source->figures, workers);
-        source->passed = source->figures.size();
-        source->figures.reserve(source->figures.size() +
-                                static_cast<std::size_t>(rs_.En_List.n() + rs_.Enko_List.n() +
-                                                         rs_.Daen_List.n() + rs_.Daenko_List.n() +
-                                                         rs_.Ten_List.n() + rs_.Sc_List.n()));
-        Add_list(*source, 0, rs_.En_List, rs_.Share);
-        Add_list(*source, 1, rs_.Enko_List, rs_.Share);
-        Add_list(*source, 2, rs_.Daen_List, rs_.Share);
-        Add_list(*source, 3, rs_.Daenko_List, rs_.Share);
-        Add_list(*source, 4, rs_.Ten_List, rs_.Share);
-        Add_list(*source, 5, rs_.Sc_List, rs_.Share);
-        for (const Figure& f : source->figures) source->bounds.add(Bounds_of(f));
-    } else {
+    source_ = source;
+    if (read_.status != ReadStatus::Ok) {
         rs_.empty_lists();
+        std::string().swap(rs_.Other_Text);
+        return;
     }
-    // The passed records are figures now; the conversion does not read them.
-    std::string().swap(rs_.Other_Text);
-    source_ = std::move(source);
+    // The figures of the drawing are made on a thread of their own while the first preview
+    // converts: the conversion reads the elements and writes only their marks, which the figures
+    // do not read. The thread takes the elements where the lists hold them, since the lists
+    // themselves move into each preview's run state; their blocks stay where they are.
+    source_made_ = std::async(
+        std::launch::async,
+        [source, share = rs_.Share, passed_text = std::move(rs_.Other_Text),
+         circles = Elements_of(rs_.En_List), arcs = Elements_of(rs_.Enko_List),
+         ellipses = Elements_of(rs_.Daen_List), elliptical_arcs = Elements_of(rs_.Daenko_List),
+         points = Elements_of(rs_.Ten_List), solids = Elements_of(rs_.Sc_List)]() mutable {
+            const unsigned workers = std::max(1u, share.workers);
+            FigureParts parts;
+            Figures_of_texts(Record_stretches(passed_text, 4 * std::size_t{workers}),
+                             source->figures, workers, parts);
+            std::string().swap(passed_text);
+            source->passed = source->figures.size();
+            source->figures.reserve(source->figures.size() + circles.size() + arcs.size() +
+                                    ellipses.size() + elliptical_arcs.size() + points.size() +
+                                    solids.size());
+            Add_list(*source, 0, circles, share);
+            Add_list(*source, 1, arcs, share);
+            Add_list(*source, 2, ellipses, share);
+            Add_list(*source, 3, elliptical_arcs, share);
+            Add_list(*source, 4, points, share);
+            Add_list(*source, 5, solids, share);
+            for (const Figure& f : source->figures) source->bounds.add(Bounds_of(f));
+        });
+    // The passed records are the thread's now; the conversion does not read them.
+    rs_.Other_Text.clear();
+}
+
+const std::shared_ptr<const Source>& Previewer::source() {
+    if (source_made_.valid()) source_made_.get();
+    return source_;
 }
 
 std::shared_ptr<const Preview> Previewer::make(const DialogState& shown,
                                                const std::function<bool()>& cancelled) {
     auto preview = std::make_shared<Preview>();
-    preview->source = source_;
+    // The figures of the drawing, once their thread has made them: only for the result.
+    auto with_source = [&]() -> std::shared_ptr<const Preview> {
+        preview->source = source();
+        return preview;
+    };
     preview->multiple_circle_mode = shown.Check17.ticked();
 
     // The steps of "実行" in their order: validation, then what reading found. The validation
@@ -297,19 +344,19 @@ std::shared_ptr<const Preview> Previewer::make(const DialogState& shown,
         if (const std::optional<Refusal> refusal = Input_Check(copy)) {
             preview->outcome = Outcome::Refused;
             preview->message = {refusal->message(), {}};
-            return preview;
+            return with_source();
         }
     }
     const DialogState& dlg = copy.state();
     if (read_.status == ReadStatus::UnexpectedData) {
         preview->outcome = Outcome::UnexpectedData;
         preview->message = Unexpected_data_message(read_);
-        return preview;
+        return with_source();
     }
     if (read_.status == ReadStatus::FileError) {
         preview->outcome = Outcome::Unreadable;
         preview->message = {read_.error, {}};
-        return preview;
+        return with_source();
     }
     if (cancelled && cancelled()) return nullptr;
 
@@ -365,7 +412,7 @@ std::shared_ptr<const Preview> Previewer::make(const DialogState& shown,
     if (spill.stopped()) return nullptr;
 
     // What becomes of each figure of the interface file.
-    const Source& source = *source_;
+    const Source& source = *with_source()->source;
     preview->fate.assign(source.figures.size(), Fate::Unchanged);
     Counts& counts = preview->counts;
     const int check18 = dlg.Check18.value;

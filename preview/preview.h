@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,8 +91,13 @@ class Previewer {
     std::shared_ptr<const Preview> make(const DialogState& dialog,
                                         const std::function<bool()>& cancelled = {});
 
+    ~Previewer();
+    Previewer(const Previewer&) = delete;
+    Previewer& operator=(const Previewer&) = delete;
+
     const ReadResult& read_result() const { return read_; }
-    const std::shared_ptr<const Source>& source() const { return source_; }
+    // The figures of the interface file; waits for them where they are still being made.
+    const std::shared_ptr<const Source>& source();
 
   private:
     Previewer() = default;
@@ -100,6 +106,9 @@ class Previewer {
     RunState rs_;
     ReadResult read_;
     std::shared_ptr<const Source> source_;
+    // Made on a thread of its own from the end of the reading on (see after_reading): valid
+    // until the source has been waited for.
+    std::future<void> source_made_;
 };
 
 }  // namespace orv::preview
