@@ -70,6 +70,13 @@ int Numbers(std::string_view line, int skip, double* out, int max) {
 }  // namespace
 
 Pen Pen_of_colour_text(std::string_view lc) {
+    // Nearly every colour is a line colour number of a few digits, read here at once.
+    if (!lc.empty() && lc.size() <= 3 &&
+        std::all_of(lc.begin(), lc.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        std::uint32_t value = 0;
+        for (char c : lc) value = value * 10 + static_cast<std::uint32_t>(c - '0');
+        return value <= 255 ? Pen{false, value} : Pen{};
+    }
     if (lc.size() > 3 && lc.substr(0, 3) == "10 ") {
         if (std::optional<double> v = To_Double(lc.substr(3)); v && *v >= 0 && *v <= 16777215)
             return {true, static_cast<std::uint32_t>(*v)};
@@ -140,7 +147,30 @@ void RecordFigures::line(std::string_view l) {
     } else if (key == "pn") {
         point_pen_ = Pen_of_colour_text(rest);
     } else if (key == "ci") {
-        const int count = Numbers(l, 1, n, 7);
+        // The rings and the other circles about one centre repeat its text: the centre read
+        // last is taken again where the record begins with the same text.
+        int count;
+        const std::string_view numbers = l.size() > 3 && l[2] == ' ' ? l.substr(3) : "";
+        if (!centre_text_.empty() && numbers.size() > centre_text_.size() &&
+            numbers[centre_text_.size()] == ' ' && numbers.starts_with(centre_text_)) {
+            n[0] = centre_[0];
+            n[1] = centre_[1];
+            count = Numbers(numbers.substr(centre_text_.size() + 1), 0, n + 2, 5);
+            if (count >= 0) count += 2;
+        } else {
+            count = Numbers(l, 1, n, 7);
+            // The centre's text: up to the blank after the second number.
+            const std::size_t blank = numbers.find(' ');
+            const std::size_t second =
+                blank == std::string_view::npos ? blank : numbers.find(' ', blank + 1);
+            if (count >= 3 && second != std::string_view::npos && second <= kCentreText) {
+                centre_text_.assign(numbers.substr(0, second));
+                centre_[0] = n[0];
+                centre_[1] = n[1];
+            } else {
+                centre_text_.clear();
+            }
+        }
         if (count == 3) {
             out_.push_back(Curve(layer_, pen_, n[0], n[1], n[2], 0, 0, 1, 0, true));
         } else if (count == 7) {

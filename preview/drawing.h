@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -69,11 +70,17 @@ class RecordFigures {
 
   private:
     void line(std::string_view line);
+    // The longest centre text kept: two numbers of 21 characters and a blank.
+    static constexpr std::size_t kCentreText = 43;
     std::vector<Figure>& out_;
     std::uint8_t layer_ = 0;
     Pen pen_{false, 0};
     Pen point_pen_{false, 0};
     std::size_t unreadable_ = 0;
+    // The text of the first two numbers of the last circle read (empty if none is kept) and
+    // their values.
+    std::string centre_text_;
+    std::array<double, 2> centre_{};
 };
 
 // Every figure of a text at once.

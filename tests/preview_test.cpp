@@ -215,6 +215,45 @@ TEST(PreviewTest, ALargeDrawingReadInPiecesOnThreadsIsWhatTheRunWrites) {
     EXPECT_EQ(c.preview->source->passed, 33000u);
 }
 
+// Reading record text keeps the centre of the last circle with its text, for the rings about it:
+// every line must read after any other exactly as it reads alone, where the texts of their
+// numbers begin alike but differ, where one is not a number, where a record is cut short.
+TEST(PreviewTest, ARecordReadsAfterAnyOtherAsItReadsAlone) {
+    const std::vector<std::string> lines = {"ci 1 2 3",
+                                            "ci 1 2 4",
+                                            "ci 1 23 4",
+                                            "ci 1 2 5 0 90 1 0",
+                                            "ci 1 2",
+                                            "ci 1 2 x",
+                                            "ci 1 2 ",
+                                            "ci 12 3 4",
+                                            "ci 1 2 3 4",
+                                            "ci 1.5 -2 3",
+                                            "ci 1.5 -2.0 3",
+                                            "ci 1.5 -2 3 10 20 0.5 30",
+                                            "ci  1 2 3",
+                                            "ci5 1 2 3",
+                                            "ci",
+                                            "ci 1E-05 2 3",
+                                            "ci 1 2 3 4 5 6 7 8",
+                                            "pt 1 2",
+                                            " 1 2 3 4",
+                                            "ci 1 2 3 0 360 1 0"};
+    for (const std::string& before : lines) {
+        for (const std::string& line : lines) {
+            const std::vector<Figure> alone = preview::Figures_of_text(line + "\r\n");
+            std::vector<Figure> after = preview::Figures_of_text(before + "\r\n" + line + "\r\n");
+            const std::vector<Figure> first = preview::Figures_of_text(before + "\r\n");
+            after.erase(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(first.size()));
+            ASSERT_EQ(after.size(), alone.size()) << "'" << line << "' after '" << before << "'";
+            for (std::size_t i = 0; i < alone.size(); ++i)
+                EXPECT_TRUE(after[i] == alone[i])
+                    << Describe(after[i]) << " instead of " << Describe(alone[i]) << " for '"
+                    << line << "' after '" << before << "'";
+        }
+    }
+}
+
 TEST(PreviewTest, UnexpectedDataGivesTheRunsMessage) {
     std::string bytes = test::Fixture("preview-every-kind.txt");
     bytes += "LY1\r\n";
