@@ -15,6 +15,12 @@ namespace orv {
 // The processors this process may run on (its affinity where the system tells it), at least 1.
 unsigned Usable_processors();
 
+// The threads a huge drawing is read, converted and written on: every processor the process may
+// use, up to eight; more than a few gain nothing on the memory's bandwidth.
+inline unsigned Run_threads() {
+    return std::min(Usable_processors(), 8u);
+}
+
 // Runs work(i) for every i below count: 0 on the calling thread, the others on threads of their
 // own, and returns when all are done. Work that no thread could be started for runs on the
 // calling thread after its own. The first exception that any of them threw is thrown again

@@ -105,9 +105,7 @@ void Let_go(RunState& rs) {
 bool Run::Start_up() {
     rs_.empty_lists();
     rs_.Pi_Value = 4 * std::atan(1.0);
-    // A huge drawing is read, converted and written on every processor the run may use; more
-    // than a few gain nothing on the memory's bandwidth.
-    rs_.Share.workers = std::min(Usable_processors(), 8u);
+    rs_.Share.workers = Run_threads();
     rs_.Work_Path.clear();
     const std::string refused = Settings_Load(dialog_, rs_.Work_Path);
     if (refused.empty()) return true;
