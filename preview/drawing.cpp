@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "core/conversions.h"
 #include "hostio/record_syntax.h"
@@ -68,6 +69,12 @@ int Numbers(std::string_view line, int skip, double* out, int max) {
 }
 
 }  // namespace
+
+void FigureList::append(std::vector<Figure>&& block) {
+    if (block.empty()) return;
+    size_ += block.size();
+    blocks_.push_back(std::move(block));
+}
 
 Pen Pen_of_colour_text(std::string_view lc) {
     // Nearly every colour is a line colour number of a few digits, read here at once.

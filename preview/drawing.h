@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,59 @@ struct Figure {
     SolidEdge edge = SolidEdge::Full;
     std::array<double, 8> v{};
     friend bool operator==(const Figure&, const Figure&) = default;
+};
+
+// Figures in the order they were made, held in blocks: the figures read or made on several
+// threads join the list block by block instead of being copied into one array, which for a
+// million figures costs more than making them (every page of a new array is fresh memory).
+class FigureList {
+  public:
+    class const_iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Figure;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Figure*;
+        using reference = const Figure&;
+
+        const_iterator() = default;
+        reference operator*() const { return (*blocks_)[block_][at_]; }
+        pointer operator->() const { return &**this; }
+        const_iterator& operator++() {
+            if (++at_ == (*blocks_)[block_].size()) {
+                ++block_;
+                at_ = 0;
+            }
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        friend bool operator==(const const_iterator&, const const_iterator&) = default;
+
+      private:
+        friend class FigureList;
+        const_iterator(const std::vector<std::vector<Figure>>* blocks, std::size_t block)
+            : blocks_(blocks), block_(block) {}
+        const std::vector<std::vector<Figure>>* blocks_ = nullptr;
+        std::size_t block_ = 0;  // no block is empty, so that the end is one past the last
+        std::size_t at_ = 0;
+    };
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const Figure& front() const { return blocks_.front().front(); }
+    const_iterator begin() const { return {&blocks_, 0}; }
+    const_iterator end() const { return {&blocks_, blocks_.size()}; }
+
+    // A block of figures behind the others, taken as it is.
+    void append(std::vector<Figure>&& block);
+
+  private:
+    std::vector<std::vector<Figure>> blocks_;
+    std::size_t size_ = 0;
 };
 
 // The colour a text gives: its line colour number, where it reads as one.

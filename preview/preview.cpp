@@ -35,37 +35,36 @@ class QuietProgress : public ReadProgress {
     void finished() override {}
 };
 
-// Room for the figures of each text that Figures_of_texts reads, kept from one call to the next:
-// the figures of a long result are read into the same memory batch after batch, not into fresh
-// pages (which this machine's kind fills with zeros first) every time.
-using FigureParts = std::vector<std::vector<Figure>>;
-
-// Reads texts into figures on up to `workers` threads and joins the figures in the texts' order.
-// Each text must begin where a record begins with its own attribute lines, as every piece of
-// generated figures does (the conversion hands its text over after whole figures, and every
-// figure writes its attribute lines), so that each text reads alone as it reads after the others.
-void Figures_of_texts(const std::vector<std::string_view>& texts, std::vector<Figure>& out,
-                      unsigned workers, FigureParts& parts) {
+// Reads texts into figures on up to `workers` threads, each text into a block of its own, and
+// joins the blocks in the texts' order. Each text must begin where a record begins with its own
+// attribute lines, as every piece of generated figures does (the conversion hands its text over
+// after whole figures, and every figure writes its attribute lines), so that each text reads
+// alone as it reads after the others.
+void Figures_of_texts(const std::vector<std::string_view>& texts, FigureList& out,
+                      unsigned workers) {
+    // A figure takes a line of 32 bytes or more, nearly always: room for that many, so that a
+    // block seldom grows by copying itself.
+    auto room_for = [](std::size_t bytes) { return bytes / 32 + 16; };
     const std::size_t threads = std::min<std::size_t>(workers, texts.size());
     if (threads <= 1) {
-        RecordFigures reader(out);
+        std::size_t bytes = 0;
+        for (std::string_view text : texts) bytes += text.size();
+        std::vector<Figure> block;
+        block.reserve(room_for(bytes));
+        RecordFigures reader(block);
         for (std::string_view text : texts) reader.read(text);
+        out.append(std::move(block));
         return;
     }
-    if (parts.size() < texts.size()) parts.resize(texts.size());
+    std::vector<std::vector<Figure>> blocks(texts.size());
     Run_on_threads(threads, [&](std::size_t t) {
         for (std::size_t i = t; i < texts.size(); i += threads) {
-            parts[i].clear();
-            // A figure takes a line of 20 bytes or more: room for that many, so that a part
-            // does not grow by copying itself.
-            parts[i].reserve(texts[i].size() / 20 + 16);
-            RecordFigures reader(parts[i]);
+            blocks[i].reserve(room_for(texts[i].size()));
+            RecordFigures reader(blocks[i]);
             reader.read(texts[i]);
         }
     });
-    // No reserve to the exact size: called again and again, that would copy all every time.
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        out.insert(out.end(), parts[i].begin(), parts[i].end());
+    for (std::vector<Figure>& block : blocks) out.append(std::move(block));
 }
 
 // The passed records in stretches for Figures_of_texts: each begins at a "lg" or "ly" line,
@@ -98,7 +97,7 @@ std::vector<std::string_view> Record_stretches(std::string_view text, std::size_
 // the conversion cannot be stopped inside a pass, the reading can.
 class FigureSink : public ResultSink {
   public:
-    FigureSink(std::vector<Figure>& out, const std::function<bool()>& cancelled, unsigned workers)
+    FigureSink(FigureList& out, const std::function<bool()>& cancelled, unsigned workers)
         : out_(out), cancelled_(cancelled), workers_(std::max(1u, workers)) {
         if (workers_ > 1) reader_ = std::thread([this] { read_batches(); });
     }
@@ -168,7 +167,7 @@ class FigureSink : public ResultSink {
     }
     void read(std::vector<std::string>& pieces) {
         std::vector<std::string_view> texts(pieces.begin(), pieces.end());
-        Figures_of_texts(texts, out_, workers_, parts_);
+        Figures_of_texts(texts, out_, workers_);
         std::lock_guard<std::mutex> lock(spares_mutex_);
         for (std::string& piece : pieces) {
             piece.clear();
@@ -190,12 +189,11 @@ class FigureSink : public ResultSink {
         return buffer;
     }
 
-    std::vector<Figure>& out_;  // the reading thread's until finish() has returned
+    FigureList& out_;  // the reading thread's until finish() has returned
     const std::function<bool()>& cancelled_;
     const unsigned workers_;
     std::vector<std::string> held_;   // the conversion's side
     std::vector<std::string> batch_;  // the reading thread's while busy_
-    FigureParts parts_;               // the reading thread's
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
@@ -214,16 +212,17 @@ class FigureSink : public ResultSink {
 template <typename Rec>
 void Add_list(Source& source, std::size_t kind, std::span<const Rec> elements,
               const Sharing& share) {
-    const std::size_t first = source.figures.size();
     const std::size_t n = elements.size();
-    source.kind_first[kind] = first;
+    source.kind_first[kind] = source.figures.size();
     source.kind_count[kind] = n;
-    source.figures.resize(first + n);
     const std::size_t parts = share.parts_for(n, share.min_part_elements);
+    std::vector<std::vector<Figure>> blocks(parts);
     Run_on_threads(parts, [&](std::size_t p) {
         const std::size_t from = n * p / parts, to = n * (p + 1) / parts;
-        for (std::size_t i = from; i < to; ++i) source.figures[first + i] = Figure_of(elements[i]);
+        blocks[p].reserve(to - from);
+        for (std::size_t i = from; i < to; ++i) blocks[p].push_back(Figure_of(elements[i]));
     });
+    for (std::vector<Figure>& block : blocks) source.figures.append(std::move(block));
 }
 
 // The elements of a list, from index 1 on.
@@ -300,14 +299,10 @@ void Previewer::after_reading() {
          ellipses = Elements_of(rs_.Daen_List), elliptical_arcs = Elements_of(rs_.Daenko_List),
          points = Elements_of(rs_.Ten_List), solids = Elements_of(rs_.Sc_List)]() mutable {
             const unsigned workers = std::max(1u, share.workers);
-            FigureParts parts;
             Figures_of_texts(Record_stretches(passed_text, 4 * std::size_t{workers}),
-                             source->figures, workers, parts);
+                             source->figures, workers);
             std::string().swap(passed_text);
             source->passed = source->figures.size();
-            source->figures.reserve(source->figures.size() + circles.size() + arcs.size() +
-                                    ellipses.size() + elliptical_arcs.size() + points.size() +
-                                    solids.size());
             Add_list(*source, 0, circles, share);
             Add_list(*source, 1, arcs, share);
             Add_list(*source, 2, ellipses, share);
@@ -378,18 +373,6 @@ std::shared_ptr<const Preview> Previewer::make(const DialogState& shown,
     Clear_marks(rs.Daenko_List);
     Clear_marks(rs.Ten_List);
     Clear_marks(rs.Sc_List);
-    // Room for two figures of each element that may be converted, a main figure and its solid
-    // or a ring, so that the figures are not moved as they come; what is not used costs no
-    // memory.
-    {
-        const std::int32_t counts[6] = {rs.En_List.n(),     rs.Enko_List.n(), rs.Daen_List.n(),
-                                        rs.Daenko_List.n(), rs.Ten_List.n(),  rs.Sc_List.n()};
-        std::size_t elements = 0;
-        for (std::size_t k = 0; k < 6; ++k)
-            if (dlg.Check17.ticked() ? k == 0 : dlg.Check10[k].ticked())
-                elements += static_cast<std::size_t>(counts[k]);
-        preview->generated.reserve(2 * elements);
-    }
     FigureSink spill(preview->generated, cancelled, rs.Share.workers);
     rs.Sink = &spill;
     if (dlg.Check17.ticked()) {
@@ -477,11 +460,11 @@ std::vector<Figure> Result_figures(const Preview& p) {
     if (p.outcome != Outcome::Figures || !p.source) return out;
     const Source& s = *p.source;
     out.reserve(s.figures.size() + p.generated.size());
-    out.insert(out.end(), s.figures.begin(),
-               s.figures.begin() + static_cast<std::ptrdiff_t>(s.passed));
+    auto figure = s.figures.begin();
+    for (std::size_t i = 0; i < s.passed; ++i) out.push_back(*figure++);
     out.insert(out.end(), p.generated.begin(), p.generated.end());
-    for (std::size_t i = s.passed; i < s.figures.size(); ++i)
-        if (p.fate[i] != Fate::Removed) out.push_back(s.figures[i]);
+    for (std::size_t i = s.passed; i < s.figures.size(); ++i, ++figure)
+        if (p.fate[i] != Fate::Removed) out.push_back(*figure);
     return out;
 }
 

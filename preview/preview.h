@@ -31,7 +31,7 @@ enum class Fate : std::uint8_t {
 // the stored elements list by list (circles, arcs, ellipses, elliptical arcs, points, solid
 // circles). kind_first and kind_count say where each list's elements stand.
 struct Source {
-    std::vector<Figure> figures;
+    FigureList figures;
     std::size_t passed = 0;
     std::array<std::size_t, 6> kind_first{};
     std::array<std::size_t, 6> kind_count{};
@@ -57,8 +57,8 @@ struct Preview {
     Outcome outcome = Outcome::Figures;
     Message message;  // the run's message, where outcome is not Figures
     std::shared_ptr<const Source> source;
-    std::vector<Fate> fate;         // by figure of source
-    std::vector<Figure> generated;  // the figures the conversion makes, in the result's order
+    std::vector<Fate> fate;  // by figure of source
+    FigureList generated;    // the figures the conversion makes, in the result's order
     Counts counts;
     Bounds bounds;  // of the source and the generated figures
     bool multiple_circle_mode = false;

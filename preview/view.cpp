@@ -291,11 +291,13 @@ PaintList Make_paint_list(const Preview& p, const View& view, Background backgro
     const Source& s = *p.source;
     Painter painter(out, view);
     painter.begin_role(0);
-    for (std::size_t i = 0; i < s.figures.size(); ++i)
-        if (p.fate[i] == Fate::Unchanged) painter.figure(s.figures[i], palette.unchanged, 1);
+    std::size_t i = 0;
+    for (const Figure& f : s.figures)
+        if (p.fate[i++] == Fate::Unchanged) painter.figure(f, palette.unchanged, 1);
     painter.begin_role(1);
-    for (std::size_t i = 0; i < s.figures.size(); ++i)
-        if (p.fate[i] != Fate::Unchanged) painter.figure(s.figures[i], palette.selected, 2.5f);
+    i = 0;
+    for (const Figure& f : s.figures)
+        if (p.fate[i++] != Fate::Unchanged) painter.figure(f, palette.selected, 2.5f);
     painter.begin_role(2);
     for (const Figure& f : p.generated) painter.figure(f, Pen_colour(f.pen, background), 1.2f);
     return out;
