@@ -17,8 +17,15 @@ constexpr int Control_id(ControlId c) {
     return 1000 + static_cast<int>(c.ctl) * 32 + c.index;
 }
 
+// The preview pane's windows: the drawing, the counts line under it and the 黒背景 box.
+constexpr int kIdPreviewCanvas = 960;
+constexpr int kIdPreviewCounts = 961;
+constexpr int kIdPreviewBlack = 962;
+
 // The window class of the main window orvalinder and of the message window orvalinder_mes.
 inline constexpr const wchar_t* kMainClass = L"orvalinder";
 inline constexpr const wchar_t* kMesClass = L"orvalinder_mes";
+// The window class of the preview pane's drawing.
+inline constexpr const wchar_t* kPreviewClass = L"orvalinder_preview";
 
 }  // namespace orv::win32

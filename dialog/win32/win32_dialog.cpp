@@ -13,6 +13,7 @@
 
 #include "dialog/captions.h"
 #include "dialog/win32/control_ids.h"
+#include "dialog/win32/preview_pane.h"
 #include "dialog/win32/wide_text.h"
 
 namespace orv::win32 {
@@ -184,10 +185,14 @@ MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {
     dpi_ = Dpi_of(main_);
     make_fonts();
     create_controls();
+    // Made after every other control: its box comes after the buttons in the Tab order.
+    preview_ = std::make_unique<PreviewPane>(main_, instance_, tooltip_, session_.model(),
+                                             session_.run().state().Work_Path);
     layout();
 }
 
 MainWindow::~MainWindow() {
+    preview_.reset();
     if (mes_ != nullptr) DestroyWindow(mes_);
     if (main_ != nullptr) DestroyWindow(main_);
     if (font_ != nullptr) DeleteObject(font_);
@@ -436,7 +441,16 @@ void MainWindow::layout(const RECT* suggested) {
     put_control({Ctl::Command2, 0}, 108, buttons_top, 84, 26);
     put_control({Ctl::Text1, 0}, kWidth - 16 - 160, buttons_top + 3, 160, 21);
     const int bar_top = buttons_top + 26 + 8;
-    put_control({Ctl::ProgressBar1, 0}, 0, bar_top, kWidth, 12);
+    // The preview to the right of the conditions, which keep their layout; the window grows by
+    // it, and the bar runs along the whole bottom edge.
+    constexpr int kPreviewWidth = 440;
+    constexpr int kWindowWidth = kWidth + kPreviewWidth + 8;
+    if (preview_) {
+        const RECT area{scaled(kWidth), scaled(14), scaled(kWidth + kPreviewWidth),
+                        scaled(buttons_top + 26)};
+        preview_->place(area, dpi_);
+    }
+    put_control({Ctl::ProgressBar1, 0}, 0, bar_top, kWindowWidth, 12);
     const int height = bar_top + 12;
 
     // Fonts: the dialog's, and the smaller one of the two buttons.
@@ -449,7 +463,7 @@ void MainWindow::layout(const RECT* suggested) {
 
     // The window's size for that client area, at the centre of the work area; moved to a monitor
     // of another DPI, where the system suggests.
-    RECT frame{0, 0, scaled(kWidth), scaled(height)};
+    RECT frame{0, 0, scaled(kWindowWidth), scaled(height)};
     AdjustWindowRectEx(&frame, kMainStyle, FALSE, kMainExStyle);
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -484,6 +498,7 @@ int MainWindow::run() {
     MSG message;
     while (!ended_ && GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (arrow_on_option(message)) continue;
+        if (preview_->pre_translate(message)) continue;
         if (IsDialogMessageW(main_, &message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
@@ -604,6 +619,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM w, LPARAM l) {
 
 void MainWindow::command(int id, int notification, HWND window) {
     if (showing_) return;
+    if (preview_->command(id, notification)) return;
     if (id == kIdOk) {
         if (notification == BN_CLICKED) press_execute();
         return;
@@ -785,6 +801,7 @@ void MainWindow::changed(ControlId c) {
             break;
     }
     showing_ = false;
+    if (preview_ && preview::Affects_preview(c.ctl)) preview_->conditions_changed();
     if (c.ctl >= Ctl::Frame1 && c.ctl <= Ctl::Frame7) {
         show_enabled_states();
     } else if (window != nullptr && c.ctl != Ctl::Option1 && c.ctl != Ctl::Shape1 &&

@@ -12,12 +12,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "dialog/view.h"
 #include "run/session.h"
 
 namespace orv::win32 {
+
+class PreviewPane;
 
 // The main window. It shows the model's state and hands every user event to the model or the
 // session; no rule of the dialog is decided here.
@@ -75,6 +78,7 @@ class MainWindow : public DialogView {
     bool showing_ = false;  // the model's state is being shown: notifications are not events
     bool ended_ = false;
     int exit_status_ = 1;
+    std::unique_ptr<PreviewPane> preview_;  // the drawing as the run would leave it
     DialogSession session_{*this};
 };
 

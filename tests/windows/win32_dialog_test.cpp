@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "dialog/captions.h"
 #include "dialog/win32/control_ids.h"
 #include "dialog/win32/wide_text.h"
+#include "preview/pane.h"
 #include "support/test_support.h"
 
 namespace orv {
@@ -365,6 +367,116 @@ TEST(Win32Dialog, UnexpectedDataShowsTheLineInTheCodePageAndWritesNothing) {
     ASSERT_GE(text.size(), line.size()) << win32::Utf8_from_wide(text);
     EXPECT_EQ(text.substr(text.size() - line.size()), line) << win32::Utf8_from_wide(text);
     EXPECT_EQ(program.exit_status(), 2);
+    EXPECT_FALSE(folder.exists("temp.txt"));
+    EXPECT_FALSE(folder.exists("orvalinder.dat"));
+}
+
+// The pixels of a window's client area as the screen shows them, as 0xRRGGBB.
+struct Capture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    explicit Capture(HWND window) {
+        RECT client{};
+        GetClientRect(window, &client);
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        width = client.right;
+        height = client.bottom;
+        if (width <= 0 || height <= 0) return;
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        const HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+        GdiFlush();
+        const auto* data = static_cast<const std::uint32_t*>(bits);
+        pixels.assign(data, data + static_cast<std::size_t>(width) * height);
+        for (std::uint32_t& p : pixels) p &= 0xFFFFFFU;
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+    }
+    bool has(std::uint32_t rgb) const {
+        return std::find(pixels.begin(), pixels.end(), rgb) != pixels.end();
+    }
+    std::uint32_t at(int x, int y) const {
+        return pixels.empty() ? 0xFFFFFFFFU : pixels[static_cast<std::size_t>(y) * width + x];
+    }
+};
+
+// The pane beside the conditions: at the start the run's refusal of no conditions in the
+// drawing's place; a change of the conditions that gives the preview of the interface file with
+// its counts line and the result circle in its line colour; the black background; a refused
+// condition that shows the run's message again; the pane's box after the buttons in the Tab
+// order. The preview writes nothing.
+TEST(Win32Dialog, ThePreviewPaneFollowsTheConditions) {
+    WorkingFolder folder;
+    folder.write("jwc_temp.txt", kInterface);
+    Started program(Dialog_command());
+    Dialog d(program);
+    ASSERT_NE(d.main(), nullptr) << "no window";
+    const HWND canvas = GetDlgItem(d.main(), win32::kIdPreviewCanvas);
+    const HWND counts = GetDlgItem(d.main(), win32::kIdPreviewCounts);
+    const HWND black = GetDlgItem(d.main(), win32::kIdPreviewBlack);
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NE(counts, nullptr);
+    ASSERT_NE(black, nullptr);
+    EXPECT_EQ(Text_of(black), Wide_from_utf8(preview::kBlackBackgroundCaption));
+    EXPECT_EQ(GetNextDlgTabItem(d.main(), d.item({Ctl::Command2, 0}), FALSE), black);
+    EXPECT_EQ(GetNextDlgTabItem(d.main(), black, FALSE), d.item(kTabOrder.front()));
+
+    // Nothing selected: "実行" would refuse, and the pane says so in the drawing's place.
+    const auto shows = [&](const std::wstring& line) {
+        return Eventually([&] { return Text_of(counts) == line; });
+    };
+    EXPECT_TRUE(shows(Wide_from_utf8(preview::kMessageCountsLine)))
+        << win32::Utf8_from_wide(Text_of(counts));
+    EXPECT_EQ(Text_of(canvas), Wide_from_utf8(kErr_Mes[11]));
+    // 線色5 on white: no figure has it yet.
+    constexpr std::uint32_t kColour5 = 0xDC00DC;
+    EXPECT_FALSE(Capture(canvas).has(kColour5));
+    EXPECT_EQ(Capture(canvas).at(2, 2), 0xFFFFFFU);
+
+    // The circle selected and written as a circle of 線色5 and radius 250.
+    d.click({Ctl::Check10, 0});
+    d.click({Ctl::Check12, 0});
+    d.click({Ctl::Check13, 0});
+    d.choose({Ctl::Combo12, 0}, 4);
+    d.click({Ctl::Check13, 2});
+    d.type({Ctl::Text11, 0}, L"250");
+    EXPECT_TRUE(shows(L"選択 円 1　／　書き出す図形 1　／　元図形 残す 3・消える 1"))
+        << win32::Utf8_from_wide(Text_of(counts));
+    // The view stayed where the first drawing was fitted; a double-click fits the new one.
+    PostMessageW(canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 20));
+    EXPECT_TRUE(Eventually([&] { return Capture(canvas).has(kColour5); }))
+        << "no pixel of the result circle's colour";
+    EXPECT_EQ(Text_of(canvas), L"");
+
+    // The black background.
+    SendMessageW(black, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessageW(black, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(Eventually([&] { return Capture(canvas).at(2, 2) == 0x000000U; }));
+
+    // An empty radius: the pane says what "実行" would say, and how the counts line refers to it.
+    d.type({Ctl::Text11, 0}, L"");
+    EXPECT_TRUE(shows(Wide_from_utf8(preview::kMessageCountsLine)))
+        << win32::Utf8_from_wide(Text_of(counts));
+    EXPECT_EQ(Text_of(canvas), Wide_from_utf8(kErr_Mes[2]));
+    EXPECT_FALSE(Capture(canvas).has(kColour5));
+
+    d.key(VK_ESCAPE);
+    EXPECT_EQ(program.exit_status(), 1);
     EXPECT_FALSE(folder.exists("temp.txt"));
     EXPECT_FALSE(folder.exists("orvalinder.dat"));
 }
