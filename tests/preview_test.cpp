@@ -7,10 +7,12 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "dialog/model.h"
+#include "preview/pane.h"
 #include "preview/view.h"
 #include "preview/worker.h"
 #include "run/run.h"
@@ -342,6 +344,70 @@ TEST(PreviewViewTest, FitZoomAndPan) {
     v.pan(15, -5);
     EXPECT_NEAR(v.px(x), 55, 1e-9);
     EXPECT_NEAR(v.py(y), 25, 1e-9);
+}
+
+// The pane's view across previews: the first drawing fitted and then kept as the user left it
+// while the conditions change, fitted again after a message and by a double-click, fitted anew
+// on a resize only while it is fitted; the wheel zooms about the cursor.
+TEST(PreviewViewTest, ThePanesViewAcrossPreviews) {
+    const auto figures = [](double x0, double y0, double x1, double y1) {
+        auto p = std::make_shared<preview::Preview>();
+        p->bounds.add(x0, y0);
+        p->bounds.add(x1, y1);
+        return p;
+    };
+    const auto fitted = [](const preview::View& v, const preview::Bounds& b, int w, int h) {
+        const preview::View f = preview::View::Fit(b, w, h);
+        return v.width == w && v.height == h && v.scale == f.scale && v.cx == f.cx && v.cy == f.cy;
+    };
+    auto refused = std::make_shared<preview::Preview>();
+    refused->outcome = Outcome::Refused;
+    refused->message.text = "条件が選択されていません。";
+
+    preview::PaneView pane;
+    pane.resize(220, 120);
+    EXPECT_FALSE(pane.has_figures());
+    EXPECT_EQ(pane.counts_line(), "");
+    pane.show(refused);
+    EXPECT_FALSE(pane.has_figures());
+    EXPECT_EQ(pane.counts_line(), preview::kMessageCountsLine);
+
+    const auto first = figures(-100, -50, 300, 150);
+    pane.show(first);
+    EXPECT_TRUE(pane.has_figures());
+    EXPECT_EQ(pane.counts_line(), preview::Counts_line(*first));
+    EXPECT_TRUE(fitted(pane.view(), first->bounds, 220, 120));
+
+    // Two notches in about (40, 30): the drawing point there stays there.
+    const double x = pane.view().x_at(40), y = pane.view().y_at(30);
+    const double scale = pane.view().scale;
+    pane.wheel(40, 30, 2);
+    EXPECT_DOUBLE_EQ(pane.view().scale, scale * preview::kWheelZoom * preview::kWheelZoom);
+    EXPECT_NEAR(pane.view().px(x), 40, 1e-9);
+    EXPECT_NEAR(pane.view().py(y), 30, 1e-9);
+
+    // A changed condition: the view stays; so does the centre when the pane grows.
+    const preview::View zoomed = pane.view();
+    const auto second = figures(0, 0, 10, 10);
+    pane.show(second);
+    EXPECT_EQ(pane.view().scale, zoomed.scale);
+    EXPECT_EQ(pane.view().cx, zoomed.cx);
+    pane.resize(300, 200);
+    EXPECT_EQ(pane.view().scale, zoomed.scale);
+    EXPECT_EQ(pane.view().cx, zoomed.cx);
+    EXPECT_EQ(pane.view().width, 300);
+
+    pane.fit();
+    EXPECT_TRUE(fitted(pane.view(), second->bounds, 300, 200));
+    pane.resize(400, 300);
+    EXPECT_TRUE(fitted(pane.view(), second->bounds, 400, 300));
+    pane.pan(10, 0);
+    EXPECT_FALSE(fitted(pane.view(), second->bounds, 400, 300));
+
+    // After a message the next drawing is fitted again.
+    pane.show(refused);
+    pane.show(first);
+    EXPECT_TRUE(fitted(pane.view(), first->bounds, 400, 300));
 }
 
 TEST(PreviewViewTest, PaintListLayersAndColours) {

@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -175,7 +174,7 @@ class PreviewCanvas : public QWidget {
   public:
     PreviewCanvas() {
         setObjectName("PreviewCanvas");
-        setMinimumSize(360, 300);
+        setMinimumSize(preview::kCanvasWidth, preview::kCanvasHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setCursor(Qt::OpenHandCursor);
@@ -189,61 +188,47 @@ class PreviewCanvas : public QWidget {
     PreviewCanvas& operator=(const PreviewCanvas&) = delete;
 
     void show_preview(std::shared_ptr<const preview::Preview> p) {
-        const bool first = !preview_ || preview_->outcome != preview::Outcome::Figures;
-        preview_ = std::move(p);
-        // The view stays as the user left it while the conditions change; the first drawing
-        // is fitted.
-        if (first && preview_ && preview_->outcome == preview::Outcome::Figures) {
-            fit();
-        } else {
-            render();
-        }
+        pane_.resize(width(), height());
+        pane_.show(std::move(p));
+        render();
     }
     void set_background(preview::Background b) {
         background_ = b;
         render();
     }
     void fit() {
-        view_ =
-            preview::View::Fit(preview_ ? preview_->bounds : preview::Bounds{}, width(), height());
-        fitted_ = true;
+        pane_.fit();
         render();
     }
     // Whether what is painted is the image of the preview and the view as they stand.
     bool current() const {
-        return !preview_ || preview_->outcome != preview::Outcome::Figures ||
+        return !pane_.has_figures() ||
                (image_number_ != 0 && image_number_ == renderer_->requested());
     }
 
   protected:
-    void resizeEvent(QResizeEvent*) override {
-        if (fitted_) {
-            fit();
-        } else {
-            view_.resize(width(), height());
-            render();
-        }
-    }
+    void resizeEvent(QResizeEvent*) override { render(); }
 
     void paintEvent(QPaintEvent*) override {
         const preview::Palette palette = preview::Palette_of(background_);
         QPainter painter(this);
         painter.fillRect(rect(), Colour_of(palette.background));
-        if (!preview_ || preview_->outcome != preview::Outcome::Figures) {
+        if (!pane_.has_figures()) {
             painter.setPen(Colour_of(palette.note));
-            const QString note = preview_ ? Message_text(preview_->message)
-                                          : QStringLiteral("図面を読み込んでいます…");
+            const QString note = pane_.preview() ? Message_text(pane_.preview()->message)
+                                                 : From_utf8(preview::kReadingNote);
             painter.drawText(rect().adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap,
                              note);
             return;
         }
         if (image_.isNull()) return;
         // The image's drawing point (x, y) stands at the view's pixel of (x, y).
-        const double k = view_.scale / image_view_.scale;
+        const preview::View& view = pane_.view();
+        const double k = view.scale / image_view_.scale;
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.translate(drag_);
-        painter.translate(view_.width / 2.0 + (image_view_.cx - view_.cx) * view_.scale,
-                          view_.height / 2.0 - (image_view_.cy - view_.cy) * view_.scale);
+        painter.translate(view.width / 2.0 + (image_view_.cx - view.cx) * view.scale,
+                          view.height / 2.0 - (image_view_.cy - view.cy) * view.scale);
         painter.scale(k, k);
         painter.translate(-image_view_.width / 2.0, -image_view_.height / 2.0);
         painter.drawImage(QPointF(0, 0), image_);
@@ -253,8 +238,7 @@ class PreviewCanvas : public QWidget {
         const double steps = event->angleDelta().y() / 120.0;
         if (steps == 0) return;
         const QPointF at = event->position();
-        view_.zoom_about(at.x(), at.y(), std::pow(1.25, steps));
-        fitted_ = false;
+        pane_.wheel(at.x(), at.y(), steps);
         render();
         event->accept();
     }
@@ -277,8 +261,7 @@ class PreviewCanvas : public QWidget {
         drag_ = {};
         setCursor(Qt::OpenHandCursor);
         if (moved.x() != 0 || moved.y() != 0) {
-            view_.pan(moved.x(), moved.y());
-            fitted_ = false;
+            pane_.pan(moved.x(), moved.y());
             render();
         } else {
             update();
@@ -290,9 +273,10 @@ class PreviewCanvas : public QWidget {
 
   private:
     void render() {
-        view_.resize(width(), height());
-        if (preview_ && preview_->outcome == preview::Outcome::Figures) {
-            renderer_->request({preview_, view_, background_, devicePixelRatioF(), 0});
+        pane_.resize(width(), height());
+        if (pane_.has_figures()) {
+            renderer_->request(
+                {pane_.preview(), pane_.view(), background_, devicePixelRatioF(), 0});
         }
         update();
     }
@@ -305,13 +289,11 @@ class PreviewCanvas : public QWidget {
         update();
     }
 
-    std::shared_ptr<const preview::Preview> preview_;
-    preview::View view_;
+    preview::PaneView pane_;  // the preview shown and the view of it
     preview::Background background_ = preview::Background::White;
     QImage image_;
     preview::View image_view_;
     std::uint64_t image_number_ = 0;
-    bool fitted_ = true;
     bool dragging_ = false;
     QPointF press_;
     QPointF drag_;
@@ -328,9 +310,9 @@ PreviewPane::PreviewPane(const DialogModel& model, std::string work_path) : mode
     counts_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Room for the line wrapped once: the window does not grow after it is shown.
     counts_->setMinimumHeight(2 * counts_->fontMetrics().lineSpacing() + 2);
-    black_ = new QCheckBox(QStringLiteral("黒背景"));
+    black_ = new QCheckBox(From_utf8(preview::kBlackBackgroundCaption));
     black_->setObjectName("PreviewBlack");
-    black_->setToolTip(QStringLiteral("プレビューの背景を黒にします。"));
+    black_->setToolTip(From_utf8(preview::kBlackBackgroundTooltip));
     connect(black_, &QCheckBox::toggled, this, [this](bool on) {
         canvas_->set_background(on ? preview::Background::Black : preview::Background::White);
     });
@@ -343,7 +325,7 @@ PreviewPane::PreviewPane(const DialogModel& model, std::string work_path) : mode
     layout->setSpacing(4);
     layout->addWidget(canvas_, 1);
     layout->addLayout(bottom);
-    setToolTip(QStringLiteral("ホイールで拡大・縮小、ドラッグで移動、ダブルクリックで全体表示"));
+    setToolTip(From_utf8(preview::kPaneTooltip));
 
     // The worker calls back on its own thread; the pane takes the preview on its own. A call
     // still queued when the pane is gone is dropped with it.
@@ -384,9 +366,9 @@ void PreviewPane::take_latest() {
     shown_ = worker_->latest();
     shown_number_ = number;
     canvas_->show_preview(shown_);
-    counts_->setText(shown_ && shown_->outcome == preview::Outcome::Figures
-                         ? From_utf8(preview::Counts_line(*shown_))
-                         : QStringLiteral("「実行」を押すと上のメッセージになります。"));
+    counts_->setText(From_utf8(shown_ && shown_->outcome == preview::Outcome::Figures
+                                   ? preview::Counts_line(*shown_)
+                                   : std::string(preview::kMessageCountsLine)));
     emit preview_shown();
 }
 

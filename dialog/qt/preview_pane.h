@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dialog/model.h"
+#include "preview/pane.h"
 #include "preview/preview.h"
 #include "preview/view.h"
 #include "preview/worker.h"
