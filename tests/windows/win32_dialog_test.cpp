@@ -448,14 +448,16 @@ TEST(Win32Dialog, ThePreviewPaneFollowsTheConditions) {
     EXPECT_FALSE(Capture(canvas).has(kColour5));
     EXPECT_EQ(Capture(canvas).at(2, 2), 0xFFFFFFU);
 
-    // The circle selected and written as a circle of 線色5 and radius 250.
+    // The circle selected and written as a circle of 線色5 and radius 250, the circle given
+    // back too: the last change's counts are those of no change before it.
     d.click({Ctl::Check10, 0});
     d.click({Ctl::Check12, 0});
     d.click({Ctl::Check13, 0});
     d.choose({Ctl::Combo12, 0}, 4);
     d.click({Ctl::Check13, 2});
     d.type({Ctl::Text11, 0}, L"250");
-    EXPECT_TRUE(shows(L"選択 円 1　／　書き出す図形 1　／　元図形 残す 3・消える 1"))
+    d.click({Ctl::Check18, 0});
+    EXPECT_TRUE(shows(L"選択 円 1　／　書き出す図形 1　／　元図形 残す 4・消える 0"))
         << win32::Utf8_from_wide(Text_of(counts));
     // The view stayed where the first drawing was fitted; a double-click fits the new one.
     PostMessageW(canvas, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 20));
@@ -473,7 +475,7 @@ TEST(Win32Dialog, ThePreviewPaneFollowsTheConditions) {
     EXPECT_TRUE(shows(Wide_from_utf8(preview::kMessageCountsLine)))
         << win32::Utf8_from_wide(Text_of(counts));
     EXPECT_EQ(Text_of(canvas), Wide_from_utf8(kErr_Mes[2]));
-    EXPECT_FALSE(Capture(canvas).has(kColour5));
+    EXPECT_TRUE(Eventually([&] { return !Capture(canvas).has(kColour5); }));
 
     d.key(VK_ESCAPE);
     EXPECT_EQ(program.exit_status(), 1);
