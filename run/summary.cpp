@@ -155,7 +155,12 @@ std::string Summary_text(const RunSummary& s) {
     } else {
         std::vector<std::string> outputs;
         for (int k : s.outputs) outputs.push_back(kCheck12Captions[static_cast<std::size_t>(k)]);
-        std::string became = outputs.empty() ? std::string("（出力なし）") : Joined(outputs, "・");
+        // With no output kind the host deletes the selected figures (unless the originals stay),
+        // which a user may not expect: the summary says so.
+        std::string became = !outputs.empty() ? Joined(outputs, "・")
+                             : s.originals_kept
+                                 ? std::string("（出力なし）")
+                                 : std::string("（出力なし。Jw_cad の図面から消えます）");
         if (!s.conditions.empty()) became += "（" + Joined(s.conditions, "、") + "）";
         out += "選択して変換した図形:\n";
         std::int64_t selected = 0;

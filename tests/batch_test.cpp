@@ -54,16 +54,17 @@ std::vector<std::string> Terminal_lines(const std::string& text) {
 }
 
 // A settings file with circles selected and cross lines as output, as the tool saves it; with
-// check17 the multiple-circle reduction instead, with check18 the converted circles kept.
-std::string Settings_circles_to_crosses(int check17 = 0, int check18 = 0) {
+// check17 the multiple-circle reduction instead, with check18 the converted circles kept, with
+// output another output kind (-1: none).
+std::string Settings_circles_to_crosses(int check17 = 0, int check18 = 0, int output = 6) {
     std::vector<std::string> lines = {"orvalinder"};
     for (int i = 0; i < 6; ++i) {
         lines.push_back(i == 0 ? " 1 " : " 0 ");  // Check10(i)
         lines.push_back(" 0 ");                   // Check11(i)
     }
     lines.insert(lines.end(), {"-1 ", "-1 ", "", "", "", "", " 16777215 "});
-    for (int i = 0; i < 8; ++i) lines.push_back(i == 6 ? " 1 " : " 0 ");  // Check12
-    for (int i = 0; i < 12; ++i) lines.push_back(" 0 ");                  // Check13
+    for (int i = 0; i < 8; ++i) lines.push_back(i == output ? " 1 " : " 0 ");  // Check12
+    for (int i = 0; i < 12; ++i) lines.push_back(" 0 ");                       // Check13
     lines.insert(lines.end(), {"-1 ", "-1 ", "", "", "", "", "", "", "", " 16777215 ", " 0 "});
     lines.push_back(" " + std::to_string(check17) + " ");
     lines.push_back(" " + std::to_string(check18) + " ");
@@ -168,6 +169,21 @@ TEST(Batch, SummaryTellsWhatTheRunDid) {
          nullptr,
          0,
          {"多重円を単円に変換: 円 3 個 → 円 2 個",
+          "変換せずにそのまま戻した図形: 2 個（円弧 1、点 1）",
+          "図形以外でそのまま戻した行（線・文字・寸法など）: 4 行", kFiles}},
+        {"circles selected without an output kind",
+         Settings_circles_to_crosses(0, 0, -1),
+         nullptr,
+         0,
+         {"選択して変換した図形:", "  円 3 個 → （出力なし。Jw_cad の図面から消えます）",
+          "変換せずにそのまま戻した図形: 2 個（円弧 1、点 1）",
+          "図形以外でそのまま戻した行（線・文字・寸法など）: 4 行", kFiles}},
+        {"no output kind, the circles kept",
+         Settings_circles_to_crosses(0, 1, -1),
+         nullptr,
+         0,
+         {"選択して変換した図形:", "  円 3 個 → （出力なし）",
+          "  元図形を残す: 変換した元の図形 3 個も戻しました",
           "変換せずにそのまま戻した図形: 2 個（円弧 1、点 1）",
           "図形以外でそのまま戻した行（線・文字・寸法など）: 4 行", kFiles}},
         {"refused conditions",
