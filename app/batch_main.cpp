@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,9 +59,23 @@ constexpr const char* kUsage =
     "  0  the run completed\n"
     "  1  the saved conditions were refused (nothing read or written)\n"
     "  2  unexpected data in \"jwc_temp.txt\" (nothing written)\n"
-    "  3  a file could not be read or written, or the memory ran out (nothing written)\n"
-    "  3  also: the picture could not be written\n"
+    "  3  a file could not be read or written, or the memory ran out (nothing written);\n"
+    "     also when the picture could not be written\n"
     " 64  wrong usage (an unknown argument, or --picture without a file name)\n";
+
+constexpr const char* kUsageLine =
+    "Usage: orvalinder-batch [--summary] [--picture FILE.svg] [--dry-run] [--help]\n"
+    "\"orvalinder-batch --help\" says what each option does.\n";
+
+// Said after a refusal where there were no saved conditions: the start state selects nothing,
+// so a runner started before the dialog's first run is always refused, and the dialog's
+// message alone does not tell the user why.
+constexpr const char* kNoSettings =
+    "「orvalinder.dat」（前回「実行」したときの条件）がありません。ダイアログで条件を指定して"
+    "一度「実行」すると、その条件がここに保存されます。\n";
+
+// The saved conditions, in the working folder (the current one).
+constexpr const char* kSettingsFile = "orvalinder.dat";
 
 // What the command line asks for.
 struct Options {
@@ -69,6 +84,7 @@ struct Options {
     bool dry_run = false;
     std::optional<std::string> picture;
     const char* unknown = nullptr;  // the first argument that is not an option of the runner
+    bool picture_unnamed = false;   // --picture last, or with an empty name
 };
 
 Options Parse_options(int argc, char** argv) {
@@ -81,8 +97,13 @@ Options Parse_options(int argc, char** argv) {
             o.summary = true;
         } else if (arg == "--dry-run") {
             o.dry_run = true;
-        } else if (arg == "--picture" && i + 1 < argc) {
-            o.picture = argv[++i];
+        } else if (arg == "--picture") {
+            if (i + 1 < argc && argv[i + 1][0] != '\0') {
+                o.picture = argv[++i];
+            } else {
+                o.picture_unnamed = true;
+                if (i + 1 < argc) ++i;
+            }
         } else if (!o.unknown) {
             o.unknown = argv[i];
         }
@@ -168,8 +189,14 @@ orv::RunOutcome Run_outcome_of(const orv::preview::Preview& p) {
 int main(int argc, char** argv) {
     const Options options = Parse_options(argc, argv);
     if (options.unknown) {
-        std::fprintf(stderr, "orvalinder-batch: unknown argument '%s'\n\n%s", options.unknown,
-                     kUsage);
+        std::fprintf(stderr, "orvalinder-batch: unknown argument '%s'\n%s", options.unknown,
+                     kUsageLine);
+        return 64;
+    }
+    if (options.picture_unnamed && !options.help) {
+        std::fprintf(stderr,
+                     "orvalinder-batch: --picture needs the name of the SVG file to write\n%s",
+                     kUsageLine);
         return 64;
     }
     if (options.help) {
@@ -185,8 +212,25 @@ int main(int argc, char** argv) {
 #endif
     BatchView view;
     orv::DialogSession session(view);
+    // Looked at before the start-up reads it; a name only, so a pipe under it is not opened.
+    std::error_code no_status;
+    const bool had_settings = std::filesystem::exists(kSettingsFile, no_status);
     // Without the saved conditions the run would use others than the user's: it ends here.
-    if (!session.start()) return orv::Exit_status(orv::RunOutcome::FileError);
+    if (!session.start()) {
+        if (options.summary) {
+            orv::RunSummary failed;
+            failed.outcome = orv::RunOutcome::FileError;
+            Put_text(stdout, orv::Summary_text(failed));
+        }
+        return orv::Exit_status(orv::RunOutcome::FileError);
+    }
+    // The hint after a refusal of the start state that stood in for missing saved conditions.
+    auto tell_why_refused = [&](int status) {
+        if (status == orv::Exit_status(orv::RunOutcome::Refused) && !had_settings) {
+            Put_text(stderr, kNoSettings);
+        }
+        return status;
+    };
     orv::DialogModel& dialog = session.model();
     orv::Run& run = session.run();
     // The run itself, and what it did where that is asked for.
@@ -198,7 +242,7 @@ int main(int argc, char** argv) {
             Put_text(stdout, orv::Summary_text(summary));
             std::fflush(stdout);
         }
-        return orv::Exit_status(outcome);
+        return tell_why_refused(orv::Exit_status(outcome));
     };
     if (!picture && !dry_run) return execute();
 
@@ -225,6 +269,6 @@ int main(int argc, char** argv) {
     } else {
         view.message_box(made->message);
     }
-    const int status = orv::Exit_status(Run_outcome_of(*made));
+    const int status = tell_why_refused(orv::Exit_status(Run_outcome_of(*made)));
     return status != 0 ? status : picture_status;
 }

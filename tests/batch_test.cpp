@@ -85,15 +85,49 @@ TEST(Batch, HelpAndWrongUsage) {
     EXPECT_EQ(help_too.status, 0);
     EXPECT_EQ(help_too.out, help.out);
     EXPECT_FALSE(folder.exists("temp.txt"));
-    for (const char* args : {"--frobnicate", "--summary --frobnicate", "summary"}) {
-        Outcome wrong = Batch(folder, args);
-        EXPECT_EQ(wrong.status, 64) << args;
-        EXPECT_EQ(wrong.out, "") << args;
-        EXPECT_NE(wrong.err.find(std::string(args).substr(std::string(args).rfind(' ') + 1)),
-                  std::string::npos)
-            << args << ": " << wrong.err;
-        EXPECT_FALSE(folder.exists("temp.txt")) << args;
+    // Each wrong line says what is wrong with it, and where the whole text is.
+    struct Wrong {
+        const char* args;
+        const char* says;
+    } wrong_lines[] = {
+        {"--frobnicate", "unknown argument '--frobnicate'"},
+        {"--summary --frobnicate", "unknown argument '--frobnicate'"},
+        {"summary", "unknown argument 'summary'"},
+        {"--picture", "--picture needs the name of the SVG file"},
+        {"--summary --picture ''", "--picture needs the name of the SVG file"},
+    };
+    for (const Wrong& w : wrong_lines) {
+        Outcome wrong = Batch(folder, w.args);
+        EXPECT_EQ(wrong.status, 64) << w.args;
+        EXPECT_EQ(wrong.out, "") << w.args;
+        EXPECT_NE(wrong.err.find(w.says), std::string::npos) << w.args << ": " << wrong.err;
+        EXPECT_NE(wrong.err.find("--help"), std::string::npos) << w.args << ": " << wrong.err;
+        EXPECT_FALSE(folder.exists("temp.txt")) << w.args;
     }
+}
+
+// Before the dialog's first run there are no saved conditions, and the start state selects
+// nothing: the refusal says which file is missing and how it comes to be, with and without
+// --dry-run. Saved conditions that are refused get the dialog's message alone.
+TEST(Batch, RefusalWithoutSavedConditionsSaysWhy) {
+    const std::string kMissing = "「orvalinder.dat」（前回「実行」したときの条件）がありません。";
+    for (const char* args : {"", "--summary", "--dry-run"}) {
+        WorkingFolder folder;
+        folder.write("jwc_temp.txt", Crlf({"#", "ci 0 0 1"}));
+        Outcome o = Batch(folder, args);
+        EXPECT_EQ(o.status, 1) << args;
+        EXPECT_EQ(o.err.rfind("条件が選択されていません。\n", 0), 0u) << args << ": " << o.err;
+        EXPECT_NE(o.err.find(kMissing), std::string::npos) << args << ": " << o.err;
+        EXPECT_FALSE(folder.exists("orvalinder.dat")) << args;
+    }
+    WorkingFolder saved;
+    std::string nothing_selected = Settings_circles_to_crosses();
+    nothing_selected.replace(nothing_selected.find("\r\n 1 "), 5, "\r\n 0 ");  // Check10(0)
+    saved.write("orvalinder.dat", nothing_selected);
+    saved.write("jwc_temp.txt", Crlf({"#", "ci 0 0 1"}));
+    Outcome o = Batch(saved);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "条件が選択されていません。\n");
 }
 
 TEST(Batch, ConvertsWithTheSavedConditions) {
