@@ -64,7 +64,9 @@ if [ -z "${DISPLAY:-}" ] &&
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends qt6-wayland
 fi
 
-echo "== the dialog is open; press 実行 to convert, 中止 or close the window to end"
+echo "== the dialog is open in its start state; press 実行 to convert, 中止 or close the window to end"
+echo "   (the run without a display uses the example conditions: copy example-conditions.dat to"
+echo "   orvalinder.dat in that folder and open the dialog again to start from them)"
 status=0
 (cd "$work" && "$build/bin/orvalinder") || status=$?
 
