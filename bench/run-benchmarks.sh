@@ -158,13 +158,23 @@ run_once() {
 # run with the last one's "temp.txt" still in place.
 # The dialog's preview in a folder (its drawing and its conditions): the first preview, reading
 # and converting, one after a change of a condition, and a pane's paint list; seconds, median.
+# On every processor count of --cpus, pinned as the runs are ("<key>.<count>"); the figures on all
+# processors, the dialog's, are also kept under the key itself.
 declare -A pv_first pv_change pv_paint
 preview_of() { # key folder
-  local out
-  out=$(cd "$2" && "$bin/orvalinder-preview-bench" "$runs") || {
-    echo "!! orvalinder-preview-bench failed in $2" >&2; failures=$((failures + 1)); return 0; }
-  read -r _ pv_first[$1] _ pv_change[$1] _ pv_paint[$1] _ <<<"$out"
-  echo "   preview: $out"
+  local out c
+  for c in "${cpu_counts[@]}"; do
+    # shellcheck disable=SC2086 # the pin is words, or none
+    out=$(cd "$2" && ${pin_of[$c]} "$bin/orvalinder-preview-bench" "$runs") || {
+      echo "!! orvalinder-preview-bench failed in $2 on $c" >&2; failures=$((failures + 1)); continue; }
+    read -r _ "pv_first[$1.$c]" _ "pv_change[$1.$c]" _ "pv_paint[$1.$c]" _ <<<"$out"
+    echo "   preview on $c: $out"
+  done
+  local last=${cpu_counts[${#cpu_counts[@]} - 1]}
+  for c in "${cpu_counts[@]}"; do [ "$c" = all ] && last=all; done
+  pv_first[$1]=${pv_first[$1.$last]:-}
+  pv_change[$1]=${pv_change[$1.$last]:-}
+  pv_paint[$1]=${pv_paint[$1.$last]:-}
 }
 
 run_job() {
@@ -621,6 +631,17 @@ if has_cpus all && [ ${#figs[@]} -gt 0 ]; then
     done
   done
   echo "preview of job (a), on the preview's and the pane's threads (no target):${shown%,}"
+  shown=""
+  for spelling in "${spellings[@]}"; do
+    for size in "${judged_sizes[@]}"; do
+      for c in "${cpu_counts[@]}"; do
+        k=$spelling.$size.$c
+        [ -n "${pv_first[$k]:-}" ] &&
+          shown+=" $spelling $size on $c ${pv_first[$k]} s ($(ratio "${pv_first[$k]}" "${med[a.$k]:-}")x),"
+      done
+    done
+  done
+  echo "first preview of job (a) against its headless run on each count (no target):${shown%,}"
 else
   echo "first preview of job (a) within 2x its headless run on all processors: not measured (needs --cpus all and a size of 1M or more)"
 fi
