@@ -15,10 +15,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dialog/captions.h"
@@ -410,6 +412,17 @@ struct Capture {
     bool has(std::uint32_t rgb) const {
         return std::find(pixels.begin(), pixels.end(), rgb) != pixels.end();
     }
+    // The leftmost and the rightmost column with a pixel of the colour; -1 for none.
+    std::pair<int, int> columns(std::uint32_t rgb) const {
+        int first = -1, last = -1;
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            if (pixels[i] != rgb) continue;
+            const int x = static_cast<int>(i % static_cast<std::size_t>(width));
+            if (first < 0 || x < first) first = x;
+            last = std::max(last, x);
+        }
+        return {first, last};
+    }
     std::uint32_t at(int x, int y) const {
         return pixels.empty() ? 0xFFFFFFFFU : pixels[static_cast<std::size_t>(y) * width + x];
     }
@@ -464,6 +477,34 @@ TEST(Win32Dialog, ThePreviewPaneFollowsTheConditions) {
     EXPECT_TRUE(Eventually([&] { return Capture(canvas).has(kColour5); }))
         << "no pixel of the result circle's colour";
     EXPECT_EQ(Text_of(canvas), L"");
+
+    // Three notches of the wheel towards the user over the canvas's centre, sent to the list
+    // that has the focus as the system does: the drawing shrinks about the centre, the list
+    // keeps its item.
+    RECT client{};
+    GetClientRect(canvas, &client);
+    POINT centre{client.right / 2, client.bottom / 2};
+    ClientToScreen(canvas, &centre);
+    const std::pair<int, int> fitted = Capture(canvas).columns(kColour5);
+    const HWND list = d.item({Ctl::Combo12, 0});
+    PostMessageW(list, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-3 * WHEEL_DELTA)),
+                 MAKELPARAM(centre.x, centre.y));
+    EXPECT_TRUE(Eventually([&] {
+        const std::pair<int, int> now = Capture(canvas).columns(kColour5);
+        return now.first > fitted.first &&
+               (now.second - now.first) * 4 < (fitted.second - fitted.first) * 3;
+    })) << "the drawing did not shrink";
+    EXPECT_EQ(d.chosen({Ctl::Combo12, 0}), 4);
+    // A drag of 40 pixels to the right moves it by as many.
+    const std::pair<int, int> zoomed = Capture(canvas).columns(kColour5);
+    PostMessageW(canvas, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+    PostMessageW(canvas, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(120, 100));
+    PostMessageW(canvas, WM_LBUTTONUP, 0, MAKELPARAM(140, 100));
+    EXPECT_TRUE(Eventually([&] {
+        const std::pair<int, int> now = Capture(canvas).columns(kColour5);
+        return std::abs(now.first - zoomed.first - 40) <= 2 &&
+               std::abs(now.second - zoomed.second - 40) <= 2;
+    })) << "the drawing did not move";
 
     // The black background.
     SendMessageW(black, BM_CLICK, 0, 0);
