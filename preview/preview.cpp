@@ -105,6 +105,10 @@ class FigureSink : public ResultSink {
     FigureSink(const FigureSink&) = delete;
     FigureSink& operator=(const FigureSink&) = delete;
 
+    // Pieces read by each thread of a batch: a batch of a few megabytes starts its threads
+    // seldom enough that, on a busy machine, waiting for them to be scheduled costs little.
+    static constexpr std::size_t kPiecesPerThread = 4;
+
     void take(std::string& text) override {
         if (stopped() || text.empty()) {
             text.clear();
@@ -112,7 +116,7 @@ class FigureSink : public ResultSink {
         }
         held_.push_back(std::move(text));
         text = spare();
-        if (held_.size() >= workers_) hand_over();
+        if (held_.size() >= kPiecesPerThread * workers_) hand_over();
     }
     // Reads what is held and waits for the reading; the caller hands over the rest of its text
     // first. The figures are complete once it has returned.
