@@ -54,7 +54,7 @@ class BufferPool {
 
     // Takes a buffer back for reuse. Only buffers of about the pool's capacity are kept: a
     // smaller one would be reallocated anyway, one that a long line made much larger would hold
-    // memory for nothing. So is any beyond the most the pool keeps.
+    // memory for nothing; either is let go, as is any buffer beyond the most the pool keeps.
     void give_back(std::string&& buffer) {
         if (buffer.capacity() < kBufferCapacity || buffer.capacity() > 2 * kBufferCapacity) return;
         std::lock_guard<std::mutex> lock(mutex_);
