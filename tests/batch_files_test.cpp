@@ -1,5 +1,6 @@
 // The host's batch files as bytes: Shift_JIS without a byte-order mark, CR LF line ends, and the
-// directives the host reads from their first lines, in their order.
+// directives the host reads from their first lines, in their order; and the Japanese read-me of
+// the Windows package, which explains every message of the conditions.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -9,6 +10,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "dialog/captions.h"
 
 namespace {
 
@@ -104,6 +107,31 @@ TEST(BatchFiles, DirectivesInTheHostsOrder) {
             }
         }
         EXPECT_EQ(starts, 1u);
+    }
+}
+
+// The package adds the byte-order mark and a CR to every line end: the source is UTF-8 without
+// either, or the zip's README.txt would hold CR CR LF and two marks.
+TEST(ReadMe, IsUtf8WithLfAloneAndNoByteOrderMark) {
+    const std::string bytes = Bytes_of("readme-ja.txt");
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_NE(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(bytes.find('\r'), std::string::npos);
+    EXPECT_EQ(bytes.back(), '\n');
+}
+
+// Every message that a refusal of the conditions can show has its explanation in the read-me;
+// entries 10, 14 and 15 of the table are never chosen.
+TEST(ReadMe, ExplainsEveryMessageOfTheConditions) {
+    const std::string text = Bytes_of("readme-ja.txt");
+    for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13}) {
+        const std::string message = orv::kErr_Mes[static_cast<std::size_t>(n)];
+        const std::size_t at = text.find(message);
+        ASSERT_NE(at, std::string::npos) << "message " << n << ": " << message;
+        // The explanation follows on the next line, indented further than the message.
+        const std::size_t line_end = text.find('\n', at);
+        ASSERT_NE(line_end, std::string::npos);
+        EXPECT_EQ(text.compare(line_end + 1, 6, "      "), 0) << "message " << n;
     }
 }
 
