@@ -24,6 +24,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #elif __has_include(<iconv.h>)
 #include <iconv.h>
@@ -184,9 +186,31 @@ orv::RunOutcome Run_outcome_of(const orv::preview::Preview& p) {
     return orv::RunOutcome::FileError;
 }
 
+#if defined(_WIN32)
+// Standard output and error redirected to a file or a pipe get the same bytes as on Linux, line
+// ends included: in the C library's text mode every "\n" would become CR LF. A console keeps its
+// mode; Put_text writes UTF-16 to it.
+void Redirected_streams_binary() {
+    const struct {
+        std::FILE* stream;
+        DWORD handle;
+    } streams[] = {{stdout, STD_OUTPUT_HANDLE}, {stderr, STD_ERROR_HANDLE}};
+    for (const auto& s : streams) {
+        HANDLE h = GetStdHandle(s.handle);
+        DWORD mode = 0;
+        if (h != INVALID_HANDLE_VALUE && h != nullptr && !GetConsoleMode(h, &mode)) {
+            _setmode(_fileno(s.stream), _O_BINARY);
+        }
+    }
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(_WIN32)
+    Redirected_streams_binary();
+#endif
     const Options options = Parse_options(argc, argv);
     if (options.unknown) {
         std::fprintf(stderr, "orvalinder-batch: unknown argument '%s'\n%s", options.unknown,

@@ -2,7 +2,8 @@
 # The Windows runner under wine against the Linux runner: on the demo folder, on every fixture
 # with each saved condition of the corpus, on a drawing large enough to be read in parts on
 # threads, and on a file with unexpected Shift_JIS data, both must give the same exit status,
-# the same "temp.txt" and "orvalinder.dat" byte for byte (or both none), and the same messages.
+# the same "temp.txt" and "orvalinder.dat" byte for byte (or both none), and the same standard
+# output and error, line ends included.
 # Each runs in a folder with Japanese characters in its path.
 # Usage: runner_same_as_linux.sh <wine> <orvalinder-batch.exe> <Linux orvalinder-batch> <source>
 set -euo pipefail
@@ -19,9 +20,10 @@ trap 'rm -rf "$work"' EXIT
 cases=0
 failures=0
 
-# run_case <name> <interface file> <settings file or "">
+# run_case <name> <interface file> <settings file or ""> [runner's arguments...]
 run_case() {
   local name=$1 interface=$2 settings=$3
+  shift 3
   local dir="$work/$name/作業フォルダ"
   mkdir -p "$dir/linux" "$dir/windows"
   for side in linux windows; do
@@ -29,8 +31,8 @@ run_case() {
     [ -n "$settings" ] && cp "$settings" "$dir/$side/orvalinder.dat"
   done
   local linux_status=0 windows_status=0
-  (cd "$dir/linux" && "$linux_exe" >stdout.log 2>stderr.log) || linux_status=$?
-  (cd "$dir/windows" && "$wine" "$win_exe" >stdout.log 2>stderr.log) || windows_status=$?
+  (cd "$dir/linux" && "$linux_exe" "$@" >stdout.log 2>stderr.log) || linux_status=$?
+  (cd "$dir/windows" && "$wine" "$win_exe" "$@" >stdout.log 2>stderr.log) || windows_status=$?
   cases=$((cases + 1))
   local fault=""
   [ "$linux_status" = "$windows_status" ] ||
@@ -40,19 +42,25 @@ run_case() {
       cmp -s "$dir/linux/$f" "$dir/windows/$f" || fault+=" $f differs;"
     fi
   done
-  # The Windows C library ends a printed line with CR LF; the text must be the same.
-  tr -d '\r' <"$dir/windows/stderr.log" >"$dir/windows/stderr.lf"
-  cmp -s "$dir/linux/stderr.log" "$dir/windows/stderr.lf" || fault+=" messages differ;"
+  local stream
+  for stream in stdout stderr; do
+    cmp -s "$dir/linux/$stream.log" "$dir/windows/$stream.log" || fault+=" $stream differs;"
+  done
   if [ -n "$fault" ]; then
     failures=$((failures + 1))
     echo "FAIL $name:$fault"
-    diff "$dir/linux/stderr.log" "$dir/windows/stderr.lf" | head -5 || true
+    for stream in stdout stderr; do
+      diff <(od -c "$dir/linux/$stream.log") <(od -c "$dir/windows/$stream.log") | head -5 || true
+    done
   else
     echo "ok   $name (exit $linux_status)"
   fi
 }
 
 run_case demo "$src/demo/jwc_temp.txt" "$src/demo/example-conditions.dat"
+# Lines on standard output: the summary, and the whole help.
+run_case demo-summary "$src/demo/jwc_temp.txt" "$src/demo/example-conditions.dat" --summary
+run_case help "$src/demo/jwc_temp.txt" "" --help
 for fixture in "$src"/tests/fixtures/*.txt; do
   for settings in "$src"/fuzz/corpus/settings/*; do
     run_case "$(basename "$fixture" .txt)+$(basename "$settings")" "$fixture" "$settings"
