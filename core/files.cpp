@@ -89,9 +89,10 @@ std::string folder_of(std::string_view path) {
     return std::string(path.substr(0, name));
 }
 
+// The file is named as the caller gave it: the tool's own files are names alone, in the working
+// folder, and a file named on the command line keeps its folder, which tells which one it was.
 std::string file_message(const std::string& path, const char* what, int err) {
-    return "「" + std::string(file_name(path)) + "」を" + what + "ませんでした。\r\n" +
-           Describe_error(err);
+    return "「" + path + "」を" + what + "ませんでした。\r\n" + Describe_error(err);
 }
 
 // Small writes are gathered into one of this size.

@@ -74,6 +74,26 @@ TEST(BatchPreview, DryRunWritesNothingButThePicture) {
     EXPECT_TRUE(folder.exists("p.svg"));
 }
 
+// A picture that cannot be written is named as the command line gave it, folder and all, so that
+// the user sees which file it was; the run's own files are named alone.
+TEST(BatchPreview, PictureThatCannotBeWrittenIsNamedAsGiven) {
+    WorkingFolder folder;
+    folder.write("jwc_temp.txt", Demo("jwc_temp.txt"));
+    folder.write("orvalinder.dat", Demo("example-conditions.dat"));
+    const std::string absolute = (folder.path() / "nowhere" / "x.svg").string();
+    for (const std::string& name : {std::string("nowhere/x.svg"), absolute}) {
+        SCOPED_TRACE(name);
+        const Ran ran = Batch(folder, "--dry-run --picture '" + name + "'");
+        EXPECT_EQ(ran.status, 3);
+        EXPECT_EQ(ran.err.rfind("「" + name + "」を書き込めませんでした。", 0), 0u) << ran.err;
+    }
+    std::filesystem::remove(folder.path() / "jwc_temp.txt");
+    const Ran ran = Batch(folder, "--picture x.svg");
+    EXPECT_EQ(ran.status, 3);
+    EXPECT_NE(ran.err.find("「jwc_temp.txt」を読み込めませんでした。"), std::string::npos)
+        << ran.err;
+}
+
 // Where the run stops, the dry run stops with the same status and the same message.
 TEST(BatchPreview, DryRunEndsAsTheRunWould) {
     const struct {
