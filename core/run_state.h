@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/buffers.h"
+#include "core/circle_groups.h"
 #include "core/elements.h"
 
 namespace orv {
@@ -61,7 +62,13 @@ struct RunState : ElementStore {
     // and by Kind the elements that it wrote into Kept_Text.
     std::int64_t Passed_Count = 0;
     std::array<std::int64_t, 6> Kept_Count{};
-    // The circles that the multiple-circle reduction wrote, one for each group.
+    // In the multiple-circle mode the reader stores no circle: it groups them as it reads, into
+    // Tazyu_List, which the reduction writes.
+    bool Group_Circles = false;
+    CircleGroups Tazyu_List;
+    // The circles that the multiple-circle reduction took, and those it wrote, one for each
+    // group.
+    std::int64_t Tazyu_Circles = 0;
     std::int64_t Tazyu_Count = 0;
     // Whether the reader keeps the centre texts of the circles it stores (when a pass will
     // convert them). The texts are those of the records themselves: Centre_Texts is the

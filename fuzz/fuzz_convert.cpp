@@ -76,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orv::RunState rs;
     rs.empty_lists();
     rs.Pi_Value = 4 * std::atan(1.0);
+    rs.Group_Circles = dlg.Check17.ticked();
     if (!dlg.Check17.ticked()) {
         // The validation's own corrections (ticking a box, the flatness set to 1) take a few
         // presses; conditions it still refuses are no run.

@@ -126,7 +126,7 @@ void append_after(std::string& out, const std::string& attributes, std::string_v
 Interpreter::Interpreter(ElementStore& store, std::string& passed, ReaderState& now,
                          const std::array<bool, 6>& keep, KeptBuffers& kept,
                          CircleStretches* circles, std::size_t part, const char* centres,
-                         std::size_t bytes, ResultSink* sink)
+                         std::size_t bytes, ResultSink* sink, CircleGroups* groups)
     : store_(store),
       passed_(passed),
       now_(now),
@@ -136,7 +136,8 @@ Interpreter::Interpreter(ElementStore& store, std::string& passed, ReaderState& 
       part_(part),
       centres_(centres),
       kept_buffer_size_(std::min(bytes, kKeptBufferSize)),
-      sink_(sink) {
+      sink_(sink),
+      groups_(groups) {
     pn_text_ = Num_Str(static_cast<int>(now_.Now_Pn));
 }
 
@@ -354,7 +355,8 @@ inline bool Interpreter::read_circle_numbers(std::string_view line, std::size_t 
 
 // "ci": three numbers make a circle, seven an arc, an ellipse or an elliptical arc; any other
 // count is unexpected data. Each element is stored in its list, or, where its kind goes back
-// as read, kept as text: as the very line where it is spelled as Num_Str writes it.
+// as read, kept as text: as the very line where it is spelled as Num_Str writes it. In the
+// multiple-circle mode a circle joins its group instead of being stored.
 inline bool Interpreter::circle(std::string_view line) {
     // Where every kind of arc goes back as read, no arc's numbers are needed as values: only a
     // circle's three are read.
@@ -363,7 +365,10 @@ inline bool Interpreter::circle(std::string_view line) {
     if (!read_circle_numbers(line, arcs_as_read ? 3 : 8, as_written)) return false;
     const syntax::ReadNumber* const r = record_.numbers;
     if (record_.count == 3) {
-        if (!keeps(Kind::En)) {
+        if (groups_) {
+            groups_->add(now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, now_.Now_Lw, r[0].value, r[1].value,
+                         r[2].value);
+        } else if (!keeps(Kind::En)) {
             store_circle(r);
         } else if (as_written) {
             keep_line(Kind::En, prefix(kLineElement), line);

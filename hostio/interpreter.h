@@ -51,11 +51,13 @@ class Interpreter {
     // circles and part: where the circles stored go (none for an interpreter that reads no
     // line); centres, where not null, is the start of the bytes read, which the circles stored
     // find their centre texts in; bytes is how much of the file the interpreter reads, which
-    // bounds the buffers of kept text; sink, where not null, takes passed as it grows.
+    // bounds the buffers of kept text; sink, where not null, takes passed as it grows; groups,
+    // where not null, takes the circles in place of their list (the multiple-circle mode).
     Interpreter(ElementStore& store, std::string& passed, ReaderState& now,
                 const std::array<bool, 6>& keep, KeptBuffers& kept,
                 CircleStretches* circles = nullptr, std::size_t part = 0,
-                const char* centres = nullptr, std::size_t bytes = 0, ResultSink* sink = nullptr);
+                const char* centres = nullptr, std::size_t bytes = 0, ResultSink* sink = nullptr,
+                CircleGroups* groups = nullptr);
 
     double body_count() const { return body_count_; }
     // The lines passed on, and by Kind the elements kept as read.
@@ -108,6 +110,7 @@ class Interpreter {
     const char* centres_;
     std::size_t kept_buffer_size_;
     ResultSink* sink_;
+    CircleGroups* groups_;
     // The numbers of the record being read, kept from line to line: each is written as it is
     // read, and only those are looked at, so that no line pays for clearing them all.
     RecordNumbers record_;

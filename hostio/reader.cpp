@@ -16,6 +16,10 @@
 // circle list (ListStretches); the parts are joined in order at the end. The result is the one
 // reading line by line gives: the same lists, the same text, the same first bad line.
 //
+// Circles grouped as read. In the multiple-circle mode (RunState::Group_Circles) no circle is
+// stored: each part groups its circles as it reads them (CircleGroups), the first part into the
+// run's Tazyu_List, the others into groups of their own, which join it in order at the end.
+//
 // Records passed as read. The first part's passed records are handed to the result's writer
 // (RunState::Sink) whenever a buffer of them is full, so that a huge file never holds all of
 // them in memory. Elements of a kind that no pass converts go back to the host as they were
@@ -161,6 +165,8 @@ struct Part {
     std::string passed;
     // Every part's kept elements, joined as buffers.
     KeptBuffers kept;
+    // The groups of its circles, in the multiple-circle mode, for a part after the first.
+    CircleGroups groups;
     // What its reader counted.
     std::int64_t passed_count = 0;
     std::array<std::int64_t, 6> kept_count{};
@@ -193,14 +199,14 @@ std::vector<std::unique_ptr<Part>> split(std::string_view bytes, const Sharing& 
 // The second pass over one part: its lines interpreted in order. sink, where not null, takes
 // the passed text as it grows; every_block shows the progress every kProgressEvery lines.
 // file, where not null, is the file whose bytes these are, whose pages the lines read go from
-// memory as reading goes on.
+// memory as reading goes on. groups, where not null, takes the circles in place of the list.
 void interpret(Part& part, std::size_t k, ElementStore& store, std::string& passed,
-               CircleStretches& circles, const RunState& rs, ResultSink* sink,
+               CircleStretches& circles, CircleGroups* groups, const RunState& rs, ResultSink* sink,
                const std::function<void(std::int64_t, std::int64_t)>& every_block,
                const FileBytes* file) {
     Interpreter reader(store, passed, part.now, rs.Keep_As_Read, part.kept, &circles, k,
                        rs.Keep_Centre_Text ? rs.Centre_Texts.data() : nullptr, part.bytes.size(),
-                       sink);
+                       sink, groups);
     std::size_t let_go = 0;  // the bytes of the part that have gone from memory
     const LineStop stop = reader.take_lines(
         part.bytes, part.tally.saw_nul,
@@ -246,7 +252,8 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     }
     std::vector<std::unique_ptr<Part>> parts = split(bytes, rs.Share);
     Run_on_threads(parts.size(), [&](std::size_t i) {
-        parts[i]->tally.count_circles = !rs.Keep_As_Read[static_cast<std::size_t>(Kind::En)];
+        parts[i]->tally.count_circles =
+            !rs.Keep_As_Read[static_cast<std::size_t>(Kind::En)] && !rs.Group_Circles;
         parts[i]->tally.add_all(parts[i]->bytes);
     });
 
@@ -260,7 +267,9 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     if (progress) progress->line_count(clamp_count(total.lines));
     // A kind that goes back as it was read is not stored: its list needs no capacity.
     auto capacity = [&rs](Kind kind, std::size_t records) {
-        return rs.Keep_As_Read[static_cast<std::size_t>(kind)] ? 0 : records;
+        const bool stored = !rs.Keep_As_Read[static_cast<std::size_t>(kind)] &&
+                            !(kind == Kind::En && rs.Group_Circles);
+        return stored ? records : 0;
     };
     rs.Ten_List.reserve(static_cast<std::size_t>(rs.Ten_List.n()) +
                         capacity(Kind::Ten, total.points));
@@ -307,12 +316,14 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         if (part.failed) return;
         if (i > 0) {
             interpret(
-                part, i, part.store, part.passed, circles, rs, nullptr,
+                part, i, part.store, part.passed, circles,
+                rs.Group_Circles ? &part.groups : nullptr, rs, nullptr,
                 [](std::int64_t, std::int64_t) {}, let_go_of);
             return;
         }
         interpret(
-            part, 0, rs, rs.Other_Text, circles, rs, rs.Sink,
+            part, 0, rs, rs.Other_Text, circles, rs.Group_Circles ? &rs.Tazyu_List : nullptr, rs,
+            rs.Sink,
             [&](std::int64_t lines, std::int64_t body_lines) {
                 if (!progress) return;
                 if (parallel) {
@@ -353,6 +364,7 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     for (std::size_t i = 1; i < parts.size(); ++i) {
         Part& part = *parts[i];
         rs.append_store(std::move(part.store));
+        rs.Tazyu_List.append(std::move(part.groups));
         if (rs.Sink) {
             rs.Sink->take(rs.Other_Text);
             rs.Sink->take(part.passed);

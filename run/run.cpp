@@ -88,6 +88,7 @@ void Let_go(RunState& rs) {
     rs.Centre_Texts = {};
     rs.Centre_Texts_Owner.reset();
     try {
+        rs.Tazyu_List = CircleGroups();
         // Each empty list takes a few bytes for its slot 0, which the texts above have freed.
         ElementList<En_Rec>().swap(rs.En_List);
         ElementList<Enko_Rec>().swap(rs.Enko_List);
@@ -156,6 +157,7 @@ RunOutcome Run::Execute_steps() {
         rs_.Keep_As_Read[k] = written_back && !converted;
     }
     rs_.Keep_Centre_Text = !dlg.Check17.ticked() && dlg.Check10[0].ticked();
+    rs_.Group_Circles = dlg.Check17.ticked();
 
     // The result is written as the run goes. Until it is complete it lives under a new name,
     // which every way out below but the last one removes.

@@ -107,7 +107,7 @@ RunSummary Summarize_run(const RunState& rs, const DialogState& dlg, RunOutcome 
     s.reduction = dlg.Check17.ticked();
     s.originals_kept = !s.reduction && dlg.Check18.value != 0;
     if (s.reduction) {
-        s.circles = rs.En_Count;
+        s.circles = rs.Tazyu_Circles;
         s.reduced_circles = rs.Tazyu_Count;
     } else {
         s.selected = {Converted_in(rs.En_List),   Converted_in(rs.Enko_List),

@@ -638,10 +638,11 @@ void Check_case(std::uint64_t seed, int body_lines) {
     const RunState& rs = t.run.state();
     const std::vector<Stored> stored = Stored_elements(rs);
     // The reader stored every element with its own values and attributes, but those of the
-    // kinds that go back as they were read, which it wrote out at once.
+    // kinds that go back as they were read, which it wrote out at once, and the circles of the
+    // multiple-circle mode, which it grouped as it read them (their groups are checked below).
     std::vector<std::string> to_store;
     for (int kind = 0; kind < 6; ++kind)
-        if (!rs.Keep_As_Read[static_cast<std::size_t>(kind)])
+        if (!rs.Keep_As_Read[static_cast<std::size_t>(kind)] && !(kind == 0 && rs.Group_Circles))
             for (const std::string& e : By_kind(file.elements, kind)) to_store.push_back(e);
     ASSERT_EQ(Texts(stored), to_store);
 
@@ -681,6 +682,7 @@ void Check_case(std::uint64_t seed, int body_lines) {
     EXPECT_EQ(Texts(Stored_elements(back)), expected);
     if (c.reduction) {
         EXPECT_EQ(Texts(Stored_elements(Read_back(figures))), Reduced(file.elements));
+        EXPECT_EQ(rs.Tazyu_Circles, static_cast<std::int64_t>(By_kind(file.elements, 0).size()));
     }
 }
 

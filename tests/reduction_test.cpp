@@ -9,6 +9,7 @@
 
 #include "convert/convert.h"
 #include "dialog/model.h"
+#include "hostio/reader.h"
 #include "run/progress.h"
 #include "run/run.h"
 #include "support/test_support.h"
@@ -198,8 +199,14 @@ TEST(Reduction, InPartsGivesTheSameGroupsInTheSameOrder) {
             double y = static_cast<double>((r >> 8) % 13);
             if (r % 101 == 0) x = std::nan("");
             if (r % 103 == 0) y = -0.0;
+            // Radii that tie as values but not as bits, and radii that are not numbers, which
+            // no radius replaces when they come first.
+            const std::uint32_t size = next();
+            double radius = static_cast<double>(size % 1000);
+            if (size % 1000 == 0 && (size >> 10) % 2 == 0) radius = -0.0;
+            if (size % 89 == 0) radius = std::nan("");
             rs.Get_En(0, static_cast<std::uint8_t>((r >> 16) % 3), 1, kColours[(r >> 20) % 4], x, y,
-                      static_cast<double>(next() % 1000), 0);
+                      radius, 0);
         }
         RecordingView view;
         DialogModel dialog{view};
@@ -214,6 +221,47 @@ TEST(Reduction, InPartsGivesTheSameGroupsInTheSameOrder) {
     for (unsigned workers : {2u, 3u, 8u})
         EXPECT_TRUE(reduce_with(workers, false) == one) << workers;
     for (unsigned workers : {1u, 2u}) EXPECT_TRUE(reduce_with(workers, true) == one) << workers;
+}
+
+// In a run the reader groups the circles as it reads them, in parts of the file on threads, and
+// stores none: the groups, their radii and their order are those of the stored circles reduced
+// one by one. Groups that stand in several parts, a part without circles, colour texts first met
+// in a later part.
+TEST(Reduction, CirclesGroupedAsReadGiveTheGroupsOfTheStoredCircles) {
+    std::vector<std::string> lines = {"lg1", "ly2", "lc3", "lt1", "#"};
+    std::uint32_t seed = 777;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    static const char* const kAttributes[] = {"lc3", "lc10 255", "lc", "ly5", "lw2", "lt4", "lg3"};
+    for (int i = 0; i < 3000; ++i) {
+        const std::uint32_t r = next();
+        if (r % 17 == 0) lines.push_back(kAttributes[(r >> 8) % 7]);
+        if (r % 23 == 0) lines.push_back(" 0 0 10 10");
+        if (i >= 1000 && i < 1400) continue;  // a stretch without circles
+        const std::string x = r % 29 == 0 ? "-0" : std::to_string((r >> 4) % 41);
+        const std::string y = (r >> 12) % 2 ? "7" : "7.0";
+        lines.push_back("ci " + x + " " + y + " " + std::to_string((r >> 16) % 500) +
+                        ((r >> 20) % 3 == 0 ? ".5" : ""));
+    }
+    const std::string bytes = Crlf(lines);
+    auto reduced = [&bytes](bool as_read, unsigned workers) {
+        RunState rs;
+        rs.Group_Circles = as_read;
+        rs.Share.workers = workers;
+        rs.Share.min_part_bytes = 1;
+        rs.Share.min_part_elements = 1;
+        EXPECT_EQ(Read_interface_bytes(rs, bytes, nullptr).status, ReadStatus::Ok);
+        EXPECT_EQ(rs.En_List.n(), as_read ? 0 : 2600);
+        NoReductionProgress progress;
+        Tazyu_Del(rs, progress);
+        EXPECT_EQ(rs.Tazyu_Circles, 2600);
+        return rs.Out_Text;
+    };
+    const std::string one = reduced(false, 1);
+    EXPECT_GT(Lines(one).size(), 500u);
+    for (unsigned workers : {1u, 2u, 3u, 8u}) {
+        EXPECT_TRUE(reduced(true, workers) == one) << workers;
+        EXPECT_TRUE(reduced(false, workers) == one) << workers;
+    }
 }
 
 // The other kinds are given back by the result writer, untouched.

@@ -1,0 +1,149 @@
+// The groups of circles of the multiple-circle reduction (Tazyu_List), with their largest radii.
+#include "core/circle_groups.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "core/files.h"
+
+namespace orv {
+namespace {
+
+// Centres are equal as doubles are: -0 and 0 are one centre. Adding 0 turns -0 into 0.
+std::uint64_t coordinate_bits(double v) {
+    return std::bit_cast<std::uint64_t>(v + 0.0);
+}
+
+// The finaliser of MurmurHash3: every input bit reaches every output bit. Coordinates that are
+// small whole numbers differ in their high bits only, and the table takes its slot from the low.
+std::uint64_t avalanche(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return h;
+}
+
+std::uint64_t key_hash(const CircleGroups::Group& c) {
+    std::uint64_t h = avalanche((std::uint64_t{c.colour} << 32) | (std::uint64_t{c.Ly} << 24) |
+                                (std::uint64_t{c.Ty} << 16) | static_cast<std::uint16_t>(c.lw));
+    h = avalanche(h ^ coordinate_bits(c.x1));
+    return avalanche(h ^ coordinate_bits(c.y1));
+}
+
+bool same_key(const CircleGroups::Group& a, const CircleGroups::Group& b) {
+    return a.Ly == b.Ly && a.Ty == b.Ty && a.lw == b.lw && a.x1 == b.x1 && a.y1 == b.y1 &&
+           a.colour == b.colour;
+}
+
+}  // namespace
+
+CircleGroups::CircleGroups() : groups_(1), slots_(1024) {}
+
+void CircleGroups::add(std::uint8_t Ly, std::uint8_t Ty, std::string_view Color, std::int16_t lw,
+                       double x1, double y1, double Hankei) {
+    ++circles_;
+    join({x1, y1, Hankei, colour_number(Color), lw, Ly, Ty});
+}
+
+void CircleGroups::append(CircleGroups&& later) {
+    if (size() == 0 && colours_.empty()) {
+        const std::int64_t before = circles_;
+        *this = std::move(later);
+        circles_ += before;
+        later = CircleGroups();
+        return;
+    }
+    // Each colour of the later list by its number here, found once.
+    constexpr std::uint32_t kNotYet = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> colour_here(later.colours_.size(), kNotYet);
+    for (std::size_t g = 1; g <= later.size(); ++g) {
+        Group group = later.groups_[g];
+        std::uint32_t& colour = colour_here[group.colour];
+        if (colour == kNotYet) colour = colour_number(later.colours_[group.colour]);
+        group.colour = colour;
+        const std::uint32_t joined = join(group);
+        if (later.after_nan_.empty()) continue;
+        const auto aside = later.after_nan_.find(static_cast<std::uint32_t>(g));
+        if (aside != later.after_nan_.end()) offer(joined, aside->second);
+    }
+    circles_ += later.circles_;
+    later = CircleGroups();
+}
+
+std::uint32_t CircleGroups::colour_number(std::string_view text) {
+    if (!colours_.empty() && colours_[last_colour_] == text) return last_colour_;
+    const auto [at, fresh] =
+        colour_numbers_.try_emplace(std::string(text), static_cast<std::uint32_t>(colours_.size()));
+    if (fresh) colours_.emplace_back(text);
+    last_colour_ = at->second;
+    return last_colour_;
+}
+
+// The group that circle (a circle, or a group of a later list) joins, or the new group it
+// starts at the end; its number.
+std::uint32_t CircleGroups::join(const Group& circle) {
+    // A centre that is not a number equals no centre, not even its own: its own group.
+    if (std::isnan(circle.x1) || std::isnan(circle.y1)) return add_group(circle);
+    const std::uint64_t h = key_hash(circle);
+    const std::size_t mask = slots_.size() - 1;
+    const auto low = static_cast<std::uint32_t>(h);
+    for (std::size_t s = static_cast<std::size_t>(h) & mask;; s = (s + 1) & mask) {
+        Slot& slot = slots_[s];
+        if (slot.group == 0) {
+            const std::uint32_t g = add_group(circle);
+            slot = {low, g};
+            if (++used_ * 2 > slots_.size()) grow();
+            return g;
+        }
+        if (slot.hash == low && same_key(groups_[slot.group], circle)) {
+            offer(slot.group, circle.Hankei);
+            return slot.group;
+        }
+    }
+}
+
+// A radius met in group g: an equal radius replaces too; a smaller one leaves the group as it
+// is. A first radius that is not a number stays, for no radius is greater or equal; the radii
+// after it are kept aside all the same, for a list that this one is appended to.
+void CircleGroups::offer(std::uint32_t g, double Hankei) {
+    double& largest = groups_[g].Hankei;
+    if (Hankei >= largest) {
+        largest = Hankei;
+        return;
+    }
+    if (!std::isnan(largest) || std::isnan(Hankei)) return;
+    const auto [at, fresh] = after_nan_.try_emplace(g, Hankei);
+    if (!fresh && Hankei >= at->second) at->second = Hankei;
+}
+
+// Groups and table grow into large pages where the system has them: a table of many megabytes
+// written at random would take a fault for nearly every slot written.
+std::uint32_t CircleGroups::add_group(const Group& group) {
+    if (groups_.size() == groups_.capacity()) {
+        groups_.reserve(groups_.capacity() * 2);
+        Prefer_large_pages(groups_.data(), groups_.capacity() * sizeof(Group));
+    }
+    groups_.push_back(group);
+    return static_cast<std::uint32_t>(groups_.size() - 1);
+}
+
+void CircleGroups::grow() {
+    std::vector<Slot> bigger;
+    bigger.reserve(slots_.size() * 2);
+    Prefer_large_pages(bigger.data(), bigger.capacity() * sizeof(Slot));
+    bigger.resize(slots_.size() * 2);
+    const std::size_t mask = bigger.size() - 1;
+    for (const Slot& old : slots_) {
+        if (old.group == 0) continue;
+        std::size_t s = static_cast<std::size_t>(old.hash) & mask;
+        while (bigger[s].group != 0) s = (s + 1) & mask;
+        bigger[s] = old;
+    }
+    slots_ = std::move(bigger);
+}
+
+}  // namespace orv

@@ -1,0 +1,81 @@
+// The groups of circles of the multiple-circle reduction (Tazyu_List), with their largest radii.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace orv {
+
+// Tazyu_List: the groups of circles that share layer, line type, colour text, line width and
+// centre, in the order of their first circles. A group keeps the key fields of its first circle
+// and the largest radius met so far: an equal radius replaces it, a smaller one leaves it.
+//
+// The circles themselves are not kept. So the reader can group the circles as it reads them,
+// without a list of every circle, and the parts of a file read in parallel each group theirs
+// into a list of their own: append() then joins a later part's groups to the groups before
+// them, which gives the very groups, radii and order of adding every circle to one list.
+//
+// Finding a circle's group reads only the groups and an open-addressing table of group numbers,
+// which doubles whenever it is half full. A slot holds the low 32 bits of its group's hash, so
+// that most slots that are not the circle's are passed without reading their group. Colour texts
+// are numbered as they come, and a group hashes and compares its colour by its number.
+class CircleGroups {
+  public:
+    struct Group {
+        double x1 = 0, y1 = 0;
+        double Hankei = 0;         // the largest radius of the group so far
+        std::uint32_t colour = 0;  // the number of its colour text: colour_text(colour)
+        std::int16_t lw = 0;
+        std::uint8_t Ly = 0, Ty = 0;
+    };
+
+    CircleGroups();
+
+    // A circle read after every circle of the list: it joins the group of its key, or starts a
+    // new group at the end.
+    void add(std::uint8_t Ly, std::uint8_t Ty, std::string_view Color, std::int16_t lw, double x1,
+             double y1, double Hankei);
+    // The groups of circles read after every circle of this list, as if each of those circles
+    // had been added here in its turn; later is left empty.
+    void append(CircleGroups&& later);
+
+    // Groups 1 to size(), in the order of their first circles (no group 0, as in the element
+    // lists).
+    std::size_t size() const { return groups_.size() - 1; }
+    const Group& group(std::size_t g) const { return groups_[g]; }
+    std::string_view colour_text(std::uint32_t colour) const { return colours_[colour]; }
+    // The circles added, those of appended lists included.
+    std::int64_t circles() const { return circles_; }
+
+  private:
+    struct Slot {
+        std::uint32_t hash = 0;   // the low 32 bits of the group's key_hash
+        std::uint32_t group = 0;  // index in groups_; 0 for an empty slot
+    };
+    static_assert(sizeof(Slot) == 8 && sizeof(Group) == 32);
+
+    std::uint32_t colour_number(std::string_view text);
+    std::uint32_t join(const Group& circle);
+    void offer(std::uint32_t g, double Hankei);
+    std::uint32_t add_group(const Group& group);
+    void grow();
+
+    std::vector<Group> groups_;
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+    std::int64_t circles_ = 0;
+    // The colour texts by number, and the number of each; circles mostly come in runs of one
+    // colour, so the last text's number is tried first.
+    std::vector<std::string> colours_;
+    std::unordered_map<std::string, std::uint32_t> colour_numbers_;
+    std::uint32_t last_colour_ = 0;
+    // By group: the largest of the radii met after a first radius that is not a number, which
+    // no radius replaces. A list that this one is appended to takes them in their turn.
+    std::unordered_map<std::uint32_t, double> after_nan_;
+};
+
+}  // namespace orv
