@@ -76,6 +76,7 @@ void Tazyu_Del(RunState& rs, ReductionProgress& progress) {
             }
         }
     });
+    groups.settle();
     for (CircleGroups& part : later) groups.append(std::move(part));
     if (count >= 2) progress.at_circle(count);
     progress.grouped();

@@ -8,8 +8,24 @@
 
 #include "core/files.h"
 
+#if defined(_MSC_VER) && !defined(__clang__)
+#include <intrin.h>
+#endif
+
 namespace orv {
 namespace {
+
+// Asks for the cache line of p ahead of its use; a hint only, so where the compiler offers no
+// way to say it nothing happens.
+inline void prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+    _mm_prefetch(static_cast<const char*>(p), _MM_HINT_T0);
+#else
+    (void)p;
+#endif
+}
 
 // Centres are equal as doubles are: -0 and 0 are one centre. Adding 0 turns -0 into 0.
 std::uint64_t coordinate_bits(double v) {
@@ -46,10 +62,40 @@ CircleGroups::CircleGroups() : groups_(1), slots_(1024) {}
 void CircleGroups::add(std::uint8_t Ly, std::uint8_t Ty, std::string_view Color, std::int16_t lw,
                        double x1, double y1, double Hankei) {
     ++circles_;
-    join({x1, y1, Hankei, colour_number(Color), lw, Ly, Ty});
+    const Group circle{x1, y1, Hankei, colour_number(Color), lw, Ly, Ty};
+    const std::uint64_t hash = key_hash(circle);
+    // The oldest circle waiting joins its group, whose slot and group were fetched meanwhile.
+    Waiting& place = waiting_[next_];
+    if (waiting_count_ == kAhead) {
+        join(place.circle, place.hash);
+    } else {
+        ++waiting_count_;
+    }
+    place = {circle, hash};
+    const std::size_t mask = slots_.size() - 1;
+    prefetch(&slots_[static_cast<std::size_t>(hash) & mask]);
+    // The circle added half the wait ago has its slot in the cache by now: its group next.
+    if (waiting_count_ > kAhead / 2) {
+        const Slot& slot =
+            slots_[static_cast<std::size_t>(waiting_[(next_ + kAhead / 2) % kAhead].hash) & mask];
+        if (slot.group != 0) prefetch(&groups_[slot.group]);
+    }
+    next_ = (next_ + 1) % kAhead;
+}
+
+void CircleGroups::settle() {
+    const std::size_t oldest = (next_ + kAhead - waiting_count_) % kAhead;
+    for (std::size_t i = 0; i < waiting_count_; ++i) {
+        const Waiting& w = waiting_[(oldest + i) % kAhead];
+        join(w.circle, w.hash);
+    }
+    waiting_count_ = 0;
+    next_ = 0;
 }
 
 void CircleGroups::append(CircleGroups&& later) {
+    settle();
+    later.settle();
     if (size() == 0 && colours_.empty()) {
         const std::int64_t before = circles_;
         *this = std::move(later);
@@ -65,7 +111,7 @@ void CircleGroups::append(CircleGroups&& later) {
         std::uint32_t& colour = colour_here[group.colour];
         if (colour == kNotYet) colour = colour_number(later.colours_[group.colour]);
         group.colour = colour;
-        const std::uint32_t joined = join(group);
+        const std::uint32_t joined = join(group, key_hash(group));
         if (later.after_nan_.empty()) continue;
         const auto aside = later.after_nan_.find(static_cast<std::uint32_t>(g));
         if (aside != later.after_nan_.end()) offer(joined, aside->second);
@@ -84,11 +130,10 @@ std::uint32_t CircleGroups::colour_number(std::string_view text) {
 }
 
 // The group that circle (a circle, or a group of a later list) joins, or the new group it
-// starts at the end; its number.
-std::uint32_t CircleGroups::join(const Group& circle) {
+// starts at the end; its number. h is its key_hash.
+std::uint32_t CircleGroups::join(const Group& circle, std::uint64_t h) {
     // A centre that is not a number equals no centre, not even its own: its own group.
     if (std::isnan(circle.x1) || std::isnan(circle.y1)) return add_group(circle);
-    const std::uint64_t h = key_hash(circle);
     const std::size_t mask = slots_.size() - 1;
     const auto low = static_cast<std::uint32_t>(h);
     for (std::size_t s = static_cast<std::size_t>(h) & mask;; s = (s + 1) & mask) {

@@ -1,6 +1,7 @@
 // The groups of circles of the multiple-circle reduction (Tazyu_List), with their largest radii.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,7 +23,10 @@ namespace orv {
 // Finding a circle's group reads only the groups and an open-addressing table of group numbers,
 // which doubles whenever it is half full. A slot holds the low 32 bits of its group's hash, so
 // that most slots that are not the circle's are passed without reading their group. Colour texts
-// are numbered as they come, and a group hashes and compares its colour by its number.
+// are numbered as they come, and a group hashes and compares its colour by its number. With
+// many groups the table and the groups are far larger than the processor's caches, and a
+// circle's slot is anywhere in them: so a circle waits a few adds before it joins its group,
+// while its slot and then its group are fetched into the cache (settle() joins those waiting).
 class CircleGroups {
   public:
     struct Group {
@@ -42,6 +46,8 @@ class CircleGroups {
     // The groups of circles read after every circle of this list, as if each of those circles
     // had been added here in its turn; later is left empty.
     void append(CircleGroups&& later);
+    // The circles still waiting join their groups: size() and group() count them from then on.
+    void settle();
 
     // Groups 1 to size(), in the order of their first circles (no group 0, as in the element
     // lists).
@@ -58,8 +64,14 @@ class CircleGroups {
     };
     static_assert(sizeof(Slot) == 8 && sizeof(Group) == 32);
 
+    struct Waiting {
+        Group circle;
+        std::uint64_t hash = 0;
+    };
+    static constexpr std::size_t kAhead = 16;
+
     std::uint32_t colour_number(std::string_view text);
-    std::uint32_t join(const Group& circle);
+    std::uint32_t join(const Group& circle, std::uint64_t hash);
     void offer(std::uint32_t g, double Hankei);
     std::uint32_t add_group(const Group& group);
     void grow();
@@ -68,6 +80,11 @@ class CircleGroups {
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
     std::int64_t circles_ = 0;
+    // The circles added that have not joined their groups yet, oldest first from
+    // (next_ - waiting_) on, round the ring.
+    std::array<Waiting, kAhead> waiting_{};
+    std::size_t waiting_count_ = 0;
+    std::size_t next_ = 0;
     // The colour texts by number, and the number of each; circles mostly come in runs of one
     // colour, so the last text's number is tried first.
     std::vector<std::string> colours_;
