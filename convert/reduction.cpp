@@ -64,8 +64,9 @@ void Tazyu_Del(RunState& rs, ReductionProgress& progress) {
         rs.Share.parts_for(static_cast<std::size_t>(stored), rs.Share.min_part_elements);
     std::vector<CircleGroups> later(parts - 1);
     Run_on_threads(parts, [&](std::size_t p) {
-        const auto from = static_cast<std::int32_t>(1 + std::int64_t{stored} * p / parts);
-        const auto to = static_cast<std::int32_t>(std::int64_t{stored} * (p + 1) / parts);
+        const auto size = static_cast<std::size_t>(stored);
+        const auto from = static_cast<std::int32_t>(1 + size * p / parts);
+        const auto to = static_cast<std::int32_t>(size * (p + 1) / parts);
         CircleGroups& into = p == 0 ? groups : later[p - 1];
         for (std::int32_t i = from; i <= to; ++i) {
             const En_Rec& c = circles[i];
