@@ -264,7 +264,7 @@ void Fates_of_list(const ElementList<Rec>& list, std::size_t first, bool all_sel
 std::unique_ptr<Previewer> Previewer::From_file(const std::string& work_path) {
     std::unique_ptr<Previewer> p(new Previewer);
     p->rs_.Work_Path = work_path;
-    p->rs_.Share.workers = std::min(Usable_processors(), 8u);
+    p->rs_.Share.workers = Run_threads();
     QuietProgress progress;
     p->read_ = Jwc_temp_read(p->rs_, progress);
     p->after_reading();
@@ -379,20 +379,10 @@ std::shared_ptr<const Preview> Previewer::make(const DialogState& shown,
     Clear_marks(rs.Sc_List);
     FigureSink spill(preview->generated, cancelled, rs.Share.workers);
     rs.Sink = &spill;
-    if (dlg.Check17.ticked()) {
-        NoReductionProgress quiet_reduction;
-        Tazyu_Del(rs, quiet_reduction);
-    } else {
-        // The base point a press would keep from an earlier press plays a part only with
-        // "基点固定" unticked, and then none: a circle is moved only with it ticked.
-        const ConversionConditions conditions = Conversion_conditions(dlg, Base_point(dlg, 0));
-        ConversionState engine;
-        for (std::uint8_t kind = 0; kind <= 5; ++kind) {
-            if (!dlg.Check10[kind].ticked()) continue;
-            if (spill.stopped()) break;
-            Selection_pass(rs, conditions, engine, kind);
-        }
-    }
+    // The base point a press would keep from an earlier press plays a part only with
+    // "基点固定" unticked, and then none: a circle is moved only with it ticked.
+    Convert_press(rs, dlg, Base_point(dlg, 0), nullptr,
+                  [&spill](std::uint8_t) { return !spill.stopped(); });
     spill.take(rs.Out_Text);
     spill.finish();
     rs.Sink = nullptr;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -241,27 +242,35 @@ RunOutcome Run::Abort() {
     return RunOutcome::Aborted;
 }
 
-void Run::Orvalinder_works() {
-    const DialogState& dlg = dialog_.state();
-    dialog_.set_progress_max(5);
-    dialog_.set_progress_visible(true);
-
+void Convert_press(RunState& rs, const DialogState& dlg, std::int16_t base_point,
+                   ReductionProgress* reduction,
+                   const std::function<bool(std::uint8_t kind)>& before_pass) {
     if (dlg.Check17.ticked()) {
-        DialogReductionProgress progress(dialog_);
-        Tazyu_Del(rs_, progress);
+        NoReductionProgress quiet;
+        Tazyu_Del(rs, reduction ? *reduction : quiet);
         return;
     }
     // The result's writer takes Out_Text whenever it holds kBufferSize bytes (Flush_if_full):
     // with kBufferCapacity reserved once, the text never grows by doubling as it fills.
-    rs_.Out_Text.reserve(kBufferCapacity);
-    const ConversionConditions conditions = Conversion_conditions(dlg, base_point_);
+    rs.Out_Text.reserve(kBufferCapacity);
+    const ConversionConditions conditions = Conversion_conditions(dlg, base_point);
     ConversionState engine;
     for (std::uint8_t kind = 0; kind <= 5; ++kind) {
         if (!dlg.Check10[kind].ticked()) continue;
+        if (!before_pass(kind)) break;
+        Selection_pass(rs, conditions, engine, kind);
+    }
+}
+
+void Run::Orvalinder_works() {
+    dialog_.set_progress_max(5);
+    dialog_.set_progress_visible(true);
+    DialogReductionProgress progress(dialog_);
+    Convert_press(rs_, dialog_.state(), base_point_, &progress, [this](std::uint8_t kind) {
         dialog_.set_progress_value(kind);
         dialog_.view().paint_now();
-        Selection_pass(rs_, conditions, engine, kind);
-    }
+        return true;
+    });
 }
 
 }  // namespace orv

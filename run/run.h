@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "core/run_state.h"
 #include "dialog/view.h"
@@ -12,6 +13,8 @@
 namespace orv {
 
 class DialogModel;
+class ReductionProgress;
+struct DialogState;
 
 // How a press of "実行" (or an abort) ended. Every outcome but Refused ends the tool.
 enum class RunOutcome {
@@ -33,6 +36,13 @@ int Exit_status(RunOutcome outcome);
 
 // The message of unexpected data in the interface file, as the run shows it.
 Message Unexpected_data_message(const ReadResult& read);
+
+// The conversion of a press of "実行" into rs's result: with "図形削除のみ" ticked the reduction,
+// which reports to `reduction` (none when null); else a selection pass per ticked kind, in kind
+// order. Before each pass `before_pass` is told the kind; false from it stops before that pass.
+void Convert_press(RunState& rs, const DialogState& dlg, std::int16_t base_point,
+                   ReductionProgress* reduction,
+                   const std::function<bool(std::uint8_t kind)>& before_pass);
 
 // The steps themselves. A Run does not guard against being started twice: DialogSession keeps
 // the one run per process.
