@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -44,7 +45,7 @@ struct Sharing {
 
 struct RunState : ElementStore {
     std::string Work_Path;
-    double Pi_Value = 0;
+    double Pi_Value = 4 * std::atan(1.0);  // for the angles the user gives in degrees
     Sharing Share;
 
     ReaderState reader;

@@ -2,7 +2,6 @@
 // the conditions (kinds, output kind, conditions with values the validation accepts, the
 // multiple-circle mode, keeping the sources); the rest is the interface file. Nothing may fail
 // badly, and the result gives back the passed lines and every stored element that stays.
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -75,7 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const orv::DialogState& dlg = dialog.state();
     orv::RunState rs;
     rs.empty_lists();
-    rs.Pi_Value = 4 * std::atan(1.0);
     rs.Group_Circles = dlg.Check17.ticked();
     if (!dlg.Check17.ticked()) {
         // The validation's own corrections (ticking a box, the flatness set to 1) take a few

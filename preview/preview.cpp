@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -284,7 +283,6 @@ Previewer::~Previewer() {
 }
 
 void Previewer::after_reading() {
-    rs_.Pi_Value = 4 * std::atan(1.0);
     auto source = std::make_shared<Source>();
     source_ = source;
     if (read_.status != ReadStatus::Ok) {
@@ -361,7 +359,6 @@ std::shared_ptr<const Preview> Previewer::make(const DialogState& shown,
 
     // A run state of the preview's own, as a run starts it, with the lists as read.
     RunState rs;
-    rs.Pi_Value = rs_.Pi_Value;
     rs.Share = rs_.Share;
     static_cast<ElementStore&>(rs) = std::move(static_cast<ElementStore&>(rs_));
     struct GiveBack {

@@ -2,7 +2,6 @@
 #include "run/run.h"
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -106,7 +105,6 @@ void Let_go(RunState& rs) {
 
 bool Run::Start_up() {
     rs_.empty_lists();
-    rs_.Pi_Value = 4 * std::atan(1.0);
     rs_.Share.workers = Run_threads();
     rs_.Work_Path.clear();
     const std::string refused = Settings_Load(dialog_, rs_.Work_Path);

@@ -2,7 +2,6 @@
 // point, the writers' order, and whole headless runs from dialog values to "temp.txt".
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,7 +29,6 @@ struct Conversion {
     ConversionConditions cc;
     ConversionState cs;
 
-    Conversion() { rs.Pi_Value = 4 * std::atan(1.0); }
     // Makes the conditions from the dialog, as the run does before the first pass.
     void start() { cc = Conversion_conditions(dlg, base); }
 };

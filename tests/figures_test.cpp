@@ -1,7 +1,6 @@
 // The output figures: the exact lines of every writer, the solids' angles and the rings.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -35,7 +34,6 @@ struct WriterState {
 WriterState writer_state(const Cur_Elem_Rec& elem, const std::string& solid,
                          const std::string& count) {
     WriterState w;
-    w.rs.Pi_Value = 4 * std::atan(1.0);
     w.cc.Output_Cond[5] = solid;
     w.cc.Output_Cond[9] = count;
     w.cs.Cur_Elem = elem;
@@ -247,7 +245,6 @@ TEST(SolidAngles, StartAngleAndTheSweepFromStartToEnd) {
 // The angles of a solid go to the host in radians, as Num_Str writes them.
 TEST(SolidAngles, DegreesToRadians) {
     RunState rs;
-    rs.Pi_Value = 4 * std::atan(1.0);
     struct Row {
         double degrees;
         const char* radians;

@@ -1,7 +1,6 @@
 // Selection: the condition texts, the tests of every kind, marks and the order of the passes.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -119,7 +118,6 @@ TEST(Matching, EveryTestOfEveryKind) {
     };
     for (const MatchCase& c : cases) {
         RunState rs;
-        rs.Pi_Value = 4 * std::atan(1.0);
         ConversionConditions cc;
         for (const auto& [entry, text] : c.conditions)
             cc.Search_Cond[static_cast<std::size_t>(entry)] = text;
@@ -157,7 +155,6 @@ TEST(Matching, EveryTestOfEveryKind) {
 
 TEST(Passes, MarkWhatTheyConvertAndWriteInListThenKindOrder) {
     RunState rs;
-    rs.Pi_Value = 4 * std::atan(1.0);
     rs.Get_En(0, 0, 1, "3", 1, 1, 1, 0);
     rs.Get_En(0, 0, 1, "2", 2, 2, 1, 0);  // not line colour 3
     rs.Get_En(0, 0, 1, "3", 3, 3, 1, 0);
