@@ -171,6 +171,17 @@ struct DialogState {
     CheckBox* check_box(Ctl box, int index) {
         return const_cast<CheckBox*>(std::as_const(*this).check_box(box, index));
     }
+    // The enabled flag of a control's own (not its frames'), or null for a control without
+    // one or an index outside its array.
+    const bool* enabled_flag(ControlId control) const;
+    bool* enabled_flag(ControlId control) {
+        return const_cast<bool*>(std::as_const(*this).enabled_flag(control));
+    }
+    // Whether the control itself is enabled; one without an enabled state always is.
+    bool enabled(ControlId control) const {
+        const bool* flag = enabled_flag(control);
+        return flag == nullptr || *flag;
+    }
 };
 
 // The option button that Tab reaches first (the base point's group has one Tab stop: the

@@ -21,11 +21,6 @@ T* element(std::array<T, N>& array, int index) {
     return &array[static_cast<std::size_t>(index)];
 }
 
-// Offset of a control in a run of consecutive enumerators (Command1..4, Frame1..7).
-int offset(Ctl control, Ctl first) {
-    return static_cast<int>(control) - static_cast<int>(first);
-}
-
 bool is_digit_or_point(unsigned char c) {
     return (c >= '0' && c <= '9') || c == '.';
 }
@@ -83,48 +78,6 @@ Swatch* DialogModel::swatch(Ctl shape) {
     if (shape == Ctl::Shape1) return &s_.Shape1;
     if (shape == Ctl::Shape2) return &s_.Shape2;
     return nullptr;
-}
-
-bool* DialogModel::enabled_flag(ControlId c) {
-    switch (c.ctl) {
-        case Ctl::Check1:
-        case Ctl::Check10:
-        case Ctl::Check11:
-        case Ctl::Check12:
-        case Ctl::Check13:
-        case Ctl::Check17:
-        case Ctl::Check18: {
-            CheckBox* box = s_.check_box(c.ctl, c.index);
-            return box ? &box->enabled : nullptr;
-        }
-        case Ctl::Combo11:
-        case Ctl::Combo12: {
-            ComboBox* list = combo_box(c.ctl, c.index);
-            return list ? &list->enabled : nullptr;
-        }
-        case Ctl::Text10:
-        case Ctl::Text11: {
-            TextBox* field = value_field(c.ctl, c.index);
-            return field ? &field->enabled : nullptr;
-        }
-        case Ctl::Text1:
-            return &s_.Text1.enabled;
-        case Ctl::Command1:
-        case Ctl::Command2:
-        case Ctl::Command3:
-        case Ctl::Command4:
-            return &element(s_.Command, offset(c.ctl, Ctl::Command1))->enabled;
-        case Ctl::Frame1:
-        case Ctl::Frame2:
-        case Ctl::Frame3:
-        case Ctl::Frame4:
-        case Ctl::Frame5:
-        case Ctl::Frame6:
-        case Ctl::Frame7:
-            return &element(s_.Frame, offset(c.ctl, Ctl::Frame1))->enabled;
-        default:
-            return nullptr;
-    }
 }
 
 // ---- value changes from outside -------------------------------------------------------------
@@ -196,7 +149,7 @@ void DialogModel::click_colour_button(Ctl command) {
         return;
     }
     // A disabled button cannot be clicked; a binding that still reports one is ignored.
-    if (!*enabled_flag({command, 0}) || !*enabled_flag({frame, 0})) return;
+    if (!s_.enabled({command, 0}) || !s_.enabled({frame, 0})) return;
 
     Swatch& target = *swatch(shape);
     std::optional<std::int32_t> chosen = view_.choose_colour(target.colour);
@@ -279,7 +232,7 @@ void DialogModel::put_text(Ctl field, int index, std::string text) {
 }
 
 void DialogModel::set_enabled(ControlId control, bool enabled) {
-    bool* flag = enabled_flag(control);
+    bool* flag = s_.enabled_flag(control);
     if (flag == nullptr || *flag == enabled) return;
     *flag = enabled;
     view_.changed(control);

@@ -52,7 +52,6 @@ class DialogModel {
     ComboBox* combo_box(Ctl list, int index);
     TextBox* value_field(Ctl field, int index);
     Swatch* swatch(Ctl shape);
-    bool* enabled_flag(ControlId control);
 
     // Changes made by the rules themselves, on controls known to exist.
     void put_check(Ctl box, int index, int value);

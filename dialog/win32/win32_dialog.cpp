@@ -60,52 +60,12 @@ std::optional<Ctl> Frame_of(Ctl c) {
     }
 }
 
-int Frame_index(Ctl frame) {
-    return static_cast<int>(frame) - static_cast<int>(Ctl::Frame1);
-}
-
 // Whether every frame around the control is enabled.
 bool Frames_enabled(const DialogState& s, Ctl c) {
     for (std::optional<Ctl> f = Frame_of(c); f; f = Frame_of(*f)) {
-        if (!s.Frame[static_cast<std::size_t>(Frame_index(*f))].enabled) return false;
+        if (!s.enabled({*f, 0})) return false;
     }
     return true;
-}
-
-// The model's own enabled state of a control.
-bool Own_enabled(const DialogState& s, ControlId c) {
-    const auto i = static_cast<std::size_t>(c.index);
-    switch (c.ctl) {
-        case Ctl::Combo11:
-            return s.Combo11[i].enabled;
-        case Ctl::Combo12:
-            return s.Combo12[i].enabled;
-        case Ctl::Text10:
-            return s.Text10[i].enabled;
-        case Ctl::Text11:
-            return s.Text11[i].enabled;
-        case Ctl::Text1:
-            return s.Text1.enabled;
-        case Ctl::Command1:
-        case Ctl::Command2:
-        case Ctl::Command3:
-        case Ctl::Command4:
-            return s
-                .Command[static_cast<std::size_t>(static_cast<int>(c.ctl) -
-                                                  static_cast<int>(Ctl::Command1))]
-                .enabled;
-        case Ctl::Frame1:
-        case Ctl::Frame2:
-        case Ctl::Frame3:
-        case Ctl::Frame4:
-        case Ctl::Frame5:
-        case Ctl::Frame6:
-        case Ctl::Frame7:
-            return s.Frame[static_cast<std::size_t>(Frame_index(c.ctl))].enabled;
-        default:
-            if (const CheckBox* box = s.check_box(c.ctl, c.index)) return box->enabled;
-            return true;
-    }
 }
 
 // Every control that has an enabled state, in no particular order.
@@ -711,7 +671,7 @@ void MainWindow::show_all() {
 void MainWindow::show_enabled_states() {
     const DialogState& s = session_.model().state();
     for (const ControlId& c : Enablable_controls()) {
-        EnableWindow(control(c), Own_enabled(s, c) && Frames_enabled(s, c.ctl));
+        EnableWindow(control(c), s.enabled(c) && Frames_enabled(s, c.ctl));
     }
 }
 
@@ -806,7 +766,7 @@ void MainWindow::changed(ControlId c) {
         show_enabled_states();
     } else if (window != nullptr && c.ctl != Ctl::Option1 && c.ctl != Ctl::Shape1 &&
                c.ctl != Ctl::Shape2 && c.ctl != Ctl::ProgressBar1) {
-        EnableWindow(window, Own_enabled(s, c) && Frames_enabled(s, c.ctl));
+        EnableWindow(window, s.enabled(c) && Frames_enabled(s, c.ctl));
     }
 }
 
