@@ -3,6 +3,7 @@
 // moved by a drag and fitted again by a double-click.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,15 @@ inline constexpr int kCanvasHeight = 300;
 // The zoom of one notch of the wheel (120 of its units).
 inline constexpr double kWheelZoom = 1.25;
 
+// The counts line in lines that each fit the width shown, broken only between its parts: a
+// toolkit's own wrapping has no word boundaries in Japanese and would break a word anywhere.
+// Its parts (selected, written, kept and removed) share a line while they fit, the separator
+// "　／　" left out where a line breaks; a part too wide alone breaks after a "・" of its list
+// and keeps its lines to itself. fits(text) tells whether one line of text fits. A text
+// without separators (a message) comes back as it is when it has no "・".
+std::string Broken_at_separators(const std::string& line,
+                                 const std::function<bool(const std::string&)>& fits);
+
 class PaneView {
   public:
     // A newer preview. The first drawing, and the first after a message, is fitted; after that
@@ -44,6 +54,8 @@ class PaneView {
     const View& view() const { return view_; }
     // The line under the drawing (UTF-8): the counts, or kMessageCountsLine.
     std::string counts_line() const;
+    // The same, broken into the lines that fit (Broken_at_separators).
+    std::string counts_lines(const std::function<bool(const std::string&)>& fits) const;
 
   private:
     std::shared_ptr<const Preview> preview_;

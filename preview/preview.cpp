@@ -480,9 +480,11 @@ std::string Counts_line(const Preview& p) {
         any = true;
     }
     if (!any) line += "なし";
-    line += "　／　書き出す図形 ";
+    line += kCountsSeparator;
+    line += "書き出す図形 ";
     line += Num_Str(static_cast<long long>(c.written));
-    line += "　／　元図形 残す ";
+    line += kCountsSeparator;
+    line += "元図形 残す ";
     line += Num_Str(static_cast<long long>(c.kept));
     line += "・消える ";
     line += Num_Str(static_cast<long long>(c.removed));

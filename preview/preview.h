@@ -72,6 +72,9 @@ bool Affects_preview(Ctl control);
 // generated figures, the figures of the interface file that are given back.
 std::vector<Figure> Result_figures(const Preview& preview);
 
+// Between the parts of the counts line: selected, written, kept and removed.
+inline constexpr const char* kCountsSeparator = "　／　";
+
 // One line of counts for under the drawing (UTF-8): selected per kind, figures to be written,
 // figures of the interface file kept and removed; or the message where there are no figures.
 std::string Counts_line(const Preview& preview);

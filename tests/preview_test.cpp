@@ -410,6 +410,39 @@ TEST(PreviewViewTest, ThePanesViewAcrossPreviews) {
     EXPECT_TRUE(fitted(pane.view(), first->bounds, 400, 300));
 }
 
+// The counts line under a narrow drawing breaks between its parts, never inside a word: the
+// width here is a count of characters, as a toolkit measures pixels.
+TEST(PreviewViewTest, CountsLineBreaksOnlyBetweenItsParts) {
+    const std::string line =
+        "選択 円 16・円弧 3　／　書き出す図形 0　／　元図形 残す 40・消える 16";
+    const struct {
+        std::size_t width;
+        std::string lines;
+    } cases[] = {
+        {100, line},
+        {32, "選択 円 16・円弧 3　／　書き出す図形 0\n元図形 残す 40・消える 16"},
+        {20, "選択 円 16・円弧 3\n書き出す図形 0\n元図形 残す 40・消える 16"},
+        {14, "選択 円 16・円弧 3\n書き出す図形 0\n元図形 残す 40・\n消える 16"},
+        {11, "選択 円 16・\n円弧 3\n書き出す図形 0\n元図形 残す 40・\n消える 16"},
+        // Narrower than any part: each part on its own line, whole.
+        {3, "選択 円 16・\n円弧 3\n書き出す図形 0\n元図形 残す 40・\n消える 16"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        const auto fits = [&](const std::string& text) {
+            std::size_t characters = 0;
+            for (char byte : text) characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+            return characters <= c.width;
+        };
+        EXPECT_EQ(preview::Broken_at_separators(line, fits), c.lines);
+    }
+    // A message has no parts: the binding's own wrapping may take it.
+    const auto never = [](const std::string&) { return false; };
+    EXPECT_EQ(preview::Broken_at_separators(preview::kMessageCountsLine, never),
+              preview::kMessageCountsLine);
+    EXPECT_EQ(preview::Broken_at_separators("", never), "");
+}
+
 TEST(PreviewViewTest, PaintListLayersAndColours) {
     const std::string bytes = test::Fixture("preview-every-kind.txt");
     const Compared c = Preview_and_run(bytes, [](DialogModel& m) {

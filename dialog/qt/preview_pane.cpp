@@ -4,6 +4,8 @@
 #include "dialog/qt/preview_pane.h"
 
 #include <QCheckBox>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -308,6 +310,10 @@ PreviewPane::PreviewPane(const DialogModel& model, std::string work_path) : mode
     counts_->setWordWrap(true);
     counts_->setTextFormat(Qt::PlainText);
     counts_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The label's own wrapping breaks Japanese anywhere; the line comes broken at its separators
+    // for the label's width, and again when the width changes. The wrapping stays for a part
+    // wider than the label.
+    counts_->installEventFilter(this);
     // Room for the line wrapped once: the window does not grow after it is shown.
     counts_->setMinimumHeight(2 * counts_->fontMetrics().lineSpacing() + 2);
     black_ = new QCheckBox(From_utf8(preview::kBlackBackgroundCaption));
@@ -366,10 +372,25 @@ void PreviewPane::take_latest() {
     shown_ = worker_->latest();
     shown_number_ = number;
     canvas_->show_preview(shown_);
-    counts_->setText(From_utf8(shown_ && shown_->outcome == preview::Outcome::Figures
-                                   ? preview::Counts_line(*shown_)
-                                   : std::string(preview::kMessageCountsLine)));
+    counts_line_ = shown_ && shown_->outcome == preview::Outcome::Figures
+                       ? preview::Counts_line(*shown_)
+                       : std::string(preview::kMessageCountsLine);
+    show_counts();
     emit preview_shown();
+}
+
+void PreviewPane::show_counts() {
+    const QFontMetrics metrics = counts_->fontMetrics();
+    const int width = counts_->contentsRect().width();
+    counts_->setText(
+        From_utf8(preview::Broken_at_separators(counts_line_, [&](const std::string& line) {
+            return metrics.horizontalAdvance(From_utf8(line)) <= width;
+        })));
+}
+
+bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == counts_ && event->type() == QEvent::Resize) show_counts();
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace orv::qt

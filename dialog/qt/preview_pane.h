@@ -48,14 +48,20 @@ class PreviewPane : public QWidget {
     // A newer preview is shown.
     void preview_shown();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void take_latest();
+    // The counts line broken where the label's width needs it, at its separators only.
+    void show_counts();
 
     const DialogModel& model_;
     PreviewCanvas* canvas_ = nullptr;
     QLabel* counts_ = nullptr;
     QCheckBox* black_ = nullptr;
     std::shared_ptr<const preview::Preview> shown_;
+    std::string counts_line_;
     std::uint64_t shown_number_ = 0;
     std::uint64_t requested_ = 0;
     bool asking_ = false;

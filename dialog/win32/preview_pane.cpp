@@ -323,6 +323,7 @@ void PreviewPane::place(const RECT& area, UINT dpi) {
     const int line_top = area.top + canvas_height + gap;
     SetWindowPos(counts_, nullptr, area.left, line_top, width - box_width - gap, line_height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    show_counts();
     SetWindowPos(black_, nullptr, area.right - box_width, line_top + line_height - scaled(20),
                  box_width, scaled(20), SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -437,9 +438,34 @@ void PreviewPane::take_latest() {
     if (number <= shown_number_) return;
     shown_number_ = number;
     pane_.show(worker_->latest());
-    SetWindowTextW(counts_, Wide_from_utf8(pane_.counts_line()).c_str());
+    show_counts();
     show_note();
     render();
+}
+
+// The static control's own wrapping breaks Japanese between any two characters; the line comes
+// broken at its separators for the control's width instead.
+void PreviewPane::show_counts() {
+    RECT client{};
+    GetClientRect(counts_, &client);
+    const LONG width = client.right - client.left;
+    HDC dc = GetDC(counts_);
+    const HGDIOBJ old_font =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(counts_, WM_GETFONT, 0, 0)));
+    const std::string lines = pane_.counts_lines([dc, width](const std::string& line) {
+        const std::wstring wide = Wide_from_utf8(line);
+        SIZE size{};
+        return GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size) &&
+               size.cx <= width;
+    });
+    SelectObject(dc, old_font);
+    ReleaseDC(counts_, dc);
+    std::wstring text;
+    for (wchar_t c : Wide_from_utf8(lines)) {
+        if (c == L'\n') text += L'\r';
+        text += c;
+    }
+    SetWindowTextW(counts_, text.c_str());
 }
 
 void PreviewPane::take_image() {

@@ -55,6 +55,8 @@ class PreviewPane {
     void render();
     void paint(HDC dc);
     void show_note();
+    // The counts line broken where the line's width needs it, at its separators only.
+    void show_counts();
 
     HWND canvas_ = nullptr;
     HWND counts_ = nullptr;

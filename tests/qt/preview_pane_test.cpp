@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,26 @@ QImage Canvas(PreviewPane& pane) {
 
 QString Counts(PreviewPane& pane) {
     return pane.findChild<QLabel*>(QStringLiteral("PreviewCounts"))->text();
+}
+
+// Why the counts line as shown is not the counts line broken at its separators only, each line
+// within the label's width where a break could make it so; empty when it is.
+QString Counts_fault(PreviewPane& pane) {
+    auto* label = pane.findChild<QLabel*>(QStringLiteral("PreviewCounts"));
+    const QString shown = label->text();
+    const QString separator = QString::fromUtf8(orv::preview::kCountsSeparator);
+    const QString kind_joint = QStringLiteral("・");
+    QString joined;
+    for (const QString& line : shown.split('\n')) {
+        const bool breakable = line.contains(separator) || line.contains(kind_joint.at(0));
+        if (breakable &&
+            label->fontMetrics().horizontalAdvance(line) > label->contentsRect().width())
+            return "too wide: " + line;
+        if (!joined.isEmpty() && !joined.endsWith(kind_joint)) joined += separator;
+        joined += line;
+    }
+    const QString line = QString::fromStdString(orv::preview::Counts_line(*pane.shown()));
+    return joined == line ? QString() : "not broken at its separators: " + shown;
 }
 
 // The text of the message box that a press of "実行" shows (the press is refused: the dialog
@@ -108,6 +129,17 @@ void PreviewPaneTest::followsTheConditions() {
     QVERIFY(Counts(*s.pane).contains(QStringLiteral("書き出す図形 6")));
     const QImage crosses = Canvas(*s.pane);
     QVERIFY(crosses != note);
+    QVERIFY2(Counts_fault(*s.pane).isEmpty(), qPrintable(Counts_fault(*s.pane)));
+
+    // Every kind selected: a line longer than the pane, which breaks only between its parts.
+    for (const char* kind : {"Check10_1", "Check10_2", "Check10_3", "Check10_4", "Check10_5"})
+        Click_box(*s.window, kind);
+    QVERIFY(Settled(*s.pane));
+    QVERIFY2(Counts(*s.pane).contains('\n'), qPrintable(Counts(*s.pane)));
+    QVERIFY2(Counts_fault(*s.pane).isEmpty(), qPrintable(Counts_fault(*s.pane)));
+    for (const char* kind : {"Check10_1", "Check10_2", "Check10_3", "Check10_4", "Check10_5"})
+        Click_box(*s.window, kind);
+    QVERIFY(Settled(*s.pane));
 
     Click_box(*s.window, "Check12_7");
     QVERIFY(Settled(*s.pane));

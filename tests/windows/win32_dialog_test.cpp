@@ -449,9 +449,24 @@ TEST(Win32Dialog, ThePreviewPaneFollowsTheConditions) {
     EXPECT_EQ(GetNextDlgTabItem(d.main(), d.item({Ctl::Command2, 0}), FALSE), black);
     EXPECT_EQ(GetNextDlgTabItem(d.main(), black, FALSE), d.item(kTabOrder.front()));
 
+    // The counts line as shown, its breaks put back: a line ends only after a "・" of a list or
+    // in the place of a separator, which it leaves out.
+    const auto joined = [&] {
+        std::wstring text = Text_of(counts), out;
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            if (text.compare(at, 2, L"\r\n") != 0) {
+                out += text[at];
+                continue;
+            }
+            if (out.empty() || out.back() != L'・')
+                out += Wide_from_utf8(preview::kCountsSeparator);
+            ++at;
+        }
+        return out;
+    };
     // Nothing selected: "実行" would refuse, and the pane says so in the drawing's place.
     const auto shows = [&](const std::wstring& line) {
-        return Eventually([&] { return Text_of(counts) == line; });
+        return Eventually([&] { return joined() == line; });
     };
     EXPECT_TRUE(shows(Wide_from_utf8(preview::kMessageCountsLine)))
         << win32::Utf8_from_wide(Text_of(counts));
