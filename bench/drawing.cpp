@@ -515,28 +515,28 @@ void write_circle_groups(LineWriter& w, Random& r, Numbers& numbers, std::int64_
 
 }  // namespace
 
-DrawingStats Write_drawing(const DrawingSpec& spec, const DrawingSink& sink) {
+DrawingStats Write_drawing(const DrawingRecipe& recipe, const DrawingSink& sink) {
     DrawingStats stats;
     {
         LineWriter w(sink, stats);
-        Random r(spec.seed);
-        Numbers numbers(r, spec.spelling);
+        Random r(recipe.seed);
+        Numbers numbers(r, recipe.spelling);
         write_header(w, numbers);
-        switch (spec.mix) {
+        switch (recipe.mix) {
             case DrawingMix::Mixed:
-                write_mixed(w, r, numbers, spec.records, stats);
+                write_mixed(w, r, numbers, recipe.records, stats);
                 break;
             case DrawingMix::CircleGroups:
-                write_circle_groups(w, r, numbers, spec.records, stats);
+                write_circle_groups(w, r, numbers, recipe.records, stats);
                 break;
         }
     }
     return stats;
 }
 
-std::string Drawing_text(const DrawingSpec& spec, DrawingStats* stats) {
+std::string Drawing_text(const DrawingRecipe& recipe, DrawingStats* stats) {
     std::string text;
-    DrawingStats s = Write_drawing(spec, [&text](std::string_view piece) {
+    DrawingStats s = Write_drawing(recipe, [&text](std::string_view piece) {
         text += piece;
         return true;
     });

@@ -28,7 +28,7 @@ enum class NumberSpelling {
     Host,
 };
 
-struct DrawingSpec {
+struct DrawingRecipe {
     std::int64_t records = 0;  // body records other than attribute lines
     std::uint64_t seed = 1;
     DrawingMix mix = DrawingMix::Mixed;
@@ -47,10 +47,10 @@ struct DrawingStats {
 using DrawingSink = std::function<bool(std::string_view)>;
 
 // Writes the whole interface file, Shift_JIS with CR LF, to sink. stats.records is short of
-// spec.records only when the sink stopped the writing.
-DrawingStats Write_drawing(const DrawingSpec& spec, const DrawingSink& sink);
+// recipe.records only when the sink stopped the writing.
+DrawingStats Write_drawing(const DrawingRecipe& recipe, const DrawingSink& sink);
 
 // The whole file in memory.
-std::string Drawing_text(const DrawingSpec& spec, DrawingStats* stats = nullptr);
+std::string Drawing_text(const DrawingRecipe& recipe, DrawingStats* stats = nullptr);
 
 }  // namespace orv::bench

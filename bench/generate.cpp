@@ -49,7 +49,7 @@ int usage_error(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    orv::bench::DrawingSpec spec;
+    orv::bench::DrawingRecipe recipe;
     bool have_records = false;
     char job = 0;
     std::string output;
@@ -66,15 +66,16 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         } else if (arg == "--records") {
-            if (!value(v) || !parse_count(v, spec.records))
+            if (!value(v) || !parse_count(v, recipe.records))
                 return usage_error("--records needs a count");
             have_records = true;
         } else if (arg == "--seed") {
-            if (!value(v) || !parse_seed(v, spec.seed)) return usage_error("--seed needs a number");
+            if (!value(v) || !parse_seed(v, recipe.seed))
+                return usage_error("--seed needs a number");
         } else if (arg == "--circle-groups") {
-            spec.mix = orv::bench::DrawingMix::CircleGroups;
+            recipe.mix = orv::bench::DrawingMix::CircleGroups;
         } else if (arg == "--host-spelling") {
-            spec.spelling = orv::bench::NumberSpelling::Host;
+            recipe.spelling = orv::bench::NumberSpelling::Host;
         } else if (arg == "--settings") {
             if (!value(v) || v.size() != 1) return usage_error("--settings needs a, b or c");
             job = v[0];
@@ -111,8 +112,8 @@ int main(int argc, char** argv) {
         }
         ok = write(*text);
     } else {
-        orv::bench::DrawingStats stats = orv::bench::Write_drawing(spec, write);
-        ok = stats.records == spec.records;
+        orv::bench::DrawingStats stats = orv::bench::Write_drawing(recipe, write);
+        ok = stats.records == recipe.records;
         std::fprintf(stderr, "records=%lld lines=%lld bytes=%lld circles=%lld groups=%lld\n",
                      static_cast<long long>(stats.records), static_cast<long long>(stats.lines),
                      static_cast<long long>(stats.bytes), static_cast<long long>(stats.circles),

@@ -15,7 +15,7 @@
 namespace {
 
 using orv::bench::DrawingMix;
-using orv::bench::DrawingSpec;
+using orv::bench::DrawingRecipe;
 using orv::bench::NumberSpelling;
 
 // The texts the reader meets, taken from a generated drawing so that their mix of integers,
