@@ -114,17 +114,17 @@ struct ConversionState {
         double scale = 1;                   // the scale the base point takes
     };
     PassConditions Pass_Cond;
-    // The texts of the numbers that the curve figures' fields wrote lately, by the numbers'
-    // bits: the angles, flatness and tilt that the output conditions give, and the solids'
-    // angles in radians made from them, are the same for every element of a pass, and
-    // formatting a number is the costly part of a figure. A small table indexed by a hash of
-    // the bits (a number that meets another's entry is formatted anew and takes it over).
-    struct FieldText {
-        std::uint64_t bits = 0;
-        std::uint8_t length = 0;  // 0: empty
-        char text[32];            // Num_Str of the number
+    // The ends of the curve figures' records that follow the radius, as text with the numbers
+    // they were made from, one for each record a writer ends so (figures.cpp names them): the
+    // angles, flatness and tilt that the output conditions give, and the solids' angles in
+    // radians made from them, are the same for every element of a pass, and formatting a
+    // number is the costly part of a figure.
+    struct TailText {
+        std::array<std::uint64_t, 4> bits{};  // of the numbers in the text
+        std::uint8_t length = 0;              // 0: empty
+        char text[4 * (1 + 32) + 8];          // the fields, the fixed ones among them, CR LF
     };
-    std::array<FieldText, 16> Field_Texts{};
+    std::array<TailText, 6> Tail_Texts{};
     // The texts of the last rings' radii, for as long as the rings repeat (with a radius
     // condition every converted element has the same rings).
     struct RingRadius {

@@ -1,9 +1,11 @@
 // The output figures: circle, arc, ellipse and elliptical arc with their solids and rings;
 // point, solid circle, cross lines and X lines. Each writer appends one figure to Out_Text.
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,22 +39,44 @@ void field(std::string& out, double value) {
     Append_Num(out, finite(value));
 }
 
-// The same for a number that mostly repeats from element to element (an angle, a flatness or a
-// tilt): its text comes from ConversionState::Field_Texts where it was written lately.
-void field(std::string& out, ConversionState& cs, double value) {
-    static_assert(kNumStrCapacity <= sizeof(ConversionState::FieldText::text));
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    // Fibonacci hashing: the top four bits of the product mix every bit of the number.
-    ConversionState::FieldText& entry =
-        cs.Field_Texts[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> 60)];
-    if (entry.length == 0 || entry.bits != bits) {
-        entry.length = static_cast<std::uint8_t>(Put_Num(entry.text, value) - entry.text);
-        entry.bits = bits;
+// The records whose ends a writer keeps as text in ConversionState::Tail_Texts.
+enum Tail : std::size_t {
+    kArcRecord,
+    kArcSolid,
+    kEllipseRecord,
+    kEllipseSolid,
+    kEllipticArcRecord,
+    kEllipticArcSolid,
+};
+
+// The end of a record after its radius: `pattern` with each '#' replaced by the next of the
+// numbers as Num_Str writes it, then CR LF. These numbers mostly repeat from element to element
+// (the conditions give them), so the text is kept in the tail's slot with the numbers' bits and
+// made anew only when one of them differs from the last time. The patterns here have at most
+// four numbers and a few fixed characters, which the slot's text holds.
+void append_tail(std::string& out, ConversionState& cs, Tail which, std::string_view pattern,
+                 std::initializer_list<double> numbers) {
+    static_assert(sizeof(ConversionState::TailText::text) >= 4 * (1 + kNumStrCapacity) + 8);
+    ConversionState::TailText& tail = cs.Tail_Texts[which];
+    std::array<std::uint64_t, 4> bits{};
+    std::size_t count = 0;
+    for (double value : numbers) bits[count++] = std::bit_cast<std::uint64_t>(value);
+    if (tail.length == 0 || tail.bits != bits) {
+        tail.length = 0;  // stays empty where a number is not finite
+        char* p = tail.text;
+        const double* next = numbers.begin();
+        for (char c : pattern) {
+            if (c == '#')
+                p = Put_Num(p, finite(*next++));
+            else
+                *p++ = c;
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+        tail.bits = bits;
+        tail.length = static_cast<std::uint8_t>(p - tail.text);
     }
-    char text[1 + sizeof entry.text];
-    text[0] = ' ';
-    std::memcpy(text + 1, entry.text, entry.length);
-    out.append(text, 1u + entry.length);
+    out.append(tail.text, tail.length);
 }
 
 // The attribute lines of every curve and line figure: ly, lc, lt, lw. Made anew only when an
@@ -315,20 +339,13 @@ void Enko_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs
     attribute_lines(rs, cs, c);
     const CentreText centre(cs);
     circle_record(rs, cs, centre, c.Bairitu * c.Hankei);
-    field(out, cs, c.S_kaku);
-    field(out, cs, c.E_kaku);
-    out.append(" 1");
-    field(out, cs, c.Katamuki);
-    end_line(out);
+    append_tail(out, cs, kArcRecord, " # # 1 #", {c.S_kaku, c.E_kaku, c.Katamuki});
     if (solid_on(cc, cs)) {
         Enko_Sc_Kakudo(cs, c.S_kaku, c.E_kaku);
         solid_start(out, cs, cc.Output_Cond[5], centre, c.Hankei);
-        out.append(" 1");
-        field(out, cs, Do_to_Radian(rs, c.Katamuki));
-        field(out, cs, Do_to_Radian(rs, cs.Sc_Skaku));
-        field(out, cs, Do_to_Radian(rs, cs.Sc_Enkokaku));
-        out.append(" 5");
-        end_line(out);
+        append_tail(out, cs, kArcSolid, " 1 # # # 5",
+                    {Do_to_Radian(rs, c.Katamuki), Do_to_Radian(rs, cs.Sc_Skaku),
+                     Do_to_Radian(rs, cs.Sc_Enkokaku)});
     }
     // The rings are arcs of a circle, as the main record is: flatness 1.
     if (std::optional<std::int16_t> kaisu = ring_count(cc, cs))
@@ -341,16 +358,11 @@ void Daen_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs
     attribute_lines(rs, cs, c);
     const CentreText centre(cs);
     circle_record(rs, cs, centre, c.Bairitu * c.Hankei);
-    out.append(" 0 0");
-    field(out, cs, c.Henpei);
-    field(out, cs, c.Katamuki);
-    end_line(out);
+    append_tail(out, cs, kEllipseRecord, " 0 0 # #", {c.Henpei, c.Katamuki});
     if (solid_on(cc, cs)) {
         solid_start(out, cs, cc.Output_Cond[5], centre, c.Hankei);
-        field(out, cs, c.Henpei);
-        field(out, cs, Do_to_Radian(rs, c.Katamuki));
-        out.append(" 0 ").append(kFullTurn).append(" 5");
-        end_line(out);
+        append_tail(out, cs, kEllipseSolid, " # # 0 6.28318530717959 5",
+                    {c.Henpei, Do_to_Radian(rs, c.Katamuki)});
     }
     // The rings are whole ellipses, as the main record is: start and end angle 0.
     if (std::optional<std::int16_t> kaisu = ring_count(cc, cs))
@@ -363,20 +375,14 @@ void Daen_ko_Save(RunState& rs, const ConversionConditions& cc, ConversionState&
     attribute_lines(rs, cs, c);
     const CentreText centre(cs);
     circle_record(rs, cs, centre, c.Bairitu * c.Hankei);
-    field(out, cs, c.S_kaku);
-    field(out, cs, c.E_kaku);
-    field(out, cs, c.Henpei);
-    field(out, cs, c.Katamuki);
-    end_line(out);
+    append_tail(out, cs, kEllipticArcRecord, " # # # #",
+                {c.S_kaku, c.E_kaku, c.Henpei, c.Katamuki});
     if (solid_on(cc, cs)) {
         Enko_Sc_Kakudo(cs, c.S_kaku, c.E_kaku);
         solid_start(out, cs, cc.Output_Cond[5], centre, c.Hankei);
-        field(out, cs, c.Henpei);
-        field(out, cs, Do_to_Radian(rs, c.Katamuki));
-        field(out, cs, Do_to_Radian(rs, cs.Sc_Skaku));
-        field(out, cs, Do_to_Radian(rs, cs.Sc_Enkokaku));
-        out.append(" 5");
-        end_line(out);
+        append_tail(out, cs, kEllipticArcSolid, " # # # # 5",
+                    {c.Henpei, Do_to_Radian(rs, c.Katamuki), Do_to_Radian(rs, cs.Sc_Skaku),
+                     Do_to_Radian(rs, cs.Sc_Enkokaku)});
     }
     if (std::optional<std::int16_t> kaisu = ring_count(cc, cs))
         curve_rings(rs, cs, centre, c.Hankei, *kaisu, c.S_kaku, c.E_kaku, c.Henpei, c.Katamuki);

@@ -1,6 +1,7 @@
 // The output figures: the exact lines of every writer, the solids' angles and the rings.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,52 @@ TEST(CurveWriters, WriteTheirRecordsSolidsAndRings) {
           "ci 0 0 2 200 100 0.5 90"}},
     };
     for (const WriterCase& c : cases) EXPECT_EQ(write(c), c.lines) << c.name;
+}
+
+// The writers keep the texts of numbers that repeat from one figure to the next: figures
+// written one after another with one state are those each writes with a state of its own,
+// whichever of the numbers changes (each field alone, to a value whose bits differ only a
+// little, to -0, back to an earlier value).
+TEST(CurveWriters, FiguresInARowWriteTheirOwnNumbers) {
+    const Cur_Elem_Rec first{.Ly = 0,
+                             .Ty = 1,
+                             .lw = 0,
+                             .Color = "1",
+                             .x1 = 10,
+                             .y1 = 20,
+                             .Hankei = 5,
+                             .Henpei = 0.5,
+                             .S_kaku = 30,
+                             .E_kaku = 300,
+                             .Katamuki = 15,
+                             .Bairitu = 1};
+    std::vector<Cur_Elem_Rec> row{first};
+    auto changed = [&row](auto change) {
+        Cur_Elem_Rec c = row.back();
+        change(c);
+        row.push_back(c);
+    };
+    changed([](Cur_Elem_Rec& c) { c.S_kaku = 45; });
+    changed([](Cur_Elem_Rec& c) { c.E_kaku = 90; });
+    changed([](Cur_Elem_Rec& c) { c.Henpei = 0.25; });
+    changed([](Cur_Elem_Rec& c) { c.Katamuki = -20; });
+    changed([](Cur_Elem_Rec& c) { c.Katamuki = std::nextafter(c.Katamuki, 0.0); });
+    changed([](Cur_Elem_Rec& c) { c.S_kaku = -0.0; });
+    changed([](Cur_Elem_Rec& c) { c.Hankei = 7; });
+    changed([](Cur_Elem_Rec& c) { c.Bairitu = 3; });
+    changed([](Cur_Elem_Rec& c) { c.x1 = 11; });
+    row.push_back(first);
+    row.push_back(row[3]);
+    for (FigureWriter writer : {En_Save, Enko_Save, Daen_Save, Daen_ko_Save, Solid_Save}) {
+        WriterState w = writer_state(first, "255", "2");
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            w.rs.Out_Text.clear();
+            w.cs.Cur_Elem = row[i];
+            writer(w.rs, w.cc, w.cs);
+            EXPECT_EQ(Lines(w.rs.Out_Text), write({"", writer, row[i], "255", "2", {}}))
+                << "figure " << i;
+        }
+    }
 }
 
 TEST(CurveWriters, LayersAreLowerCaseHexadecimal) {
