@@ -70,7 +70,7 @@ void Tazyu_Del(RunState& rs, ReductionProgress& progress) {
         CircleGroups& into = p == 0 ? groups : later[p - 1];
         for (std::int32_t i = from; i <= to; ++i) {
             const En_Rec& c = circles[i];
-            into.add(c.Ly, c.Ty, c.Color, c.lw, c.x1, c.y1, c.Hankei);
+            into.add(c.Ly, c.Ty, into.colour_number(c.Color), c.lw, c.x1, c.y1, c.Hankei);
             if (p == 0 && i % kProgressStride == 0) {
                 const std::int64_t at = grouped + i;
                 if (at >= 2 && at < count) progress.at_circle(clamp_count(at));

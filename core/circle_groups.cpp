@@ -59,10 +59,10 @@ bool same_key(const CircleGroups::Group& a, const CircleGroups::Group& b) {
 
 CircleGroups::CircleGroups() : groups_(1), slots_(1024) {}
 
-void CircleGroups::add(std::uint8_t Ly, std::uint8_t Ty, std::string_view Color, std::int16_t lw,
+void CircleGroups::add(std::uint8_t Ly, std::uint8_t Ty, std::uint32_t colour, std::int16_t lw,
                        double x1, double y1, double Hankei) {
     ++circles_;
-    const Group circle{x1, y1, Hankei, colour_number(Color), lw, Ly, Ty};
+    const Group circle{x1, y1, Hankei, colour, lw, Ly, Ty};
     const std::uint64_t hash = key_hash(circle);
     // The oldest circle waiting joins its group, whose slot and group were fetched meanwhile.
     Waiting& place = waiting_[next_];

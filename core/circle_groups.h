@@ -39,9 +39,12 @@ class CircleGroups {
 
     CircleGroups();
 
-    // A circle read after every circle of the list: it joins the group of its key, or starts a
-    // new group at the end.
-    void add(std::uint8_t Ly, std::uint8_t Ty, std::string_view Color, std::int16_t lw, double x1,
+    // The number of a colour text in this list, given to it when first asked for. A reader asks
+    // once for each "lc" line rather than for every circle under it.
+    std::uint32_t colour_number(std::string_view text);
+    // A circle read after every circle of the list, with the number of its colour text: it joins
+    // the group of its key, or starts a new group at the end.
+    void add(std::uint8_t Ly, std::uint8_t Ty, std::uint32_t colour, std::int16_t lw, double x1,
              double y1, double Hankei);
     // The groups of circles read after every circle of this list, as if each of those circles
     // had been added here in its turn; later is left empty.
@@ -70,7 +73,6 @@ class CircleGroups {
     };
     static constexpr std::size_t kAhead = 16;
 
-    std::uint32_t colour_number(std::string_view text);
     std::uint32_t join(const Group& circle, std::uint64_t hash);
     void offer(std::uint32_t g, double Hankei);
     std::uint32_t add_group(const Group& group);

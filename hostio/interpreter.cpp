@@ -257,6 +257,7 @@ inline bool Interpreter::set_attribute(BodyLine kind, std::string_view rest) {
             return set_byte(hex_value(rest), now_.Now_Ly);
         case BodyLine::LineColour:
             now_.Now_Lc.assign(rest);
+            group_colour_known_ = false;
             return true;
         case BodyLine::LineType:
             return set_byte(Val_Text(rest), now_.Now_Lt);
@@ -358,6 +359,7 @@ inline bool Interpreter::read_circle_numbers(std::string_view line, std::size_t 
 // as read, kept as text: as the very line where it is spelled as Num_Str writes it. In the
 // multiple-circle mode a circle joins its group instead of being stored.
 inline bool Interpreter::circle(std::string_view line) {
+    if (groups_ && group_circle(line)) return true;
     // Where every kind of arc goes back as read, no arc's numbers are needed as values: only a
     // circle's three are read.
     const bool arcs_as_read = keeps(Kind::Enko) && keeps(Kind::Daen) && keeps(Kind::Daenko);
@@ -366,8 +368,7 @@ inline bool Interpreter::circle(std::string_view line) {
     const syntax::ReadNumber* const r = record_.numbers;
     if (record_.count == 3) {
         if (groups_) {
-            groups_->add(now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, now_.Now_Lw, r[0].value, r[1].value,
-                         r[2].value);
+            add_to_group(r[0].value, r[1].value, r[2].value);
         } else if (!keeps(Kind::En)) {
             store_circle(r);
         } else if (as_written) {
@@ -414,6 +415,36 @@ inline bool Interpreter::circle(std::string_view line) {
             return true;
     }
     return false;
+}
+
+// The usual record of the multiple-circle mode, a circle of three numbers, whose values alone
+// matter there: read in one pass that keeps no texts, each number spelled as Num_Str writes it
+// or else read the quick way (Quick_number, the value To_Double gives). False where the line is
+// anything else, or a number is spelled so that only the token reader takes it: circle() then
+// reads the line from its start as it reads any record.
+inline bool Interpreter::group_circle(std::string_view line) {
+    if (line.size() < 3 || line[2] != ' ') return false;
+    const char* p = line.data() + 3;
+    const char* const end = line.data() + line.size();
+    double v[3];
+    for (int i = 0; i < 3; ++i) {
+        const char* stop = Plain_number_scan<true>(p, end, v[i]);
+        if (!stop && (!Quick_number(p, end, v[i], stop) || (stop != end && *stop != ' ')))
+            return false;
+        // Blank-separated, and the third number ends the line.
+        if ((stop == end) != (i == 2)) return false;
+        if (i < 2) p = stop + 1;
+    }
+    add_to_group(v[0], v[1], v[2]);
+    return true;
+}
+
+inline void Interpreter::add_to_group(double x1, double y1, double Hankei) {
+    if (!group_colour_known_) {
+        group_colour_ = groups_->colour_number(now_.Now_Lc);
+        group_colour_known_ = true;
+    }
+    groups_->add(now_.Now_Ly, now_.Now_Lt, group_colour_, now_.Now_Lw, x1, y1, Hankei);
 }
 
 // A circle into its list, with the text of its centre where that is how Num_Str writes it:

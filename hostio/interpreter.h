@@ -95,6 +95,8 @@ class Interpreter {
               const syntax::ReadNumber* r, std::size_t n);
     const std::string& prefix(Prefix which);
     bool circle(std::string_view line);
+    bool group_circle(std::string_view line);
+    void add_to_group(double x1, double y1, double Hankei);
     bool read_circle_numbers(std::string_view line, std::size_t values_for, bool& as_written);
     void store_circle(const syntax::ReadNumber* r);
     bool point(std::string_view line);
@@ -111,6 +113,10 @@ class Interpreter {
     std::size_t kept_buffer_size_;
     ResultSink* sink_;
     CircleGroups* groups_;
+    // The number in groups_ of the colour text in force, asked for at the first circle after
+    // each "lc" line (known: since then).
+    std::uint32_t group_colour_ = 0;
+    bool group_colour_known_ = false;
     // The numbers of the record being read, kept from line to line: each is written as it is
     // read, and only those are looked at, so that no line pays for clearing them all.
     RecordNumbers record_;

@@ -264,6 +264,73 @@ TEST(Reduction, CirclesGroupedAsReadGiveTheGroupsOfTheStoredCircles) {
     }
 }
 
+// Grouped as read, a circle of any spelling joins the group that the stored circle joins, and a
+// record that is no circle of three numbers is taken or refused as it is when circles are
+// stored: numbers of the usual shape and others, blanks, counts other than three. Each line
+// stands among circles of its centre under colours that change, come again and are met first
+// in a later part of the file.
+TEST(Reduction, EverySpellingOfACircleGroupsAsItsStoredCircle) {
+    static const char* const kLines[] = {
+        "ci 10 20 5",
+        "ci 10.0 20 5",
+        "ci 10 20.000 5.0",
+        "ci 1E1 20 5",
+        "ci 10 2e+1 5",
+        "ci +10 20 +5",
+        "ci -0 0 5",
+        "ci 0 -0 -0",
+        "ci -10 -20 -5",
+        "ci 0.0001 20 5",
+        "ci 0.00001 20 5",
+        "ci 1.00E-04 20 5",
+        "ci 10 20 .5",
+        "ci 10 20 5.",
+        "ci 123456789012345 20 5",
+        "ci 1234567890123456 20 5",
+        "ci 9007199254740993 20 5",
+        "ci 12345678901234567890 20 5",
+        "ci 0.1000000000000000055 20 0.1",
+        "ci 10 20 4.99999999999999999999",
+        "ci 10 20 1e400",
+        "ci 10 20 NaN",
+        "ci &H0A 20 5",
+        "ci 10,5 20 5",
+        "ci 10 20 5 ",
+        "ci  10 20 5",
+        "ci 10  20 5",
+        "ci 10\t20 5",
+        "ci 10 20",
+        "ci 10 20 5 6",
+        "ci 10 20 5 0 90 1 0",
+        "ci 10 20 5 0 0 1 0",
+        "ci 10 20 5 0 0 0.5 30",
+        "ci 10 20 x",
+        "ci",
+        "ci ",
+    };
+    for (const char* circle : kLines) {
+        const std::string line = circle;
+        const std::string bytes =
+            Crlf({"lc3", "#", "ci 10 20 4", line, "ci 10 20 6", "lc3", line, "lc 5", line,
+                  "ci 10 20 4.5", "lc3", "ci 10 20 3", line, "lc", line});
+        auto reduced = [&bytes](bool as_read, unsigned workers) {
+            RunState rs;
+            rs.Group_Circles = as_read;
+            rs.Share.workers = workers;
+            rs.Share.min_part_bytes = 1;
+            rs.Share.min_part_elements = 1;
+            const ReadStatus status = Read_interface_bytes(rs, bytes, nullptr).status;
+            if (status != ReadStatus::Ok) return std::string("refused");
+            NoReductionProgress progress;
+            Tazyu_Del(rs, progress);
+            return rs.Out_Text + rs.Other_Text + "/" + std::to_string(rs.Tazyu_Circles);
+        };
+        const std::string stored = reduced(false, 1);
+        for (unsigned workers : {1u, 3u})
+            EXPECT_EQ(reduced(true, workers), stored) << line << " on " << workers;
+    }
+}
+
 // The other kinds are given back by the result writer, untouched.
 TEST(Reduction, AWholeRunGivesBackThePassedRecordsAndTheReducedCircles) {
     WorkingFolder folder;
