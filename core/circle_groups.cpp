@@ -32,22 +32,41 @@ std::uint64_t coordinate_bits(double v) {
     return std::bit_cast<std::uint64_t>(v + 0.0);
 }
 
-// The finaliser of MurmurHash3: every input bit reaches every output bit. Coordinates that are
-// small whole numbers differ in their high bits only, and the table takes its slot from the low.
-std::uint64_t avalanche(std::uint64_t h) {
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ULL;
-    h ^= h >> 33;
-    return h;
+// The 128-bit product of a and b, its two halves folded into one by exclusive or: every bit of
+// a reaches every bit of the result (the mixing step of wyhash and mum-hash), in one
+// multiplication. Coordinates that are small whole numbers differ in their high bits only, and
+// the table takes its slot from the low.
+std::uint64_t fold_multiply(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+    // A compiler's own type, which pedantic warnings would name as such.
+    __extension__ using Product = unsigned __int128;
+    const Product product = static_cast<Product>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+#elif defined(_MSC_VER) && defined(_M_X64)
+    std::uint64_t high = 0;
+    const std::uint64_t low = _umul128(a, b, &high);
+    return low ^ high;
+#else
+    // The halves of the product from four 32-bit products.
+    const std::uint64_t a_lo = a & 0xFFFFFFFFu, a_hi = a >> 32;
+    const std::uint64_t b_lo = b & 0xFFFFFFFFu, b_hi = b >> 32;
+    const std::uint64_t lo_lo = a_lo * b_lo, hi_lo = a_hi * b_lo, lo_hi = a_lo * b_hi;
+    const std::uint64_t cross = (lo_lo >> 32) + (hi_lo & 0xFFFFFFFFu) + lo_hi;
+    const std::uint64_t high = a_hi * b_hi + (hi_lo >> 32) + (cross >> 32);
+    return (cross << 32 | (lo_lo & 0xFFFFFFFFu)) ^ high;
+#endif
 }
 
+// Each field is folded into the hash of those before it by a multiplication with a constant
+// of its own (odd, with bits spread over the word): x, then y, then the other fields packed in
+// one word.
 std::uint64_t key_hash(const CircleGroups::Group& c) {
-    std::uint64_t h = avalanche((std::uint64_t{c.colour} << 32) | (std::uint64_t{c.Ly} << 24) |
-                                (std::uint64_t{c.Ty} << 16) | static_cast<std::uint16_t>(c.lw));
-    h = avalanche(h ^ coordinate_bits(c.x1));
-    return avalanche(h ^ coordinate_bits(c.y1));
+    const std::uint64_t others = (std::uint64_t{c.colour} << 32) | (std::uint64_t{c.Ly} << 24) |
+                                 (std::uint64_t{c.Ty} << 16) | static_cast<std::uint16_t>(c.lw);
+    std::uint64_t h =
+        fold_multiply(coordinate_bits(c.x1) ^ 0x2d358dccaa6c78a5ULL, 0x8bb84b93962eacc9ULL);
+    h = fold_multiply(h ^ coordinate_bits(c.y1), 0x4b33a62ed433d4a3ULL);
+    return fold_multiply(h ^ others, 0x9e3779b97f4a7c15ULL);
 }
 
 bool same_key(const CircleGroups::Group& a, const CircleGroups::Group& b) {
@@ -58,6 +77,45 @@ bool same_key(const CircleGroups::Group& a, const CircleGroups::Group& b) {
 }  // namespace
 
 CircleGroups::CircleGroups() : groups_(1), slots_(1024) {}
+
+// A radius met in group g: an equal radius replaces too; a smaller one leaves the group as it
+// is. A first radius that is not a number stays, for no radius is greater or equal; the radii
+// after it are kept aside all the same, for a list that this one is appended to.
+inline void CircleGroups::offer(std::uint32_t g, double Hankei) {
+    double& largest = groups_[g].Hankei;
+    if (Hankei >= largest) {
+        largest = Hankei;
+        return;
+    }
+    if (std::isnan(largest) && !std::isnan(Hankei)) offer_after_nan(g, Hankei);
+}
+
+void CircleGroups::offer_after_nan(std::uint32_t g, double Hankei) {
+    const auto [at, fresh] = after_nan_.try_emplace(g, Hankei);
+    if (!fresh && Hankei >= at->second) at->second = Hankei;
+}
+
+// The group that circle (a circle, or a group of a later list) joins, or the new group it
+// starts at the end; its number. h is its key_hash.
+inline std::uint32_t CircleGroups::join(const Group& circle, std::uint64_t h) {
+    // A centre that is not a number equals no centre, not even its own: its own group.
+    if (std::isnan(circle.x1) || std::isnan(circle.y1)) return add_group(circle);
+    const std::size_t mask = slots_.size() - 1;
+    const auto low = static_cast<std::uint32_t>(h);
+    for (std::size_t s = static_cast<std::size_t>(h) & mask;; s = (s + 1) & mask) {
+        Slot& slot = slots_[s];
+        if (slot.group == 0) {
+            const std::uint32_t g = add_group(circle);
+            slot = {low, g};
+            if (++used_ * 2 > slots_.size()) grow();
+            return g;
+        }
+        if (slot.hash == low && same_key(groups_[slot.group], circle)) {
+            offer(slot.group, circle.Hankei);
+            return slot.group;
+        }
+    }
+}
 
 void CircleGroups::add(std::uint8_t Ly, std::uint8_t Ty, std::uint32_t colour, std::int16_t lw,
                        double x1, double y1, double Hankei) {
@@ -127,42 +185,6 @@ std::uint32_t CircleGroups::colour_number(std::string_view text) {
     if (fresh) colours_.emplace_back(text);
     last_colour_ = at->second;
     return last_colour_;
-}
-
-// The group that circle (a circle, or a group of a later list) joins, or the new group it
-// starts at the end; its number. h is its key_hash.
-std::uint32_t CircleGroups::join(const Group& circle, std::uint64_t h) {
-    // A centre that is not a number equals no centre, not even its own: its own group.
-    if (std::isnan(circle.x1) || std::isnan(circle.y1)) return add_group(circle);
-    const std::size_t mask = slots_.size() - 1;
-    const auto low = static_cast<std::uint32_t>(h);
-    for (std::size_t s = static_cast<std::size_t>(h) & mask;; s = (s + 1) & mask) {
-        Slot& slot = slots_[s];
-        if (slot.group == 0) {
-            const std::uint32_t g = add_group(circle);
-            slot = {low, g};
-            if (++used_ * 2 > slots_.size()) grow();
-            return g;
-        }
-        if (slot.hash == low && same_key(groups_[slot.group], circle)) {
-            offer(slot.group, circle.Hankei);
-            return slot.group;
-        }
-    }
-}
-
-// A radius met in group g: an equal radius replaces too; a smaller one leaves the group as it
-// is. A first radius that is not a number stays, for no radius is greater or equal; the radii
-// after it are kept aside all the same, for a list that this one is appended to.
-void CircleGroups::offer(std::uint32_t g, double Hankei) {
-    double& largest = groups_[g].Hankei;
-    if (Hankei >= largest) {
-        largest = Hankei;
-        return;
-    }
-    if (!std::isnan(largest) || std::isnan(Hankei)) return;
-    const auto [at, fresh] = after_nan_.try_emplace(g, Hankei);
-    if (!fresh && Hankei >= at->second) at->second = Hankei;
 }
 
 // Groups and table grow into large pages where the system has them: a table of many megabytes

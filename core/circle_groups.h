@@ -75,6 +75,7 @@ class CircleGroups {
 
     std::uint32_t join(const Group& circle, std::uint64_t hash);
     void offer(std::uint32_t g, double Hankei);
+    void offer_after_nan(std::uint32_t g, double Hankei);
     std::uint32_t add_group(const Group& group);
     void grow();
 
