@@ -156,6 +156,7 @@ LineStop Interpreter::take_lines(
     std::string_view bytes, bool may_hold_nul,
     const std::function<void(std::int64_t, std::int64_t, std::string_view)>& every_block) {
     LineSource source(bytes);
+    bytes_end_ = bytes.data() + bytes.size();
     std::string_view line;
     std::int64_t line_number = 0;
     while (source.next(line)) {
@@ -418,8 +419,9 @@ inline bool Interpreter::circle(std::string_view line) {
 }
 
 // The usual record of the multiple-circle mode, a circle of three numbers, whose values alone
-// matter there: read in one pass that keeps no texts, each number spelled as Num_Str writes it
-// or else read the quick way (Quick_number, the value To_Double gives). False where the line is
+// matter there: read in one pass that keeps no texts, each number of the short usual shape
+// (Short_number_scan), else spelled as Num_Str writes it, else read the quick way (Quick_number);
+// each way gives the value To_Double gives. False where the line is
 // anything else, or a number is spelled so that only the token reader takes it: circle() then
 // reads the line from its start as it reads any record.
 inline bool Interpreter::group_circle(std::string_view line) {
@@ -428,7 +430,8 @@ inline bool Interpreter::group_circle(std::string_view line) {
     const char* const end = line.data() + line.size();
     double v[3];
     for (int i = 0; i < 3; ++i) {
-        const char* stop = Plain_number_scan<true>(p, end, v[i]);
+        const char* stop = Short_number_scan(p, end, bytes_end_, v[i]);
+        if (!stop) stop = Plain_number_scan<true>(p, end, v[i]);
         if (!stop && (!Quick_number(p, end, v[i], stop) || (stop != end && *stop != ' ')))
             return false;
         // Blank-separated, and the third number ends the line.

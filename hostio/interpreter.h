@@ -117,6 +117,8 @@ class Interpreter {
     // each "lc" line (known: since then).
     std::uint32_t group_colour_ = 0;
     bool group_colour_known_ = false;
+    // The end of the bytes whose lines are being taken, up to where a number may be read ahead.
+    const char* bytes_end_ = nullptr;
     // The numbers of the record being read, kept from line to line: each is written as it is
     // read, and only those are looked at, so that no line pays for clearing them all.
     RecordNumbers record_;

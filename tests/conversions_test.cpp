@@ -348,5 +348,94 @@ TEST(NumberScan, KnowsTheTextsThatNumStrWritesAsTheyAre) {
     }
 }
 
+// The short scan of a record's number, which reads eight bytes at a time past the number as far
+// as the bytes go: a number of up to 15 digits, with or without a fraction, is taken with the
+// value To_Double reads; any other token is left to the other readings, never misread. The
+// number stands in a record, before a blank or at the end of the line, whose carriage return
+// follows; digits past the end of the line are not taken for the number's.
+TEST(NumberScan, TheShortScanReadsWhatToDoubleReads) {
+    struct Row {
+        const char* text;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"0", true},
+        {"-0", true},
+        {"0.0", true},
+        {"5.0", true},
+        {"007.50", true},
+        {"-12", true},
+        {"12345678", true},
+        {"0.12345678", true},
+        {"1234567.12345678", true},
+        {"123456789012345", true},
+        {"-0.00000000000001", true},
+        {"14533.4640219506", true},
+        {"1234567.123456789", false},
+        {"1234567890123456", false},
+        {"5.", false},
+        {".5", false},
+        {"+5", false},
+        {"1E-05", false},
+        {"1,5", false},
+        {"&H10", false},
+        {"-", false},
+        {"", false},
+        {"5x", false},
+        {"5..5", false},
+    };
+    // A record's bytes: the number, then a blank and another number, or the end of the line.
+    auto scan = [](const std::string& text, bool last, double& value) {
+        const std::string bytes = text + (last ? "\r\n" : " 7\r\n") + std::string(16, '9');
+        const char* const end = bytes.data() + text.size() + (last ? 0 : 2);
+        const char* const stop =
+            Short_number_scan(bytes.data(), end, bytes.data() + bytes.size(), value);
+        if (stop) {
+            EXPECT_EQ(stop, bytes.data() + text.size()) << text;
+        }
+        return stop != nullptr;
+    };
+    for (const Row& row : rows) {
+        for (bool last : {false, true}) {
+            double value = 0;
+            EXPECT_EQ(scan(row.text, last, value), row.taken) << row.text;
+            if (!row.taken) continue;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(value),
+                      std::bit_cast<std::uint64_t>(To_Double(row.text).value()))
+                << row.text;
+        }
+    }
+    // Of random texts, every one taken is read as To_Double reads it, to the last bit.
+    std::mt19937_64 random(11);
+    const char alphabet[] = "0000123456789-..E+";
+    int taken = 0;
+    for (int i = 0; i < 200000; ++i) {
+        std::string text;
+        const std::size_t length = 1 + random() % 19;
+        for (std::size_t k = 0; k < length; ++k) text += alphabet[random() % (sizeof alphabet - 1)];
+        double value = 0;
+        if (!scan(text, i % 2 == 0, value)) continue;
+        ++taken;
+        const std::optional<double> expected = To_Double(text);
+        ASSERT_TRUE(expected) << text;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(*expected))
+            << text;
+    }
+    EXPECT_GT(taken, 1000);
+    // Digits that follow the end of the line are not the number's, nor are bytes beyond those
+    // that may be read.
+    const std::string run = "123456" + std::string(16, ' ');
+    double value = 0;
+    EXPECT_EQ(Short_number_scan(run.data(), run.data() + 3, run.data() + run.size(), value),
+              nullptr);
+    const std::string padded = "12 " + std::string(16, ' ');
+    EXPECT_EQ(Short_number_scan(padded.data(), padded.data() + 2, padded.data() + 8, value),
+              nullptr);
+    EXPECT_EQ(
+        Short_number_scan(padded.data(), padded.data() + 2, padded.data() + padded.size(), value),
+        padded.data() + 2);
+    EXPECT_EQ(value, 12);
+}
+
 }  // namespace
 }  // namespace orv

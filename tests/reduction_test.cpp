@@ -272,6 +272,8 @@ TEST(Reduction, CirclesGroupedAsReadGiveTheGroupsOfTheStoredCircles) {
 TEST(Reduction, EverySpellingOfACircleGroupsAsItsStoredCircle) {
     static const char* const kLines[] = {
         "ci 10 20 5",
+        "ci 12345678 87654321.5 1234567.12345678",
+        "ci 007.50 -0.0 5.0",
         "ci 10.0 20 5",
         "ci 10 20.000 5.0",
         "ci 1E1 20 5",
@@ -299,6 +301,7 @@ TEST(Reduction, EverySpellingOfACircleGroupsAsItsStoredCircle) {
         "ci  10 20 5",
         "ci 10  20 5",
         "ci 10\t20 5",
+        "ci 10 20 5\nci 10 20 6",
         "ci 10 20",
         "ci 10 20 5 6",
         "ci 10 20 5 0 90 1 0",
