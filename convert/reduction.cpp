@@ -26,20 +26,48 @@ namespace {
 // How many circles pass between two updates of the progress bar.
 constexpr std::int32_t kProgressStride = 4096;
 
-// Group g: five lines, the attribute lines in the order ly, lw, lt, lc.
-void write_group(std::string& out, const CircleGroups& groups, std::size_t g) {
-    const CircleGroups::Group& group = groups.group(g);
-    syntax::Append_attribute_lines(
-        out, syntax::kReducedCircleLines,
-        {.ly = group.Ly, .lt = group.Ty, .lc = groups.colour_text(group.colour), .lw = group.lw});
-    out.append("ci ");
-    Append_Num(out, group.x1);
-    out.push_back(' ');
-    Append_Num(out, group.y1);
-    out.push_back(' ');
-    Append_Num(out, group.Hankei);
-    out.append("\r\n");
-}
+// The groups' lines: for each group its attribute lines in the order ly, lw, lt, lc, then its
+// "ci" line. Groups mostly come in long runs of the same attributes, so their lines are made
+// anew only where a group's differ from the group's before.
+class GroupWriter {
+  public:
+    void write(std::string& out, const CircleGroups& groups, std::size_t g) {
+        const CircleGroups::Group& group = groups.group(g);
+        if (attributes_.empty() || group.Ly != Ly_ || group.Ty != Ty_ || group.colour != colour_ ||
+            group.lw != lw_) {
+            attributes_.clear();
+            syntax::Append_attribute_lines(attributes_, syntax::kReducedCircleLines,
+                                           {.ly = group.Ly,
+                                            .lt = group.Ty,
+                                            .lc = groups.colour_text(group.colour),
+                                            .lw = group.lw});
+            Ly_ = group.Ly;
+            Ty_ = group.Ty;
+            colour_ = group.colour;
+            lw_ = group.lw;
+        }
+        out.append(attributes_);
+        char line[3 + 3 * kNumStrCapacity + 2];
+        char* p = line;
+        *p++ = 'c';
+        *p++ = 'i';
+        *p++ = ' ';
+        p = Put_Num(p, group.x1);
+        *p++ = ' ';
+        p = Put_Num(p, group.y1);
+        *p++ = ' ';
+        p = Put_Num(p, group.Hankei);
+        *p++ = '\r';
+        *p++ = '\n';
+        out.append(line, static_cast<std::size_t>(p - line));
+    }
+
+  private:
+    std::string attributes_;  // never empty once made: an attribute line is never empty
+    std::uint8_t Ly_ = 0, Ty_ = 0;
+    std::uint32_t colour_ = 0;
+    std::int16_t lw_ = 0;
+};
 
 std::int32_t clamp_count(std::int64_t n) {
     return static_cast<std::int32_t>(
@@ -92,8 +120,9 @@ void Tazyu_Del(RunState& rs, ReductionProgress& progress) {
     }
     rs.Tazyu_Circles += groups.circles();
     rs.Tazyu_Count += static_cast<std::int64_t>(groups.size());
+    GroupWriter writer;
     for (std::size_t g = 1; g <= groups.size(); ++g) {
-        write_group(rs.Out_Text, groups, g);
+        writer.write(rs.Out_Text, groups, g);
         rs.Flush_if_full(rs.Out_Text);
     }
 }
