@@ -1,5 +1,6 @@
 // Selection: the selection conditions as texts, the tests of each kind and the six passes.
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -145,8 +146,9 @@ void run_pass(RunState& rs, const ConversionConditions& cc, ConversionState& cs,
     std::vector<RunState> others(parts - 1);
     std::vector<ConversionState> others_state(parts - 1, cs);
     std::vector<char> converted(parts);
-    std::vector<HeldBuffers> held(parts - 1);
+    std::deque<HeldBuffers> held;
     for (std::size_t i = 1; i < parts; ++i) {
+        held.emplace_back(rs.Sink);
         others[i - 1].Pi_Value = rs.Pi_Value;
         others[i - 1].Centre_Texts = rs.Centre_Texts;
         if (rs.Sink) others[i - 1].Sink = &held[i - 1];

@@ -19,6 +19,13 @@ class ResultSink {
     virtual ~ResultSink() = default;
     // Writes the text to the result and leaves it empty.
     virtual void take(std::string& text) = 0;
+    // Writes a buffer of text to the result, and gives nothing in its place: text that was held
+    // while the text before it was still being made is handed on so, buffer after buffer,
+    // without a new buffer for each.
+    virtual void take_buffer(std::string&& text) { take(text); }
+    // An empty buffer of at least kBufferCapacity for text that is handed over later: one whose
+    // text has been written, where the sink recycles them. Safe to call from several threads.
+    virtual std::string buffer();
 };
 
 // How much text gathers before it is handed over: small enough to be written from the cache.
@@ -52,6 +59,12 @@ class BufferPool {
         return buffer;
     }
 
+    // Whether a buffer given back waits for reuse.
+    bool has_free() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !free_.empty();
+    }
+
     // Takes a buffer back for reuse. Only buffers of about the pool's capacity are kept: a
     // smaller one would be reallocated anyway, one that a long line made much larger would hold
     // memory for nothing; either is let go, as is any buffer beyond the most the pool keeps.
@@ -69,25 +82,31 @@ class BufferPool {
 
 // The text of a part worked on in parallel with the parts before it, held in buffers until
 // those have handed theirs over: it grows a buffer at a time instead of being copied as it
-// grows, and the buffers serve again once handed on.
+// grows. Its buffers come from the sink that the text goes to, where there is one, so that
+// buffers already written serve again.
 class HeldBuffers : public ResultSink {
   public:
+    explicit HeldBuffers(ResultSink* source = nullptr) : source_(source) {}
+
     void take(std::string& text) override {
         held_.push_back(std::move(text));
-        text = pool_.get();
+        text = source_ ? source_->buffer() : ResultSink::buffer();
     }
     // Hands every buffer held, in order, to the next taker.
     void hand_on(ResultSink& to) {
-        for (std::string& buffer : held_) {
-            to.take(buffer);
-            pool_.give_back(std::move(buffer));
-        }
+        for (std::string& buffer : held_) to.take_buffer(std::move(buffer));
         held_.clear();
     }
 
   private:
     std::vector<std::string> held_;
-    BufferPool pool_;
+    ResultSink* source_;
 };
+
+inline std::string ResultSink::buffer() {
+    std::string buffer;
+    buffer.reserve(kBufferCapacity);
+    return buffer;
+}
 
 }  // namespace orv

@@ -22,9 +22,11 @@
 //
 // Records passed as read. The first part's passed records are handed to the result's writer
 // (RunState::Sink) whenever a buffer of them is full, so that a huge file never holds all of
-// them in memory. Elements of a kind that no pass converts go back to the host as they were
-// read (RunState::Keep_As_Read): they are written into Kept_Text at once, as the very line
-// where it is spelled as the writer would spell it, instead of being stored.
+// them in memory. The other parts hold theirs in such buffers (HeldBuffers) until the parts
+// before them are read, and then hand them on all at once: the writer writes them while the run
+// goes on, and its buffers serve the figures made next. Elements of a kind that no pass converts go
+// back to the host as they were read (RunState::Keep_As_Read): they are written into Kept_Text at
+// once, as the very line where it is spelled as the writer would spell it, instead of being stored.
 //
 // Centre texts found in the file. Where a pass will convert the circles, each stored circle
 // notes where the text of its centre stands in the file's bytes (En_Rec::Centre_At), so that
@@ -163,6 +165,8 @@ struct Part {
     // The first part reads into the run state itself; the others into these.
     ElementStore store;
     std::string passed;
+    // Its passed text's full buffers, where the result is written as the run goes.
+    HeldBuffers held;
     // Every part's kept elements, joined as buffers.
     KeptBuffers kept;
     // The groups of its circles, in the multiple-circle mode, for a part after the first.
@@ -297,8 +301,12 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
             }
             part.store.Ten_List.reserve(capacity(Kind::Ten, part.tally.points));
             part.store.Sc_List.reserve(capacity(Kind::Sc, part.tally.solid_records));
-            part.passed.reserve(part.tally.passed_bytes);
-            Prefer_large_pages(part.passed.data(), part.passed.capacity());
+            if (rs.Sink) {
+                part.passed.reserve(kBufferCapacity);
+            } else {
+                part.passed.reserve(part.tally.passed_bytes);
+                Prefer_large_pages(part.passed.data(), part.passed.capacity());
+            }
         }
         for (std::size_t k = 0; k < kAttributeKinds; ++k)
             if (!part.tally.last_attribute[k].empty())
@@ -317,7 +325,7 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         if (i > 0) {
             interpret(
                 part, i, part.store, part.passed, circles,
-                rs.Group_Circles ? &part.groups : nullptr, rs, nullptr,
+                rs.Group_Circles ? &part.groups : nullptr, rs, rs.Sink ? &part.held : nullptr,
                 [](std::int64_t, std::int64_t) {}, let_go_of);
             return;
         }
@@ -367,6 +375,7 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         rs.Tazyu_List.append(std::move(part.groups));
         if (rs.Sink) {
             rs.Sink->take(rs.Other_Text);
+            part.held.hand_on(*rs.Sink);
             rs.Sink->take(part.passed);
         } else {
             rs.Other_Text.append(part.passed);

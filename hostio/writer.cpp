@@ -34,6 +34,13 @@ constexpr std::size_t kChunk = kBufferSize;
 // buffer that the queue takes over (and gives back to its pool once written), or a view of text
 // that stays in place until the queue is closed. Where no thread can be started, every block is
 // written at once.
+//
+// Handing a block over never waits: its text is in memory already. What waits is asking for an
+// empty buffer while the writing is behind: new memory would only hold more text for the queue,
+// so the buffer is one that the queue has written (and the run is held up only where the file
+// is slower than the run). Text that a part held until its turn thus goes to the queue at once,
+// however much of it there is, and the run goes on making more text into the buffers as they
+// are written.
 class WriteQueue {
   public:
     explicit WriteQueue(ReplacingFile& file) : file_(file) {
@@ -50,8 +57,17 @@ class WriteQueue {
     void put(std::string&& text) { add(Block{std::move(text), {}}); }
     void put_view(std::string_view text) { add(Block{{}, text}); }
 
-    // An empty buffer for the next text: one that has been written, where there is one.
-    std::string buffer() { return pool_.get(); }
+    // An empty buffer for the next text: one that has been written, where there is one. While
+    // more than kMostWaiting bytes of buffers wait, it waits for one to be written. Safe to
+    // call from several threads.
+    std::string buffer() {
+        if (thread_.joinable() && !pool_.has_free()) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            written_.wait(lock,
+                          [this] { return waiting_bytes_ <= kMostWaiting || pool_.has_free(); });
+        }
+        return pool_.get();
+    }
 
     // Waits until every block is written; false when one could not be.
     bool close() {
@@ -75,17 +91,23 @@ class WriteQueue {
     void add(Block block) {
         if (!thread_.joinable()) {
             write(block);
+            recycle(std::move(block.owned));
             return;
         }
         {
-            // On a slow disk the run would get ahead of the writing and hold the result in
-            // memory after all: it waits while too much of its own text is still to be written.
-            std::unique_lock<std::mutex> lock(mutex_);
-            written_.wait(lock, [this] { return waiting_bytes_ <= kMostWaiting; });
+            std::lock_guard<std::mutex> lock(mutex_);
             waiting_bytes_ += block.owned.size();
             pending_.push_back(std::move(block));
         }
         ready_.notify_one();
+    }
+
+    void recycle(std::string&& buffer) {
+        try {
+            pool_.give_back(std::move(buffer));
+        } catch (const std::bad_alloc&) {
+            // No memory to keep it for reuse: it is let go, and the run goes on.
+        }
     }
 
     void write(Block& block) {
@@ -104,22 +126,19 @@ class WriteQueue {
             lock.unlock();
             write(block);
             lock.lock();
+            // Back in the pool before anyone waiting for a buffer looks.
             waiting_bytes_ -= block.owned.size();
-            written_.notify_one();
-            try {
-                pool_.give_back(std::move(block.owned));
-            } catch (const std::bad_alloc&) {
-                // No memory to keep it for reuse: it is let go, and the thread goes on.
-            }
+            recycle(std::move(block.owned));
+            written_.notify_all();
         }
     }
 
     ReplacingFile& file_;
     std::mutex mutex_;
     // The text handed over and not yet written that the queue holds itself (views of text
-    // kept elsewhere cost no memory of their own). A few megabytes keep the file busy; more
-    // would only be memory written for the first time, which costs far more than writing a
-    // buffer again.
+    // kept elsewhere cost no memory of their own). Past a few megabytes, which keep the file
+    // busy, no new buffer is made: it would only be memory written for the first time, which
+    // costs far more than writing a buffer again.
     static constexpr std::size_t kMostWaiting = std::size_t{4} << 20;
     std::condition_variable ready_;
     std::condition_variable written_;
@@ -280,12 +299,23 @@ ResultWriter::ResultWriter(const std::string& work_path) : file_(work_path + kRe
 ResultWriter::~ResultWriter() = default;
 
 bool ResultWriter::open() {
+    // The threads of a part may ask for a buffer while the run hands over text.
+    std::lock_guard<std::mutex> lock(open_mutex_);
     if (!opened_) {
         opened_ = true;
         ok_ = file_.open() && file_.write(kHeader);
         if (ok_) queue_ = std::make_unique<WriteQueue>(file_);
     }
     return ok_;
+}
+
+void ResultWriter::take_buffer(std::string&& text) {
+    if (open()) queue_->put(std::move(text));
+}
+
+std::string ResultWriter::buffer() {
+    if (!open()) return ResultSink::buffer();
+    return queue_->buffer();
 }
 
 void ResultWriter::take(std::string& text) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "core/files.h"
@@ -32,6 +33,8 @@ class ResultWriter : public ResultSink {
     ResultWriter(const ResultWriter&) = delete;
     ResultWriter& operator=(const ResultWriter&) = delete;
     void take(std::string& text) override;
+    void take_buffer(std::string&& text) override;
+    std::string buffer() override;
     // check17 and check18 are the values of those boxes.
     WriteResult finish(const RunState& rs, int check17, int check18);
 
@@ -39,6 +42,7 @@ class ResultWriter : public ResultSink {
     bool open();
     ReplacingFile file_;
     std::unique_ptr<WriteQueue> queue_;  // after file_: it is closed before the file is
+    std::mutex open_mutex_;
     bool opened_ = false;
     bool ok_ = true;
 };
