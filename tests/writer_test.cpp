@@ -8,12 +8,15 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/buffers.h"
 #include "core/conversions.h"
 #include "core/run_state.h"
 #include "hostio/reader.h"
@@ -388,6 +391,62 @@ TEST(Writer, LargeResultIsWrittenWhole) {
     EXPECT_TRUE(written == Result_text(s.rs, 0, 0));
     EXPECT_NE(written.find("ci 5 -5 5.5\r\nly1\r\n"), std::string::npos);
     EXPECT_EQ(written.find("ci 6 -6 6.5\r\n"), std::string::npos);
+}
+
+// Text handed over as a run in parts hands it: the first part's buffers at once, the others'
+// held on threads of their own (their buffers from the writer, which recycles those it has
+// written) and handed on in order, all of it many times what the writer lets wait. The file
+// holds every line in that order; no buffer is lost, repeated or put out of place.
+TEST(Writer, TextOfPartsHeldOnThreadsComesInOrder) {
+    WorkingFolder folder;
+    State s;
+    ResultWriter writer(s.rs.Work_Path);
+    constexpr std::size_t kParts = 4;
+    constexpr int kLines = 150000;  // about 3 MB of text each
+    // Part p's lines, "p<part> <line>" with a length that varies, filled in as text is
+    // handed over and also gathered whole for the check.
+    auto fill = [](std::size_t part, std::string& text, ResultSink& sink) {
+        for (int i = 0; i < kLines; ++i) {
+            text += "p" + std::to_string(part) + " " + std::to_string(i);
+            text.append(static_cast<std::size_t>(i % 7), 'x');
+            text += "\r\n";
+            if (text.size() >= kBufferSize) sink.take(text);
+        }
+    };
+    std::string expected = "hd\r\n";
+    struct Gather : ResultSink {
+        std::string& into;
+        explicit Gather(std::string& to) : into(to) {}
+        void take(std::string& text) override {
+            into += text;
+            text.clear();
+        }
+    } gather(expected);
+    for (std::size_t p = 0; p < kParts; ++p) {
+        std::string text;
+        fill(p, text, gather);
+        gather.take(text);
+    }
+
+    std::string first = writer.buffer();
+    std::vector<std::string> rest(kParts);
+    std::deque<HeldBuffers> held;
+    for (std::size_t p = 1; p < kParts; ++p) held.emplace_back(&writer);
+    std::vector<std::thread> threads;
+    for (std::size_t p = 1; p < kParts; ++p)
+        threads.emplace_back([&, p] { fill(p, rest[p], held[p - 1]); });
+    fill(0, first, writer);
+    for (std::thread& t : threads) t.join();
+    writer.take(first);
+    for (std::size_t p = 1; p < kParts; ++p) {
+        held[p - 1].hand_on(writer);
+        writer.take(rest[p]);
+    }
+    const WriteResult r = writer.finish(s.rs, 0, 0);
+    ASSERT_TRUE(r.ok) << r.error;
+    const std::string written = folder.read("temp.txt");
+    ASSERT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
 }
 
 TEST(Writer, FailureLeavesNoPartialFile) {
