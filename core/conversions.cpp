@@ -304,43 +304,45 @@ Product128 multiply_64(std::uint64_t a, std::uint64_t b) {
 #endif
 }
 
-// m below 10^15 as exactly 15 digits, leading zeros included: 7 + 8, two at a time in 32-bit
-// arithmetic.
-void put_15_digits(char* out, std::uint64_t m) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    auto put_pair = [out](int at, std::uint32_t n) {
-        out[at] = kPairs[2 * n];
-        out[at + 1] = kPairs[2 * n + 1];
-    };
-    const auto high = static_cast<std::uint32_t>(m / 100000000);  // 7 digits
-    const auto low = static_cast<std::uint32_t>(m % 100000000);   // 8 digits
-    out[0] = static_cast<char>('0' + high / 1000000);
-    put_pair(1, high / 10000 % 100);
-    put_pair(3, high / 100 % 100);
-    put_pair(5, high % 100);
-    put_pair(7, low / 1000000);
-    put_pair(9, low / 10000 % 100);
-    put_pair(11, low / 100 % 100);
-    put_pair(13, low % 100);
+// The sixteen decimal digits of m below 10^16, leading zeros included, with the counts of the
+// zeros before the first and after the last digit that is not one (m is not 0). The digits
+// are made eight at a time in one 64-bit word, a digit in each byte (the first in the lowest),
+// by splitting into halves, quarters and digits with multiplications that never carry from
+// one part of the word into the next; the zero counts are then the zero bytes at either end
+// of the two words.
+struct SixteenDigits {
+    char
+        text[32];  // the digits, then 16 bytes of '0', so that 16 bytes can be copied from anywhere
+    int leading_zeros;
+    int trailing_zeros;
+};
+
+// The eight digits of n below 10^8, as values 0 to 9.
+std::uint64_t eight_digit_values(std::uint32_t n) {
+    // Two groups of four digits, the first in the low half: n / 10^4 and n % 10^4.
+    const std::uint64_t high = n / 10000;
+    const std::uint64_t fours = high | (static_cast<std::uint64_t>(n - high * 10000) << 32);
+    // Each group of four into two of two, in 16-bit lanes: x / 100 is (x × 10486) >> 20 for x
+    // below 10^4.
+    const std::uint64_t hundreds_high = ((fours * 10486) >> 20) & 0x0000007F0000007FULL;
+    const std::uint64_t twos = ((fours - 100 * hundreds_high) << 16) | hundreds_high;
+    // Each group of two into digits, in bytes: x / 10 is (x × 103) >> 10 for x below 100.
+    const std::uint64_t tens = ((twos * 103) >> 10) & 0x000F000F000F000FULL;
+    return tens | ((twos - 10 * tens) << 8);
 }
 
-// The zeros at the end of m (not 0) written as 15 digits, counted in halving steps.
-int trailing_zeros_15(std::uint64_t m) {
-    const auto high = static_cast<std::uint32_t>(m / 100000000);
-    const auto low = static_cast<std::uint32_t>(m % 100000000);
-    int zeros = 0;
-    std::uint32_t rest = low;
-    if (low == 0) {
-        zeros = 8;
-        rest = high;
-    }
-    if (rest % 10000 == 0) zeros += 4, rest /= 10000;
-    if (rest % 100 == 0) zeros += 2, rest /= 100;
-    if (rest % 10 == 0) zeros += 1;
-    return zeros;
+SixteenDigits sixteen_digits(std::uint64_t m) {
+    // The first digit of a word goes first in memory where the lowest byte does.
+    static_assert(std::endian::native == std::endian::little);
+    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;  // "00000000"
+    const std::uint64_t high = eight_digit_values(static_cast<std::uint32_t>(m / 100000000));
+    const std::uint64_t low = eight_digit_values(static_cast<std::uint32_t>(m % 100000000));
+    SixteenDigits d;
+    const std::uint64_t words[4] = {high | kZeros, low | kZeros, kZeros, kZeros};
+    std::memcpy(d.text, words, sizeof words);
+    d.leading_zeros = high != 0 ? std::countr_zero(high) / 8 : 8 + std::countr_zero(low) / 8;
+    d.trailing_zeros = low != 0 ? std::countl_zero(low) / 8 : 8 + std::countl_zero(high) / 8;
+    return d;
 }
 
 // The 15-digit rounding in exact integer arithmetic, for magnitudes from 1E-5 up to 1E15 (the
@@ -390,8 +392,10 @@ bool fast_decimal(double value, Decimal& d) {
         m = kTenTo[14];
         ++exponent;
     }
-    put_15_digits(d.digits, m);
-    d.count = 15 - trailing_zeros_15(m);
+    // m has 15 digits: the first of the sixteen is a zero.
+    const SixteenDigits sixteen = sixteen_digits(m);
+    std::memcpy(d.digits, sixteen.text + 1, 15);
+    d.count = 15 - sixteen.trailing_zeros;
     d.exponent = exponent;
     d.negative = value < 0;
     return true;
@@ -472,29 +476,42 @@ char* put_short_decimal(char* p, double value) {
     }
     int k = 14 - exponent;
     const double scaled = a * kTenToExactly[k];
-    auto m = static_cast<std::uint64_t>(scaled + 0.5);
-    if (m >= kTenTo[15] || static_cast<double>(m) / kTenToExactly[k] != a) return nullptr;
-    if (m == 0) return nullptr;
-    // The digits without the leading zeros and without zeros at the end of the fraction.
-    char fifteen[15];
-    put_15_digits(fifteen, m);
-    int first = 0;
-    while (fifteen[first] == '0') ++first;
-    const int zeros = std::min(trailing_zeros_15(m), k);
+    // Below 10^16 here, as the guess is at most one low: the signed conversions are the quick ones.
+    const auto rounded = static_cast<std::int64_t>(scaled + 0.5);
+    if (rounded <= 0 || rounded >= static_cast<std::int64_t>(kTenTo[15]) ||
+        static_cast<double>(rounded) / kTenToExactly[k] != a)
+        return nullptr;
+    const auto m = static_cast<std::uint64_t>(rounded);
+    // The digits without the leading zeros and without zeros at the end of the fraction. The
+    // pieces are copied as blocks of 16 bytes: at most 15 digits, a sign and a point leave the
+    // last block ending within kNumStrCapacity bytes of where the number starts.
+    const SixteenDigits sixteen = sixteen_digits(m);
+    const int zeros = std::min(sixteen.trailing_zeros, k);
     k -= zeros;
-    const char* digits = fifteen + first;
-    const int count = 15 - first - zeros;
+    const char* digits = sixteen.text + sixteen.leading_zeros;
+    const int count = 16 - sixteen.leading_zeros - zeros;
     if (value < 0) *p++ = '-';
     if (count > k) {
-        p = put_chars(p, digits, static_cast<std::size_t>(count - k));
-        if (k == 0) return p;
-        *p++ = '.';
-        return put_chars(p, digits + (count - k), static_cast<std::size_t>(k));
+        const int whole = count - k;
+        std::memcpy(p, digits, 16);
+        if (k == 0) return p + whole;
+        p[whole] = '.';
+        std::memcpy(p + whole + 1, digits + whole, 16);
+        return p + whole + 1 + k;
     }
     *p++ = '0';
     *p++ = '.';
     for (int i = k - count; i > 0; --i) *p++ = '0';
-    return put_chars(p, digits, static_cast<std::size_t>(count));
+    std::memcpy(p, digits, 16);
+    return p + count;
+}
+
+// A whole number below 10^16 in size, as std::to_chars writes it.
+char* put_whole(char* p, std::uint64_t magnitude, bool negative) {
+    const SixteenDigits sixteen = sixteen_digits(magnitude);
+    if (negative) *p++ = '-';
+    std::memcpy(p, sixteen.text + sixteen.leading_zeros, 16);
+    return p + 16 - sixteen.leading_zeros;
 }
 
 }  // namespace
@@ -513,7 +530,8 @@ char* Put_Num(char* p, double value) {
     // Whole numbers, the most common values of a drawing, need no decimal digits at all.
     if (value > -1e15 && value < 1e15 &&
         value == static_cast<double>(static_cast<long long>(value))) {
-        return Put_Num(p, static_cast<long long>(value));
+        const auto whole = static_cast<long long>(value);
+        return put_whole(p, static_cast<std::uint64_t>(whole < 0 ? -whole : whole), whole < 0);
     }
     if (char* end = put_short_decimal(p, value)) return end;
     Decimal d = to_decimal(value);
@@ -539,6 +557,14 @@ char* Put_Num(char* p, double value) {
 }
 
 char* Put_Num(char* p, long long value) {
+    // The magnitude of the most negative value does not fit its own type.
+    const std::uint64_t magnitude =
+        value < 0 ? 0ULL - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    if (value == 0) {
+        *p = '0';
+        return p + 1;
+    }
+    if (magnitude < kTenTo[16]) return put_whole(p, magnitude, value < 0);
     return std::to_chars(p, p + 24, value).ptr;
 }
 

@@ -176,6 +176,51 @@ TEST(NumStr, FifteenSignificantDigitsInPlainForm) {
     for (const auto& c : cases) EXPECT_EQ(Num_Str(c.value), c.expected) << c.expected;
 }
 
+// A decimal of at most 15 significant digits in plain form is written as it is spelled, with
+// the point anywhere among or before its digits, every count of digits, either sign, and
+// zeros inside: the digits are put together in blocks, and a block one place off shows here.
+TEST(NumStr, ShortDecimalsAreWrittenAsSpelled) {
+    const std::string digit_rows[] = {"123456789123456", "987654321987654", "100000000000001",
+                                      "505050505050505"};
+    for (const std::string& row : digit_rows) {
+        for (std::size_t count = 1; count <= row.size(); ++count) {
+            std::string digits = row.substr(0, count);
+            while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+            // The point after `whole` digits; none (a whole number) at the end; "0.", "0.0"
+            // ... "0.000" before the digits while the value stays at least 1E-4.
+            std::vector<std::string> texts;
+            for (std::size_t whole = 1; whole <= digits.size(); ++whole)
+                texts.push_back(whole == digits.size()
+                                    ? digits
+                                    : digits.substr(0, whole) + "." + digits.substr(whole));
+            for (const char* lead : {"0.", "0.0", "0.00", "0.000"}) texts.push_back(lead + digits);
+            for (const std::string& text : texts) {
+                for (const std::string& signed_text : {text, "-" + text}) {
+                    const std::optional<double> value = To_Double(signed_text);
+                    ASSERT_TRUE(value) << signed_text;
+                    EXPECT_EQ(Num_Str(*value), signed_text);
+                }
+            }
+        }
+    }
+}
+
+// Whole numbers, as doubles below 1E15 and as integers of every size, as std::to_chars
+// writes them.
+TEST(NumStr, WholeNumbersOfEveryLength) {
+    for (long long ten = 1, i = 0; i < 19; ++i, ten *= 10) {
+        for (long long whole : {ten, ten - 1, ten + 1, 7 * ten + 3, -ten, 1 - ten}) {
+            EXPECT_EQ(Num_Str(whole), std::to_string(whole));
+            if (whole > -1000000000000000LL && whole < 1000000000000000LL) {
+                EXPECT_EQ(Num_Str(static_cast<double>(whole)), std::to_string(whole));
+            }
+        }
+    }
+    for (long long whole :
+         {std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min()})
+        EXPECT_EQ(Num_Str(whole), std::to_string(whole));
+}
+
 TEST(NumStr, IntegersAndSettingsNumbers) {
     EXPECT_EQ(Num_Str(0LL), "0");
     EXPECT_EQ(Num_Str(-32768LL), "-32768");
