@@ -115,6 +115,17 @@ bool scan_rest(std::string_view line, RecordNumbers& r, std::size_t values_for, 
     }
 }
 
+// A number of a circle's record in a longer or other spelling than Short_number_scan takes:
+// spelled as Num_Str writes it, or else read the quick way (Quick_number); each way gives the
+// value To_Double gives. Where it stops, at a blank or at the end of the line; else null. Not
+// inline: it is rare, and the usual reading stays short without it.
+[[gnu::noinline]] const char* other_circle_number(const char* p, const char* end, double& value) {
+    const char* stop = Plain_number_scan<true>(p, end, value);
+    if (stop) return stop;
+    if (!Quick_number(p, end, value, stop) || (stop != end && *stop != ' ')) return nullptr;
+    return stop;
+}
+
 // A line after its attribute lines.
 void append_after(std::string& out, const std::string& attributes, std::string_view line) {
     out.append(attributes);
@@ -189,7 +200,7 @@ inline bool Interpreter::take(std::string_view line) {
             pass(prefix(kGroup), line);
             return true;
         case BodyLine::Circle:
-            return circle(line);
+            return (groups_ && group_circle(line)) || circle(line);
         case BodyLine::Point:
             return point(line);
         case BodyLine::Solid:
@@ -360,7 +371,6 @@ inline bool Interpreter::read_circle_numbers(std::string_view line, std::size_t 
 // as read, kept as text: as the very line where it is spelled as Num_Str writes it. In the
 // multiple-circle mode a circle joins its group instead of being stored.
 inline bool Interpreter::circle(std::string_view line) {
-    if (groups_ && group_circle(line)) return true;
     // Where every kind of arc goes back as read, no arc's numbers are needed as values: only a
     // circle's three are read.
     const bool arcs_as_read = keeps(Kind::Enko) && keeps(Kind::Daen) && keeps(Kind::Daenko);
@@ -420,25 +430,24 @@ inline bool Interpreter::circle(std::string_view line) {
 
 // The usual record of the multiple-circle mode, a circle of three numbers, whose values alone
 // matter there: read in one pass that keeps no texts, each number of the short usual shape
-// (Short_number_scan), else spelled as Num_Str writes it, else read the quick way (Quick_number);
-// each way gives the value To_Double gives. False where the line is
-// anything else, or a number is spelled so that only the token reader takes it: circle() then
-// reads the line from its start as it reads any record.
+// (Short_number_scan), else in another spelling that is read at once (other_circle_number).
+// False where the line is anything else, or a number is spelled so that only the token reader
+// takes it: circle() then reads the line from its start as it reads any record.
 inline bool Interpreter::group_circle(std::string_view line) {
     if (line.size() < 3 || line[2] != ' ') return false;
-    const char* p = line.data() + 3;
     const char* const end = line.data() + line.size();
-    double v[3];
-    for (int i = 0; i < 3; ++i) {
-        const char* stop = Short_number_scan(p, end, bytes_end_, v[i]);
-        if (!stop) stop = Plain_number_scan<true>(p, end, v[i]);
-        if (!stop && (!Quick_number(p, end, v[i], stop) || (stop != end && *stop != ' ')))
-            return false;
-        // Blank-separated, and the third number ends the line.
-        if ((stop == end) != (i == 2)) return false;
-        if (i < 2) p = stop + 1;
-    }
-    add_to_group(v[0], v[1], v[2]);
+    // A number and where it stops: at a blank or at the end of the line, else null.
+    auto number = [end, this](const char* p, double& value) {
+        const char* const stop = Short_number_scan(p, end, bytes_end_, value);
+        return stop ? stop : other_circle_number(p, end, value);
+    };
+    double x1 = 0, y1 = 0, Hankei = 0;
+    const char* const x_end = number(line.data() + 3, x1);
+    if (!x_end || x_end == end) return false;
+    const char* const y_end = number(x_end + 1, y1);
+    if (!y_end || y_end == end) return false;
+    if (number(y_end + 1, Hankei) != end) return false;
+    add_to_group(x1, y1, Hankei);
     return true;
 }
 
