@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 // MSVC does not define __SSE2__: every x86-64 processor has SSE2, and so has a 32-bit build made
 // for it (/arch:SSE2, MSVC's default).
@@ -38,38 +39,130 @@ inline std::uint64_t Cr_bits_64(const char* p) {
 #endif
 }
 
-// The set bits of a 16-bit mask (a SWAR population count: pairs, then nibbles, then bytes are
-// added within the word), without the library call that std::popcount becomes where the
-// processor is not known to count bits.
-constexpr unsigned Bits_16(unsigned x) {
-    x = x - ((x >> 1) & 0x5555u);
-    x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
-    x = (x + (x >> 4)) & 0x0F0Fu;
-    return (x + (x >> 8)) & 0x1Fu;
-}
-static_assert(Bits_16(0) == 0 && Bits_16(0xFFFF) == 16 && Bits_16(0x8421) == 4);
-
 // The blanks of a line, sixteen bytes at a time where the processor can; nothing outside the
-// line is read.
+// line is read. Each byte lane of a vector counts the blanks it has seen (a compare gives -1 for
+// a blank, which is subtracted), and the lanes are added up once for every 255 rounds, before
+// one of them could overflow, and at the end.
 inline std::size_t Count_blanks(std::string_view line) {
     const char* const p = line.data();
     const std::size_t size = line.size();
     std::size_t i = 0;
     std::size_t n = 0;
 #if defined(ORV_LINE_SCAN_SSE2)
-    const __m128i blank = _mm_set1_epi8(' ');
-    auto blank_bits = [&blank](const char* at) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
-    };
-    for (; i + 16 <= size; i += 16) n += Bits_16(blank_bits(p + i));
-    if (i < size && size >= 16) {
-        // The last sixteen bytes of the line, without those counted already.
-        return n + Bits_16(blank_bits(p + size - 16) >> (16 - (size - i)));
+    if (size >= 16) {
+        // Loaded from byte r on, the lanes from 16 - r on are all ones: the last r bytes of a
+        // vector.
+        alignas(16) static constexpr unsigned char kLastLanes[32] = {
+            0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+            0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        const __m128i blank = _mm_set1_epi8(' ');
+        const __m128i zero = _mm_setzero_si128();
+        auto blanks_at = [&blank](const char* at) {
+            return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), blank);
+        };
+        while (i < size) {
+            const std::size_t round_end = size - i > 255 * 16 ? i + 255 * 16 : size;
+            __m128i lanes = zero;
+            for (; i + 16 <= round_end; i += 16) lanes = _mm_sub_epi8(lanes, blanks_at(p + i));
+            if (round_end == size && i < size) {
+                // The last sixteen bytes of the line, without those counted already.
+                const __m128i fresh =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLastLanes + (size - i)));
+                lanes = _mm_sub_epi8(lanes, _mm_and_si128(blanks_at(p + size - 16), fresh));
+                i = size;
+            }
+            // Each half of the sum holds at most 8 x 255.
+            const __m128i sums = _mm_sad_epu8(lanes, zero);
+            n += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+        }
+        return n;
     }
 #endif
     for (; i < size; ++i) n += p[i] == ' ' ? 1 : 0;
     return n;
+}
+
+// Whether a line holds exactly three blanks. A line of 16 to 64 bytes, as most are, is read in
+// sixteen-byte loads inside it, the last one ending where the line ends, into a mask of its
+// blanks (a byte that two loads cover gives the same bit twice); with its lowest two bits taken
+// away, the mask then holds exactly one. Nothing outside the line is read.
+inline bool Has_three_blanks(std::string_view line) {
+#if defined(ORV_LINE_SCAN_SSE2)
+    const char* const p = line.data();
+    const std::size_t size = line.size();
+    if (size >= 16 && size <= 64) {
+        const __m128i blank = _mm_set1_epi8(' ');
+        auto blank_bits = [&blank](const char* at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            return static_cast<std::uint64_t>(
+                static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank))));
+        };
+        std::uint64_t bits = blank_bits(p + size - 16) << (size - 16);
+        for (std::size_t i = 0; i + 16 < size; i += 16) bits |= blank_bits(p + i) << i;
+        bits &= bits - 1;
+        bits &= bits - 1;
+        return bits != 0 && (bits & (bits - 1)) == 0;
+    }
+#endif
+    return Count_blanks(line) == 3;
+}
+
+// Calls f(line, followed) for every line of bytes, in order, as LineSource hands them out (the
+// line end not part of the line; a last line without a line end still a line), for a pass that
+// looks at every line and keeps no place between them: the CRs are found 64 bytes at a time, and
+// the loop over them is the caller's own, with f inlined into it. followed is std::true_type
+// where the line is followed by its CR and at least one byte more, so that the two bytes from
+// the line's start may be read however short it is, else std::false_type (the lines of the last
+// 64 bytes or so). Returns whether a byte of them is NUL, looked for in the same blocks, so that
+// the bytes are read from memory once.
+template <typename F>
+inline bool For_each_line(std::string_view bytes, F&& f) {
+    const char* const p = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t start = 0;  // of the next line
+    std::size_t block = 0;
+    bool nul = false;
+    // Blocks with at least one byte after them: the byte after a CR in them may be read.
+    auto ends_in_block = [&](std::uint64_t bits) {
+        // A CR is never before start: the byte that start skips is an LF.
+        for (; bits != 0; bits &= bits - 1) {
+            const std::size_t cr = block + static_cast<std::size_t>(std::countr_zero(bits));
+            f(std::string_view(p + start, cr - start), std::true_type{});
+            start = cr + 1 + (p[cr + 1] == '\n' ? 1 : 0);
+        }
+    };
+#if defined(ORV_LINE_SCAN_SSE2)
+    const __m128i cr = _mm_set1_epi8('\r');
+    // The least byte of each lane so far: 0 where a NUL was among them.
+    __m128i least = _mm_set1_epi8(-1);
+    for (; size - block > 64; block += 64) {
+        std::uint64_t bits = 0;
+        for (int i = 0; i < 4; ++i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + block + 16 * i));
+            least = _mm_min_epu8(least, v);
+            bits |= static_cast<std::uint64_t>(
+                        static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr))))
+                    << (16 * i);
+        }
+        ends_in_block(bits);
+    }
+    nul = _mm_movemask_epi8(_mm_cmpeq_epi8(least, _mm_setzero_si128())) != 0;
+#else
+    for (; size - block > 64; block += 64) ends_in_block(Cr_bits_64(p + block));
+    nul = block > 0 && std::memchr(p, '\0', block) != nullptr;
+#endif
+    // The last bytes: nothing past the end is read, which may be the end of a mapping.
+    for (std::size_t i = block; i < size; ++i) {
+        nul = nul || p[i] == '\0';
+        if (p[i] != '\r') continue;
+        f(std::string_view(p + start, i - start), std::false_type{});
+        start = i + 1;
+        if (start < size && p[start] == '\n') ++start;
+    }
+    if (start < size) f(std::string_view(p + start, size - start), std::false_type{});
+    return nul;
 }
 
 // Hands out the lines of bytes in memory. A line ends at CR LF or at a lone CR, and the line

@@ -69,79 +69,152 @@ std::string read_error_message(int err) {
            Describe_error(err ? err : EIO);
 }
 
+// What the first pass counts a line as, by its first two bytes: an attribute line (LayerGroup
+// to PointKind, as syntax::BodyLine numbers them), a "ci" record, a point, or one of the lines
+// that may be passed on: a solid (an "sc" record may turn out a passed one), a line that begins
+// with "#" (which ends the header), and any other line.
+enum Counted : std::uint8_t {
+    kCountedCircle = kAttributeKinds,
+    kCountedHash,  // next to kCountedCircle: the two kinds that are looked at further
+    kCountedPoint,
+    kCountedSolid,
+    kCountedOther,
+    kCountedKinds
+};
+constexpr Counted kCountedColour = static_cast<Counted>(BodyLine::LineColour);
+
+constexpr Counted counted_as(BodyLine kind) {
+    switch (kind) {
+        case BodyLine::LayerGroup:
+        case BodyLine::Layer:
+        case BodyLine::LineColour:
+        case BodyLine::LineType:
+        case BodyLine::LineWidth:
+        case BodyLine::PointKind:
+            return static_cast<Counted>(kind);
+        case BodyLine::Circle:
+            return kCountedCircle;
+        case BodyLine::Point:
+            return kCountedPoint;
+        case BodyLine::Solid:
+            return kCountedSolid;
+        default:
+            return kCountedOther;
+    }
+}
+
+// By a line's first byte and its second (0 for a line of one byte), what the line counts as,
+// made from syntax::Classify_body_line: what is counted depends on nothing past the second byte.
+// A first byte that begins no counted key has the first row, every line of which counts as
+// other; so the table holds a row only for the first bytes of counted keys.
+constexpr std::string_view kCountedFirstBytes = "lpcs#";
+struct CountedTable {
+    std::uint8_t row[256] = {};  // by first byte: 1 + its place in kCountedFirstBytes, or 0
+    Counted kind[1 + kCountedFirstBytes.size()][256] = {};
+};
+constexpr CountedTable make_counted_table() {
+    CountedTable t;
+    for (unsigned first = 0; first < 256; ++first) {
+        const std::size_t at = kCountedFirstBytes.find(static_cast<char>(first));
+        t.row[first] = at == std::string_view::npos ? 0 : static_cast<std::uint8_t>(at + 1);
+        for (unsigned second = 0; second < 256; ++second) {
+            const char key[2] = {static_cast<char>(first), static_cast<char>(second)};
+            Counted kind = counted_as(syntax::Classify_body_line(std::string_view(key, 2)));
+            if (first == '#') kind = kCountedHash;
+            if (t.row[first] == 0 && kind != kCountedOther) throw "a counted key is left out";
+            t.kind[t.row[first]][second] = kind;
+        }
+    }
+    return t;
+}
+constexpr CountedTable kCounted = make_counted_table();
+
 // The first pass: the line count that the progress needs before reading, the circles, and an
 // upper bound of the records of the other common kinds, so that the lists and Other_Text are
 // reserved once instead of growing (growing copies a list and for a moment needs it twice
-// over). Only the keys are looked at, and the blanks of a "ci" line: an "sc" record may turn
-// out a passed solid, and the capacity kept for it is never touched, so it costs no memory. The
-// circles are counted as reading finds them, so that each part builds its circles in their
-// places in the run's list and leaves no gap there.
+// over). A line is counted by its first two bytes, looked up in a table: the lines of each kind,
+// their bytes, the longest and the last are noted without a branch, for the kinds follow one
+// another in no order that a processor could foresee. Only a "ci" line is looked at further, for
+// its blanks. The capacity kept for a record that turns out otherwise (an "sc" record may be a
+// passed solid) is never touched, so it costs no memory. The circles are counted as reading
+// finds them, so that each part builds its circles in their places in the run's list and leaves
+// no gap there.
 // For a part of the file read in parallel with others it also notes what the parts after it start
 // from: the last line of each attribute, and whether a line began with "#" (the end of the header).
 struct Tally {
-    std::int64_t lines = 0;
-    // The "ci" records of three numbers, all and those after the first line of "#": the
-    // circles of the part where it starts in the body, and where it starts in the header.
+    // The "ci" records of three numbers, all and those after the first line that begins with
+    // "#": the circles of the part where it starts in the body, and where it starts in the header.
     std::size_t circles = 0;
     std::size_t circles_after_hash = 0;
-    std::size_t points = 0;
-    std::size_t solid_records = 0;
-    std::size_t passed_bytes = 0;
-    std::size_t colour_length = 0;
     bool saw_nul = false;
     bool saw_hash = false;
     // Whether the circles are counted: not where they go back as read, and no list takes them.
     bool count_circles = true;
-    // By BodyLine, LayerGroup to PointKind.
-    std::string_view last_attribute[kAttributeKinds];
+    // By Counted: the lines of each kind, their bytes, the longest, and where the last starts
+    // (null where there was none); the line ends at the next CR or at the end of the part.
+    std::size_t count[kCountedKinds] = {};
+    std::size_t bytes[kCountedKinds] = {};
+    std::size_t longest[kCountedKinds] = {};
+    const char* last_at[kCountedKinds] = {};
+    const char* end = nullptr;
 
+    // followed: whether the two bytes from the line's start may be read however short it is;
+    // a line end there counts as no key byte, as a missing byte does.
+    template <bool followed>
     void add(std::string_view line) {
-        ++lines;
-        if (!line.empty() && line[0] == '#') saw_hash = true;
-        const BodyLine kind = syntax::Classify_body_line(line);
-        switch (kind) {
-            case BodyLine::LineColour:
-                colour_length = syntax::Line_rest(line).size();
-                last_attribute[static_cast<std::size_t>(kind)] = line;
-                return;
-            case BodyLine::LayerGroup:
-            case BodyLine::Layer:
-            case BodyLine::LineType:
-            case BodyLine::LineWidth:
-            case BodyLine::PointKind:
-                last_attribute[static_cast<std::size_t>(kind)] = line;
-                return;
-            case BodyLine::Circle:
-                // Each number stands behind one blank: three make a circle, seven an arc.
-                if (count_circles && Count_blanks(line) == 3) {
-                    ++circles;
-                    if (saw_hash) ++circles_after_hash;
-                }
-                return;
-            case BodyLine::Point:
-                ++points;
-                return;
-            case BodyLine::Solid:
-                ++solid_records;
-                break;
-            case BodyLine::PassWithGroup:
-            case BodyLine::PassWithColour:
-            case BodyLine::PassAlone:
-            case BodyLine::LineSegment:
-            case BodyLine::Unknown:
-                break;
+        const unsigned char* const at = reinterpret_cast<const unsigned char*>(line.data());
+        const unsigned first = followed || !line.empty() ? at[0] : 0;
+        const unsigned second = followed || line.size() >= 2 ? at[1] : 0;
+        const Counted kind = kCounted.kind[kCounted.row[first]][second];
+        ++count[kind];
+        bytes[kind] += line.size();
+        longest[kind] = std::max(longest[kind], line.size());
+        last_at[kind] = line.data();
+        if (static_cast<unsigned>(kind) - kCountedCircle < 2) [[unlikely]] {
+            // Each number stands behind one blank: three make a circle, seven an arc.
+            if (kind == kCountedCircle) {
+                if (count_circles && Has_three_blanks(line)) ++circles;
+            } else if (!saw_hash) {
+                saw_hash = true;
+                circles_after_hash = circles;  // until the end: those before it
+            }
         }
-        // The line, its CR LF, and at most lg, ly, lt, lc and lw lines before it.
-        passed_bytes += line.size() + 2 + 6 + 6 + 7 + (4 + colour_length) + 10;
     }
 
-    void add_all(std::string_view bytes) {
-        // No character of a text file in the system's code page is a NUL byte: one look at the
-        // whole part tells whether its lines need looking at.
-        saw_nul = !bytes.empty() && std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
-        LineSource source(bytes);
-        std::string_view line;
-        while (source.next(line)) add(line);
+    void add_all(std::string_view part) {
+        // No character of a text file in the system's code page is a NUL byte: this tells
+        // whether the lines need looking at for one.
+        end = part.data() + part.size();
+        saw_nul = For_each_line(part, [this](std::string_view line, auto followed) {
+            add<decltype(followed)::value>(line);
+        });
+        circles_after_hash = saw_hash ? circles - circles_after_hash : 0;
+    }
+
+    std::int64_t lines() const {
+        std::size_t n = 0;
+        for (std::size_t c : count) n += c;
+        return static_cast<std::int64_t>(n);
+    }
+    // The last line of attribute k (by BodyLine, LayerGroup to PointKind), empty where there was
+    // none (no attribute line is empty).
+    std::string_view last_attribute(std::size_t k) const {
+        const char* const from = last_at[k];
+        if (!from) return {};
+        const auto length = static_cast<std::size_t>(end - from);
+        const void* const cr = std::memchr(from, '\r', length);
+        return {from, cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : length};
+    }
+    std::size_t points() const { return count[kCountedPoint]; }
+    std::size_t solid_records() const { return count[kCountedSolid]; }
+    // Each line that may be passed, its CR LF, and at most lg, ly, lt, lc and lw lines before it,
+    // the colour as long as the longest of the part.
+    std::size_t passed_bytes() const {
+        const std::size_t colour = longest[kCountedColour] > 2 ? longest[kCountedColour] - 2 : 0;
+        std::size_t n = 0;
+        for (Counted kind : {kCountedSolid, kCountedHash, kCountedOther})
+            n += bytes[kind] + count[kind] * (2 + 6 + 6 + 7 + (4 + colour) + 10);
+        return n;
     }
 };
 
@@ -236,7 +309,7 @@ void interpret(Part& part, std::size_t k, ElementStore& store, std::string& pass
                              std::memory_order_relaxed);
         return;
     }
-    part.lines_done.store(part.tally.lines, std::memory_order_relaxed);
+    part.lines_done.store(part.tally.lines(), std::memory_order_relaxed);
     part.body_done.store(static_cast<std::int64_t>(reader.body_count()), std::memory_order_relaxed);
     part.passed_count = reader.passed_count();
     part.kept_count = reader.kept_count();
@@ -261,26 +334,29 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         parts[i]->tally.add_all(parts[i]->bytes);
     });
 
-    Tally total;
+    // The totals of the parts.
+    std::int64_t line_count = 0;
+    std::size_t points = 0;
+    std::size_t solid_records = 0;
+    std::size_t passed_bytes = 0;
     for (const auto& p : parts) {
-        total.lines += p->tally.lines;
-        total.points += p->tally.points;
-        total.solid_records += p->tally.solid_records;
-        total.passed_bytes += p->tally.passed_bytes;
+        line_count += p->tally.lines();
+        points += p->tally.points();
+        solid_records += p->tally.solid_records();
+        passed_bytes += p->tally.passed_bytes();
     }
-    if (progress) progress->line_count(clamp_count(total.lines));
+    if (progress) progress->line_count(clamp_count(line_count));
     // A kind that goes back as it was read is not stored: its list needs no capacity.
     auto capacity = [&rs](Kind kind, std::size_t records) {
         const bool stored = !rs.Keep_As_Read[static_cast<std::size_t>(kind)] &&
                             !(kind == Kind::En && rs.Group_Circles);
         return stored ? records : 0;
     };
-    rs.Ten_List.reserve(static_cast<std::size_t>(rs.Ten_List.n()) +
-                        capacity(Kind::Ten, total.points));
+    rs.Ten_List.reserve(static_cast<std::size_t>(rs.Ten_List.n()) + capacity(Kind::Ten, points));
     rs.Sc_List.reserve(static_cast<std::size_t>(rs.Sc_List.n()) +
-                       capacity(Kind::Sc, total.solid_records));
+                       capacity(Kind::Sc, solid_records));
     // Text that is handed over as it grows needs a buffer's capacity.
-    rs.Other_Text.reserve(rs.Sink ? kBufferCapacity : rs.Other_Text.size() + total.passed_bytes);
+    rs.Other_Text.reserve(rs.Sink ? kBufferCapacity : rs.Other_Text.size() + passed_bytes);
 
     // Each part starts where the parts before it leave the attributes and the header. Its
     // circles go to a stretch of the circle list.
@@ -299,18 +375,17 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
                 part.failed = true;
                 break;
             }
-            part.store.Ten_List.reserve(capacity(Kind::Ten, part.tally.points));
-            part.store.Sc_List.reserve(capacity(Kind::Sc, part.tally.solid_records));
+            part.store.Ten_List.reserve(capacity(Kind::Ten, part.tally.points()));
+            part.store.Sc_List.reserve(capacity(Kind::Sc, part.tally.solid_records()));
             if (rs.Sink) {
                 part.passed.reserve(kBufferCapacity);
             } else {
-                part.passed.reserve(part.tally.passed_bytes);
+                part.passed.reserve(part.tally.passed_bytes());
                 Prefer_large_pages(part.passed.data(), part.passed.capacity());
             }
         }
         for (std::size_t k = 0; k < kAttributeKinds; ++k)
-            if (!part.tally.last_attribute[k].empty())
-                last_attribute[k] = part.tally.last_attribute[k];
+            if (part.tally.last_at[k]) last_attribute[k] = part.tally.last_attribute(k);
         body = body || part.tally.saw_hash;
     }
     CircleStretches circles(rs.En_List, circle_capacities);
@@ -394,8 +469,8 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
 
     std::int64_t body_lines = 0;
     for (const auto& p : parts) body_lines += p->body_done.load(std::memory_order_relaxed);
-    if (parallel || total.lines % kProgressEvery != 0) show_end(total.lines, body_lines);
-    if (total.lines > 0 && !rs.reader.Body_Flag) {
+    if (parallel || line_count % kProgressEvery != 0) show_end(line_count, body_lines);
+    if (line_count > 0 && !rs.reader.Body_Flag) {
         // Without the line "#" every line was taken for the header and dropped: the result would
         // give nothing back, and the host would delete every selected figure.
         ReadResult r;

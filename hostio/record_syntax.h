@@ -38,8 +38,9 @@ enum class BodyLine : std::uint8_t {
     Unknown,         // unexpected data, the empty line included
 };
 
-// Inline: the reader classifies every line twice, once to count and once to read it.
-inline BodyLine Classify_body_line(std::string_view line) {
+// Inline: the reader classifies every line as it reads it. Constexpr: the reader's first pass
+// tabulates it by a line's first two bytes.
+constexpr BodyLine Classify_body_line(std::string_view line) {
     if (line.empty()) return BodyLine::Unknown;
     // A one-byte line has a one-byte key, which no two-letter key matches.
     const char second = line.size() >= 2 ? line[1] : '\0';

@@ -834,5 +834,85 @@ TEST(Reader, ReadingInPartsGivesWhatReadingLineByLineGives) {
     }
 }
 
+// Files whose parts start where the counting before reading could go wrong: after a last line
+// without a line end, a lone CR, right after the line "#", far from the only attribute lines,
+// after "ci" lines of 2, 3, 4 and 7 blanks, long and short, and NUL bytes. Read in any number
+// of parts, each gives the line count, the circles and the result of reading it whole.
+TEST(Reader, EveryPartStartsWhereTheLinesBeforeItLeaveTheReader) {
+    auto repeat = [](const std::string& lines, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += lines;
+        return out;
+    };
+    const std::string long_circle = "ci 1234567.12345678 -2345678.1234567 345678.123456789";
+    struct Row {
+        const char* name;
+        std::string bytes;
+        int lines;
+        int circles;  // stored; -1 where reading stops on unexpected data
+    };
+    const Row rows[] = {
+        {"empty file", "", 0, 0},
+        {"no line end at the end", "#\r\nly3\r\nci 1 2 3\r\nmsg\r\nci 4 5 6", 5, 2},
+        {"a last line of one byte without a line end", "#\r\nci 1 2 3\r\n#", 3, 1},
+        {"lone CRs", "#\rly3\rci 1 2 3\rmsg\rci 4 5 6\r", 5, 2},
+        {"CR LF and lone CRs", "hq\r#\r\nci 1 2 3\rci 4 5 6\r\nmsg", 5, 2},
+        {"a part right after the line #",
+         "hq\r\nly1\r\nci 9 9 9\r\n#\r\n" + repeat("ci 1 2 3\r\nmsg\r\n", 6), 16, 6},
+        {"a header line beginning with #", "ci 9 9 9\r\n#x\r\nci 1 2 3\r\n", 3, 1},
+        {"attributes only in the first part",
+         "#\r\nlg2\r\nly5\r\nlt3\r\nlc7 12\r\nlw2\r\npn4\r\n" + repeat("msg\r\n", 30) +
+             "ci 1 2 3\r\npt 1 2\r\n sg 1 2 3 4\r\n",
+         40, 1},
+        {"attributes in the header only", "hq\r\nly5\r\nlc7\r\n#\r\n" + repeat("ci 1 2 3\r\n", 12),
+         16, 12},
+        {"circles in the header are dropped",
+         "ci 1 2\r\nci 1 2 3 4\r\nci 1 2 3\r\n#\r\nci 1 2 3\r\n", 5, 1},
+        {"circles and arcs", repeat("#\r\n", 1) + repeat("ci 1 2 3\r\nci 0 0 5 0 90 1 0\r\n", 8),
+         17, 8},
+        {"long and short circles",
+         "#\r\n" + repeat(long_circle + "\r\nci 0 0 1\r\n" + long_circle + " 1 2 3 4\r\n", 5), 16,
+         10},
+        {"a circle of 2 blanks", "#\r\nci 1 2 3\r\nci 1 2\r\nci 1 2 3\r\n", 4, -1},
+        {"a circle of 4 blanks", "#\r\nci 1 2 3\r\nci 1 2 3 4\r\nci 1 2 3\r\n", 4, -1},
+        {"a NUL in the body", std::string("#\r\nci 1 2 3\r\nms\0g\r\nci 1 2 3\r\n", 25), 4, -1},
+        {"a NUL in the header", std::string("h\0q\r\n#\r\nci 1 2 3\r\n", 16), 3, -1},
+    };
+    for (const Row& row : rows) {
+        Read whole = read_bytes(row.bytes);
+        RecordingProgress whole_progress;
+        {
+            RunState again;
+            again.empty_lists();
+            Read_interface_bytes(again, row.bytes, &whole_progress);
+        }
+        ASSERT_EQ(whole.result.status == ReadStatus::Ok, row.circles >= 0) << row.name;
+        ASSERT_FALSE(whole_progress.calls.empty()) << row.name;
+        EXPECT_EQ(whole_progress.calls.front(), "count " + std::to_string(row.lines)) << row.name;
+        if (row.circles >= 0) {
+            EXPECT_EQ(whole.rs.En_Count, row.circles) << row.name;
+        }
+        for (unsigned workers = 2; workers <= 9; ++workers) {
+            SCOPED_TRACE(std::string(row.name) + ", " + std::to_string(workers) + " parts");
+            RunState rs;
+            rs.empty_lists();
+            rs.Share.workers = workers;
+            rs.Share.min_part_bytes = 1;
+            RecordingProgress progress;
+            const ReadResult r = Read_interface_bytes(rs, row.bytes, &progress);
+            ASSERT_EQ(r.status, whole.result.status);
+            EXPECT_TRUE(r.bad_line == whole.result.bad_line);
+            EXPECT_EQ(r.error, whole.result.error);
+            ASSERT_FALSE(progress.calls.empty());
+            EXPECT_EQ(progress.calls.front(), whole_progress.calls.front());
+            EXPECT_EQ(progress.calls.back(), whole_progress.calls.back());
+            if (r.status != ReadStatus::Ok) continue;
+            EXPECT_EQ(stored(rs), stored(whole.rs));
+            EXPECT_TRUE(rs.Other_Text == whole.rs.Other_Text);
+            EXPECT_EQ(attributes(rs.reader), attributes(whole.rs.reader));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orv
