@@ -248,26 +248,33 @@ template <bool with_value>
 }
 
 // The number that begins at p and ends at the next blank or at end, where it is of the shape
-// "-123.456" or "5" with at most 15 digits in all: where it ends, and its value, the one
-// To_Double reads (Clinger's fast path again, as in Quick_number); else nullptr, and the
-// other readings decide. The digits are read eight bytes at a time, past end where the bytes
-// up to limit allow: whatever follows the number there is no digit and no point, for the line
-// ends at a carriage return, and the number ending past end is taken for none.
+// "-123.456" or "5" with at most 19 digits in all, whose integer a double holds exactly: where
+// it ends, and its value, the one To_Double reads (Clinger's fast path again, as in
+// Quick_number); else nullptr, and the other readings decide. The digits are read eight bytes
+// at a time, past end where the bytes up to limit allow: whatever follows the number there is
+// no digit and no point, for the line ends at a carriage return, and the number ending past end
+// is taken for none.
 [[gnu::always_inline]] inline const char* Short_number_scan(const char* p, const char* end,
                                                             const char* limit, double& value) {
     if (p == end) return nullptr;
     const bool negative = *p == '-';
     if (negative) ++p;
-    // A run of digits: at most 15, two loads of eight bytes.
+    // A run of digits: at most 19, up to three loads of eight bytes.
     auto digits = [limit](const char*& at, std::uint64_t& mantissa) -> int {
         if (limit - at < 16) return -1;
-        std::uint64_t more = 0;
         int count = Leading_digits_8(at, mantissa);
         if (count == 8) {
-            const int next = Leading_digits_8(at + 8, more);
-            if (next == 8) return -1;
+            std::uint64_t more = 0;
+            int next = Leading_digits_8(at + 8, more);
             mantissa = mantissa * kTenTo[next] + more;
             count += next;
+            if (next == 8) {
+                if (limit - at < 24) return -1;
+                next = Leading_digits_8(at + 16, more);
+                if (next > 3) return -1;
+                mantissa = mantissa * kTenTo[next] + more;
+                count += next;
+            }
         }
         at += count;
         return count;
@@ -280,11 +287,10 @@ template <bool with_value>
         ++p;
         std::uint64_t fraction = 0;
         fraction_digits = digits(p, fraction);
-        if (fraction_digits <= 0 || int_digits + fraction_digits > 15) return nullptr;
+        if (fraction_digits <= 0 || int_digits + fraction_digits > 19) return nullptr;
         mantissa = mantissa * kTenTo[fraction_digits] + fraction;
-    } else if (int_digits > 15) {
-        return nullptr;
     }
+    if (mantissa > (std::uint64_t{1} << 53)) return nullptr;
     if (p > end || (p < end && *p != ' ')) return nullptr;
     const double v = fraction_digits == 0
                          ? static_cast<double>(mantissa)

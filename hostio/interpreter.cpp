@@ -126,6 +126,14 @@ bool scan_rest(std::string_view line, RecordNumbers& r, std::size_t values_for, 
     return stop;
 }
 
+// A number of a circle's record and where it stops: at a blank or at the end of the line, else
+// null. Inline: the reading of a circle takes three of them.
+[[gnu::always_inline]] inline const char* circle_number(const char* p, const char* end,
+                                                        const char* limit, double& value) {
+    const char* const stop = Short_number_scan(p, end, limit, value);
+    return stop ? stop : other_circle_number(p, end, value);
+}
+
 // A line after its attribute lines.
 void append_after(std::string& out, const std::string& attributes, std::string_view line) {
     out.append(attributes);
@@ -436,17 +444,12 @@ inline bool Interpreter::circle(std::string_view line) {
 inline bool Interpreter::group_circle(std::string_view line) {
     if (line.size() < 3 || line[2] != ' ') return false;
     const char* const end = line.data() + line.size();
-    // A number and where it stops: at a blank or at the end of the line, else null.
-    auto number = [end, this](const char* p, double& value) {
-        const char* const stop = Short_number_scan(p, end, bytes_end_, value);
-        return stop ? stop : other_circle_number(p, end, value);
-    };
     double x1 = 0, y1 = 0, Hankei = 0;
-    const char* const x_end = number(line.data() + 3, x1);
+    const char* const x_end = circle_number(line.data() + 3, end, bytes_end_, x1);
     if (!x_end || x_end == end) return false;
-    const char* const y_end = number(x_end + 1, y1);
+    const char* const y_end = circle_number(x_end + 1, end, bytes_end_, y1);
     if (!y_end || y_end == end) return false;
-    if (number(y_end + 1, Hankei) != end) return false;
+    if (circle_number(y_end + 1, end, bytes_end_, Hankei) != end) return false;
     add_to_group(x1, y1, Hankei);
     return true;
 }

@@ -394,10 +394,10 @@ TEST(NumberScan, KnowsTheTextsThatNumStrWritesAsTheyAre) {
 }
 
 // The short scan of a record's number, which reads eight bytes at a time past the number as far
-// as the bytes go: a number of up to 15 digits, with or without a fraction, is taken with the
-// value To_Double reads; any other token is left to the other readings, never misread. The
-// number stands in a record, before a blank or at the end of the line, whose carriage return
-// follows; digits past the end of the line are not taken for the number's.
+// as the bytes go: a number of up to 19 digits whose integer a double holds exactly, with or
+// without a fraction, is taken with the value To_Double reads; any other token is left to the other
+// readings, never misread. The number stands in a record, before a blank or at the end of the line,
+// whose carriage return follows; digits past the end of the line are not taken for the number's.
 TEST(NumberScan, TheShortScanReadsWhatToDoubleReads) {
     struct Row {
         const char* text;
@@ -416,8 +416,17 @@ TEST(NumberScan, TheShortScanReadsWhatToDoubleReads) {
         {"123456789012345", true},
         {"-0.00000000000001", true},
         {"14533.4640219506", true},
-        {"1234567.123456789", false},
-        {"1234567890123456", false},
+        {"1234567.123456789", true},
+        {"1234567890123456", true},
+        {"809.2850194577766", true},
+        {"9007199254740992", true},
+        {"0.000000000000000001", true},
+        {"0.0000000000000000001", false},
+        {"-0.9999999999999999999", false},
+        {"9007199254740993", false},
+        {"1234567890.123456789", false},
+        {"12345678901234567890", false},
+        {"00000000000000000001", false},
         {"5.", false},
         {".5", false},
         {"+5", false},
@@ -431,7 +440,7 @@ TEST(NumberScan, TheShortScanReadsWhatToDoubleReads) {
     };
     // A record's bytes: the number, then a blank and another number, or the end of the line.
     auto scan = [](const std::string& text, bool last, double& value) {
-        const std::string bytes = text + (last ? "\r\n" : " 7\r\n") + std::string(16, '9');
+        const std::string bytes = text + (last ? "\r\n" : " 7\r\n") + std::string(24, '9');
         const char* const end = bytes.data() + text.size() + (last ? 0 : 2);
         const char* const stop =
             Short_number_scan(bytes.data(), end, bytes.data() + bytes.size(), value);
@@ -456,7 +465,7 @@ TEST(NumberScan, TheShortScanReadsWhatToDoubleReads) {
     int taken = 0;
     for (int i = 0; i < 200000; ++i) {
         std::string text;
-        const std::size_t length = 1 + random() % 19;
+        const std::size_t length = 1 + random() % 22;
         for (std::size_t k = 0; k < length; ++k) text += alphabet[random() % (sizeof alphabet - 1)];
         double value = 0;
         if (!scan(text, i % 2 == 0, value)) continue;

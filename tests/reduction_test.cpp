@@ -287,6 +287,7 @@ TEST(Reduction, EverySpellingOfACircleGroupsAsItsStoredCircle) {
         "ci 10 20 5",
         "ci 12345678 87654321.5 1234567.12345678",
         "ci 007.50 -0.0 5.0",
+        "ci 809.2850194577766 -11325.63085934461 80091.02011966285",
         "ci 10.0 20 5",
         "ci 10 20.000 5.0",
         "ci 1E1 20 5",
