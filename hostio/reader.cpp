@@ -443,15 +443,16 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         return r;
     }
     if (file && !rs.Keep_Centre_Text) file->release();
-    // The parts after the first join the run state in order; their circles are in place.
+    // The parts after the first join the run state in order; their circles are in place. Their
+    // passed text follows the first part's, which goes first: none of it needs a new buffer.
+    if (rs.Sink && parallel) rs.Sink->take(rs.Other_Text);
     for (std::size_t i = 1; i < parts.size(); ++i) {
         Part& part = *parts[i];
         rs.append_store(std::move(part.store));
         rs.Tazyu_List.append(std::move(part.groups));
         if (rs.Sink) {
-            rs.Sink->take(rs.Other_Text);
             part.held.hand_on(*rs.Sink);
-            rs.Sink->take(part.passed);
+            if (!part.passed.empty()) rs.Sink->take_buffer(std::move(part.passed));
         } else {
             rs.Other_Text.append(part.passed);
         }

@@ -319,6 +319,8 @@ std::string ResultWriter::buffer() {
 }
 
 void ResultWriter::take(std::string& text) {
+    // Nothing to write needs no new buffer (which could wait for the writing).
+    if (text.empty()) return;
     if (!open()) {
         // Nothing of this result will be used; keeping the text would hold the whole result
         // in memory after all.
