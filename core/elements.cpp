@@ -23,6 +23,27 @@ void ElementStore::append_store(ElementStore&& other) {
     Sc_Count = Sc_List.append_all(std::move(other.Sc_List));
 }
 
+namespace {
+template <typename Rec>
+void reserve_for(ElementList<Rec>& list, const std::vector<ElementStore*>& others,
+                 ElementList<Rec> ElementStore::*member) {
+    std::size_t total = static_cast<std::size_t>(list.n());
+    for (const ElementStore* other : others)
+        total += static_cast<std::size_t>((other->*member).n());
+    list.reserve(total);
+}
+}  // namespace
+
+void ElementStore::append_stores(const std::vector<ElementStore*>& others) {
+    reserve_for(En_List, others, &ElementStore::En_List);
+    reserve_for(Enko_List, others, &ElementStore::Enko_List);
+    reserve_for(Daen_List, others, &ElementStore::Daen_List);
+    reserve_for(Daenko_List, others, &ElementStore::Daenko_List);
+    reserve_for(Ten_List, others, &ElementStore::Ten_List);
+    reserve_for(Sc_List, others, &ElementStore::Sc_List);
+    for (ElementStore* other : others) append_store(std::move(*other));
+}
+
 // Each record is built in its list's new slot: its colour text is copied once, where a record
 // built and moved in would copy a short text three times over.
 void ElementStore::Get_En(std::uint8_t En_Lg, std::uint8_t En_Ly, std::uint8_t En_Ty,

@@ -384,6 +384,9 @@ struct ElementStore {
     // Moves the elements of every list of other behind those of this store, as if they had
     // been read after them; other is left empty.
     void append_store(ElementStore&& other);
+    // The same for several stores, in their order: each list makes room for all of them at
+    // once, rather than being copied again for each store.
+    void append_stores(const std::vector<ElementStore*>& others);
 
     void Get_En(std::uint8_t En_Lg, std::uint8_t En_Ly, std::uint8_t En_Ty,
                 const std::string& En_Color, double En_x1, double En_y1, double En_Hankei,

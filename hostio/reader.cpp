@@ -446,9 +446,11 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     // The parts after the first join the run state in order; their circles are in place. Their
     // passed text follows the first part's, which goes first: none of it needs a new buffer.
     if (rs.Sink && parallel) rs.Sink->take(rs.Other_Text);
+    std::vector<ElementStore*> stores;
+    for (std::size_t i = 1; i < parts.size(); ++i) stores.push_back(&parts[i]->store);
+    rs.append_stores(stores);
     for (std::size_t i = 1; i < parts.size(); ++i) {
         Part& part = *parts[i];
-        rs.append_store(std::move(part.store));
         rs.Tazyu_List.append(std::move(part.groups));
         if (rs.Sink) {
             part.held.hand_on(*rs.Sink);

@@ -91,5 +91,56 @@ TEST(ListStretches, JoinGivesEveryRecordInTheOrderOfItsPart) {
     }
 }
 
+// Stores of parts joined at once: every list of the run's store gets each part's records
+// behind its own, part after part, and each part's store is left empty. Lists that some parts
+// leave empty, and parts with nothing at all, are among the cases.
+TEST(ElementStore, AppendStoresGivesEveryListItsPartsInOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> arcs;    // by part: the Enko_List records it holds
+        std::vector<std::size_t> points;  // by part: the Ten_List records it holds
+    };
+    const Case cases[] = {
+        {"every part holds both", {2, 3, 1}, {1, 1, 4}},
+        {"parts with nothing", {0, 3, 0, 2}, {0, 0, 0, 5}},
+        {"no part at all", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ElementStore run;
+        run.empty_lists();
+        run.Get_Enko(0, 0, 0, label(99, 0), 0, 0, 1, 0, 90, 1, 0, 0);
+        std::vector<std::string> arcs = {label(99, 0)};
+        std::vector<std::string> points;
+        std::vector<ElementStore> parts(c.arcs.size());
+        std::vector<ElementStore*> stores;
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            parts[k].empty_lists();
+            for (std::size_t j = 0; j < c.arcs[k]; ++j) {
+                parts[k].Get_Enko(0, 0, 0, label(k, j), 0, 0, 1, 0, 90, 1, 0, 0);
+                arcs.push_back(label(k, j));
+            }
+            for (std::size_t j = 0; j < c.points[k]; ++j) {
+                parts[k].Get_Ten(0, 0, label(k, 100 + j), 0, 0);
+                points.push_back(label(k, 100 + j));
+            }
+            stores.push_back(&parts[k]);
+        }
+        run.append_stores(stores);
+        ASSERT_EQ(run.Enko_List.n(), static_cast<std::int32_t>(arcs.size()));
+        ASSERT_EQ(run.Ten_List.n(), static_cast<std::int32_t>(points.size()));
+        EXPECT_EQ(run.Enko_Count, run.Enko_List.n());
+        EXPECT_EQ(run.Ten_Count, run.Ten_List.n());
+        for (std::size_t i = 0; i < arcs.size(); ++i)
+            EXPECT_EQ(run.Enko_List[static_cast<std::int32_t>(i + 1)].Color, arcs[i]) << i;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            EXPECT_EQ(run.Ten_List[static_cast<std::int32_t>(i + 1)].Color, points[i]) << i;
+        for (const ElementStore& part : parts) {
+            EXPECT_EQ(part.Enko_List.n(), 0);
+            EXPECT_EQ(part.Ten_List.n(), 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orv
