@@ -17,12 +17,9 @@
 namespace orv {
 namespace {
 
-// Two pi as every full solid carries it, 15 significant digits.
-constexpr const char* kFullTurn = "6.28318530717959";
-
-void end_line(std::string& out) {
-    out.append("\r\n");
-}
+// The end of a full solid: flatness 1, tilt 0, from 0 through two pi (15 significant digits),
+// and its flag.
+constexpr char kFullSolidEnd[] = " 1 0 0 6.28318530717959 100\r\n";
 
 // A number of a figure. One that is not finite (a coordinate, radius or angle computed beyond
 // the range of a double) is no value the host can read: it stops the run instead of being
@@ -39,6 +36,73 @@ void field(std::string& out, double value) {
     Append_Num(out, finite(value));
 }
 
+// A figure's lines put together on the stack and appended to Out_Text at once (in a few
+// pieces for a long one): appending each of the many short pieces of a figure on its own
+// costs a call and a look at the string's capacity each time. A piece whose text lies in an
+// array of a known size is copied as a block of that size, which takes a few moves where a
+// copy of a varying size is a call.
+class FigureText {
+  public:
+    explicit FigureText(std::string& out) : out_(out) {}
+    FigureText(const FigureText&) = delete;
+    FigureText& operator=(const FigureText&) = delete;
+
+    // Appends what is put together so far: at the end of the figure, and before anything
+    // appends to Out_Text itself. A figure that stops half way (a number that is not finite)
+    // stops the run, so nothing is appended then.
+    void flush() {
+        out_.append(buffer_, p_);
+        p_ = buffer_;
+    }
+    void put(std::string_view text) {
+        if (text.size() > room()) {
+            flush();
+            if (text.size() > sizeof buffer_) {
+                out_.append(text);
+                return;
+            }
+        }
+        std::memcpy(p_, text.data(), text.size());
+        p_ += text.size();
+    }
+    // The first `length` bytes of an array of at least kBlock bytes.
+    template <std::size_t kBlock>
+    void put_block(const char* text, std::size_t length) {
+        static_assert(kBlock <= sizeof buffer_);
+        if (length > kBlock) {
+            put({text, length});
+            return;
+        }
+        if (room() < kBlock) flush();
+        std::memcpy(p_, text, kBlock);
+        p_ += length;
+    }
+    template <std::size_t N>
+    void put_literal(const char (&text)[N]) {
+        put_block<N - 1>(text, N - 1);
+    }
+    // The text `length` bytes long in an array of kSize bytes, in blocks of kBlock as far as
+    // the array allows.
+    template <std::size_t kBlock, std::size_t kSize>
+    void put_from(const char (&text)[kSize], std::size_t length) {
+        static_assert(kBlock <= kSize);
+        put_block<kBlock>(text, length);
+    }
+
+    // A number as Num_Str writes it.
+    void number(double value) {
+        if (room() < kNumStrCapacity) flush();
+        p_ = Put_Num(p_, finite(value));
+    }
+
+  private:
+    std::size_t room() const { return static_cast<std::size_t>(buffer_ + sizeof buffer_ - p_); }
+
+    std::string& out_;
+    char buffer_[1024];
+    char* p_ = buffer_;
+};
+
 // The records whose ends a writer keeps as text in ConversionState::Tail_Texts.
 enum Tail : std::size_t {
     kArcRecord,
@@ -54,7 +118,7 @@ enum Tail : std::size_t {
 // (the conditions give them), so the text is kept in the tail's slot with the numbers' bits and
 // made anew only when one of them differs from the last time. The patterns here have at most
 // four numbers and a few fixed characters, which the slot's text holds.
-void append_tail(std::string& out, ConversionState& cs, Tail which, std::string_view pattern,
+void append_tail(FigureText& out, ConversionState& cs, Tail which, std::string_view pattern,
                  std::initializer_list<double> numbers) {
     static_assert(sizeof(ConversionState::TailText::text) >= 4 * (1 + kNumStrCapacity) + 8);
     ConversionState::TailText& tail = cs.Tail_Texts[which];
@@ -76,12 +140,12 @@ void append_tail(std::string& out, ConversionState& cs, Tail which, std::string_
         tail.bits = bits;
         tail.length = static_cast<std::uint8_t>(p - tail.text);
     }
-    out.append(tail.text, tail.length);
+    out.put_from<64>(tail.text, tail.length);
 }
 
 // The attribute lines of every curve and line figure: ly, lc, lt, lw. Made anew only when an
 // attribute differs from the figure before.
-void attribute_lines(RunState& rs, ConversionState& cs, const Cur_Elem_Rec& c) {
+void attribute_lines(FigureText& out, ConversionState& cs, const Cur_Elem_Rec& c) {
     ConversionState::FigureAttributes& last = cs.Last_Attributes;
     if (!last.valid || last.ly != c.Ly || last.ty != c.Ty || last.lw != c.lw ||
         last.colour != c.Color) {
@@ -94,7 +158,7 @@ void attribute_lines(RunState& rs, ConversionState& cs, const Cur_Elem_Rec& c) {
         last.colour = c.Color;
         last.valid = true;
     }
-    rs.Out_Text.append(last.text);
+    out.put(last.text);
 }
 
 // The centre "x y" of a figure as text, formatted once: the main record, the solid and the
@@ -116,7 +180,7 @@ class CentreText {
         }
         put(c.x1, c.y1);
     }
-    void append_to(std::string& out) const { out.append(text_, length_); }
+    void put_to(FigureText& out) const { out.put_from<48>(text_, length_); }
     std::string_view text() const { return {text_, length_}; }
 
   private:
@@ -130,53 +194,49 @@ class CentreText {
     std::size_t length_;
 };
 
-// "ci " and the centre and radius; the caller adds any further fields and the line end. The
-// radius is formatted anew only when it differs from the last one.
-void circle_record(RunState& rs, ConversionState& cs, const CentreText& centre, double radius) {
+// The text of a radius, formatted anew only when it differs from the last one: the main
+// record and the solid of a figure mostly have the same.
+const ConversionState::RadiusText& radius_text(ConversionState& cs, double radius) {
     ConversionState::RadiusText& last = cs.Last_Radius;
     const auto bits = std::bit_cast<std::uint64_t>(radius);
     if (last.length == 0 || last.bits != bits) {
         last.length = static_cast<std::uint8_t>(Put_Num(last.text, finite(radius)) - last.text);
         last.bits = bits;
     }
-    char line[3 + 2 * kNumStrCapacity + 1 + 1 + kNumStrCapacity];
-    const std::string_view c = centre.text();
-    char* p = line;
-    *p++ = 'c';
-    *p++ = 'i';
-    *p++ = ' ';
-    std::memcpy(p, c.data(), c.size());
-    p += c.size();
-    *p++ = ' ';
-    std::memcpy(p, last.text, last.length);
-    p += last.length;
-    rs.Out_Text.append(line, static_cast<std::size_t>(p - line));
+    return last;
+}
+
+// "ci " and the centre and radius; the caller adds any further fields and the line end.
+void circle_record(FigureText& out, ConversionState& cs, const CentreText& centre, double radius) {
+    const ConversionState::RadiusText& text = radius_text(cs, radius);
+    out.put_literal("ci ");
+    centre.put_to(out);
+    out.put_literal(" ");
+    out.put_from<32>(text.text, text.length);
 }
 
 // "lc10 " with the solid colour, then "sc " with the centre and radius of the solid.
-void solid_start(std::string& out, ConversionState& cs, const std::string& colour,
+void solid_start(FigureText& out, ConversionState& cs, const std::string& colour,
                  const CentreText& centre, double radius) {
-    out.append("lc10 ").append(colour);
-    end_line(out);
-    out.append("sc ");
-    centre.append_to(out);
-    // Mostly the radius that circle_record has just written for the same figure.
-    const ConversionState::RadiusText& last = cs.Last_Radius;
-    if (last.length != 0 && last.bits == std::bit_cast<std::uint64_t>(radius)) {
-        out.push_back(' ');
-        out.append(last.text, last.length);
-    } else {
-        field(out, radius);
-    }
+    out.put_literal("lc10 ");
+    out.put(colour);
+    out.put_literal("\r\nsc ");
+    centre.put_to(out);
+    out.put_literal(" ");
+    const ConversionState::RadiusText& text = radius_text(cs, radius);
+    out.put_from<32>(text.text, text.length);
 }
 
 // A line segment: four numbers, no keyword, no leading blank.
-void line_record(std::string& out, double xs, double ys, double xe, double ye) {
-    Append_Num(out, finite(xs));
-    field(out, ys);
-    field(out, xe);
-    field(out, ye);
-    end_line(out);
+void line_record(FigureText& out, double xs, double ys, double xe, double ye) {
+    out.number(xs);
+    out.put_literal(" ");
+    out.number(ys);
+    out.put_literal(" ");
+    out.number(xe);
+    out.put_literal(" ");
+    out.number(ye);
+    out.put_literal("\r\n");
 }
 
 bool solid_on(const ConversionConditions& cc, const ConversionState& cs) {
@@ -319,26 +379,26 @@ void Tazyu_Enko_Draw(RunState& rs, ConversionState& cs, double T_x1, double T_y1
 
 void En_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
     const Cur_Elem_Rec& c = cs.Cur_Elem;
-    std::string& out = rs.Out_Text;
-    attribute_lines(rs, cs, c);
+    FigureText out(rs.Out_Text);
+    attribute_lines(out, cs, c);
     const CentreText centre(cs);
-    circle_record(rs, cs, centre, c.Bairitu * c.Hankei);
-    end_line(out);
+    circle_record(out, cs, centre, c.Bairitu * c.Hankei);
+    out.put_literal("\r\n");
     if (solid_on(cc, cs)) {
         solid_start(out, cs, cc.Output_Cond[5], centre, c.Hankei);
-        out.append(" 1 0 0 ").append(kFullTurn).append(" 100");
-        end_line(out);
+        out.put_literal(kFullSolidEnd);
     }
+    out.flush();
     if (std::optional<std::int16_t> kaisu = ring_count(cc, cs))
         circle_rings(rs, cs, centre, c.Hankei, *kaisu);
 }
 
 void Enko_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
     const Cur_Elem_Rec& c = cs.Cur_Elem;
-    std::string& out = rs.Out_Text;
-    attribute_lines(rs, cs, c);
+    FigureText out(rs.Out_Text);
+    attribute_lines(out, cs, c);
     const CentreText centre(cs);
-    circle_record(rs, cs, centre, c.Bairitu * c.Hankei);
+    circle_record(out, cs, centre, c.Bairitu * c.Hankei);
     append_tail(out, cs, kArcRecord, " # # 1 #", {c.S_kaku, c.E_kaku, c.Katamuki});
     if (solid_on(cc, cs)) {
         Enko_Sc_Kakudo(cs, c.S_kaku, c.E_kaku);
@@ -347,6 +407,7 @@ void Enko_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs
                     {Do_to_Radian(rs, c.Katamuki), Do_to_Radian(rs, cs.Sc_Skaku),
                      Do_to_Radian(rs, cs.Sc_Enkokaku)});
     }
+    out.flush();
     // The rings are arcs of a circle, as the main record is: flatness 1.
     if (std::optional<std::int16_t> kaisu = ring_count(cc, cs))
         curve_rings(rs, cs, centre, c.Hankei, *kaisu, c.S_kaku, c.E_kaku, 1, c.Katamuki);
@@ -354,16 +415,17 @@ void Enko_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs
 
 void Daen_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
     const Cur_Elem_Rec& c = cs.Cur_Elem;
-    std::string& out = rs.Out_Text;
-    attribute_lines(rs, cs, c);
+    FigureText out(rs.Out_Text);
+    attribute_lines(out, cs, c);
     const CentreText centre(cs);
-    circle_record(rs, cs, centre, c.Bairitu * c.Hankei);
+    circle_record(out, cs, centre, c.Bairitu * c.Hankei);
     append_tail(out, cs, kEllipseRecord, " 0 0 # #", {c.Henpei, c.Katamuki});
     if (solid_on(cc, cs)) {
         solid_start(out, cs, cc.Output_Cond[5], centre, c.Hankei);
         append_tail(out, cs, kEllipseSolid, " # # 0 6.28318530717959 5",
                     {c.Henpei, Do_to_Radian(rs, c.Katamuki)});
     }
+    out.flush();
     // The rings are whole ellipses, as the main record is: start and end angle 0.
     if (std::optional<std::int16_t> kaisu = ring_count(cc, cs))
         curve_rings(rs, cs, centre, c.Hankei, *kaisu, 0, 0, c.Henpei, c.Katamuki);
@@ -371,10 +433,10 @@ void Daen_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs
 
 void Daen_ko_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
     const Cur_Elem_Rec& c = cs.Cur_Elem;
-    std::string& out = rs.Out_Text;
-    attribute_lines(rs, cs, c);
+    FigureText out(rs.Out_Text);
+    attribute_lines(out, cs, c);
     const CentreText centre(cs);
-    circle_record(rs, cs, centre, c.Bairitu * c.Hankei);
+    circle_record(out, cs, centre, c.Bairitu * c.Hankei);
     append_tail(out, cs, kEllipticArcRecord, " # # # #",
                 {c.S_kaku, c.E_kaku, c.Henpei, c.Katamuki});
     if (solid_on(cc, cs)) {
@@ -384,6 +446,7 @@ void Daen_ko_Save(RunState& rs, const ConversionConditions& cc, ConversionState&
                     {c.Henpei, Do_to_Radian(rs, c.Katamuki), Do_to_Radian(rs, cs.Sc_Skaku),
                      Do_to_Radian(rs, cs.Sc_Enkokaku)});
     }
+    out.flush();
     if (std::optional<std::int16_t> kaisu = ring_count(cc, cs))
         curve_rings(rs, cs, centre, c.Hankei, *kaisu, c.S_kaku, c.E_kaku, c.Henpei, c.Katamuki);
 }
@@ -397,7 +460,7 @@ void Point_Save(RunState& rs, const ConversionConditions& cc, ConversionState& c
     out.append("pt ");
     Append_Num(out, finite(c.x1));
     field(out, c.y1);
-    end_line(out);
+    out.append("\r\n");
 }
 
 void Solid_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
@@ -406,28 +469,31 @@ void Solid_Save(RunState& rs, const ConversionConditions& cc, ConversionState& c
     syntax::Append_layer_line(out, c.Ly);
     // Without a solid colour the element yields its layer line only.
     if (!solid_on(cc, cs)) return;
-    solid_start(out, cs, cc.Output_Cond[5], CentreText(c.x1, c.y1), c.Bairitu * c.Hankei);
-    out.append(" 1 0 0 ").append(kFullTurn).append(" 100");
-    end_line(out);
+    FigureText text(out);
+    solid_start(text, cs, cc.Output_Cond[5], CentreText(c.x1, c.y1), c.Bairitu * c.Hankei);
+    text.put_literal(kFullSolidEnd);
+    text.flush();
 }
 
 // The line figures are diameters of the circle of radius Hankei; the scale does not apply.
 
 void Zyuzi_Save(RunState& rs, const ConversionConditions&, ConversionState& cs) {
     const Cur_Elem_Rec& c = cs.Cur_Elem;
-    std::string& out = rs.Out_Text;
-    attribute_lines(rs, cs, c);
+    FigureText out(rs.Out_Text);
+    attribute_lines(out, cs, c);
     line_record(out, c.x1 - c.Hankei, c.y1, c.x1 + c.Hankei, c.y1);
     line_record(out, c.x1, c.y1 - c.Hankei, c.x1, c.y1 + c.Hankei);
+    out.flush();
 }
 
 void Cross_Save(RunState& rs, const ConversionConditions&, ConversionState& cs) {
     const Cur_Elem_Rec& c = cs.Cur_Elem;
-    std::string& out = rs.Out_Text;
-    attribute_lines(rs, cs, c);
+    FigureText out(rs.Out_Text);
+    attribute_lines(out, cs, c);
     const double d = c.Hankei / std::sqrt(2.0);
     line_record(out, c.x1 - d, c.y1 - d, c.x1 + d, c.y1 + d);
     line_record(out, c.x1 - d, c.y1 + d, c.x1 + d, c.y1 - d);
+    out.flush();
 }
 
 }  // namespace orv

@@ -194,6 +194,38 @@ TEST(CurveWriters, FiguresInARowWriteTheirOwnNumbers) {
     }
 }
 
+// A figure is put together before it is appended: texts longer than that room (a colour
+// text of a few thousand bytes) still come out whole and in their place.
+TEST(CurveWriters, LongTextsComeOutWhole) {
+    for (std::size_t length : {600u, 1100u, 3000u}) {
+        const std::string colour(length, '7');
+        const std::string solid(length, '5');
+        Cur_Elem_Rec c = kCircle;
+        c.Color = colour;
+        c.Henpei = 0.5;
+        c.S_kaku = 30;
+        c.E_kaku = 60;
+        const Text attributes = {"ly0", "lc" + colour, "lt1", "lw0"};
+        auto with = [&attributes](Text tail) {
+            Text lines = attributes;
+            lines.insert(lines.end(), tail.begin(), tail.end());
+            return lines;
+        };
+        EXPECT_EQ(write({"", En_Save, c, solid, "2", {}}),
+                  with({"ci 100 50 10", "lc10 " + solid, "sc 100 50 10 1 0 0 6.28318530717959 100",
+                        "lc" + colour, "ci 100 50 5"}))
+            << length;
+        EXPECT_EQ(write({"", Daen_ko_Save, c, solid, kNo, {}}),
+                  with({"ci 100 50 10 30 60 0.5 0", "lc10 " + solid,
+                        "sc 100 50 10 0.5 0 0.523598775598299 0.523598775598299 5"}))
+            << length;
+        EXPECT_EQ(write({"", Cross_Save, c, kNo, kNo, {}}),
+                  with({"92.9289321881345 42.9289321881345 107.071067811865 57.0710678118655",
+                        "92.9289321881345 57.0710678118655 107.071067811865 42.9289321881345"}))
+            << length;
+    }
+}
+
 TEST(CurveWriters, LayersAreLowerCaseHexadecimal) {
     const struct {
         std::uint8_t layer;
