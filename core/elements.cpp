@@ -53,19 +53,6 @@ void ElementStore::Get_En(std::uint8_t En_Lg, std::uint8_t En_Ly, std::uint8_t E
     En_Count = En_List.n();
 }
 
-void Fill_En(En_Rec& e, std::uint8_t En_Lg, std::uint8_t En_Ly, std::uint8_t En_Ty,
-             const std::string& En_Color, double En_x1, double En_y1, double En_Hankei,
-             std::int16_t En_lw) {
-    e.Lg = En_Lg;
-    e.Ly = En_Ly;
-    e.Ty = En_Ty;
-    e.Color = En_Color;
-    e.x1 = En_x1;
-    e.y1 = En_y1;
-    e.Hankei = En_Hankei;
-    e.lw = En_lw;
-}
-
 void ElementStore::Get_Ten(std::uint8_t Ten_Lg, std::uint8_t Ten_Ly, const std::string& Ten_Color,
                            double Ten_x1, double Ten_y1) {
     Ten_Rec& e = Ten_List.append_new();

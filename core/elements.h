@@ -358,10 +358,20 @@ class ListStretches {
     bool joined_ = false;
 };
 
-// A circle's fields, as Get_En sets them, in a record built in its slot.
-void Fill_En(En_Rec& e, std::uint8_t En_Lg, std::uint8_t En_Ly, std::uint8_t En_Ty,
-             const std::string& En_Color, double En_x1, double En_y1, double En_Hankei,
-             std::int16_t En_lw);
+// A circle's fields, as Get_En sets them, in a record built in its slot. Inline: the reader
+// fills one for every circle it reads.
+inline void Fill_En(En_Rec& e, std::uint8_t En_Lg, std::uint8_t En_Ly, std::uint8_t En_Ty,
+                    const std::string& En_Color, double En_x1, double En_y1, double En_Hankei,
+                    std::int16_t En_lw) {
+    e.Lg = En_Lg;
+    e.Ly = En_Ly;
+    e.Ty = En_Ty;
+    e.Color = En_Color;
+    e.x1 = En_x1;
+    e.y1 = En_y1;
+    e.Hankei = En_Hankei;
+    e.lw = En_lw;
+}
 
 // The six lists and their counts.
 struct ElementStore {

@@ -34,6 +34,14 @@ ArcKind Arc_kind(double flatness, std::string_view start_angle, std::string_view
     return same_angles ? ArcKind::Ellipse : ArcKind::EllipticalArc;
 }
 
+// The value of a hexadecimal digit, either case; -1 for any other byte.
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 bool set_byte(double value, std::uint8_t& target) {
     auto v = To_Byte(value);
     if (!v) return false;
@@ -280,15 +288,15 @@ inline bool Interpreter::set_attribute(BodyLine kind, std::string_view rest) {
             group_colour_known_ = false;
             return true;
         case BodyLine::LineType:
-            return set_byte(Val_Text(rest), now_.Now_Lt);
+            return set_byte(decimal_value(rest), now_.Now_Lt);
         case BodyLine::LineWidth: {
-            auto v = To_Int(Val_Text(rest));
+            auto v = To_Int(decimal_value(rest));
             if (!v) return false;
             now_.Now_Lw = *v;
             return true;
         }
         case BodyLine::PointKind:
-            if (!set_byte(Val_Text(rest), now_.Now_Pn)) return false;
+            if (!set_byte(decimal_value(rest), now_.Now_Pn)) return false;
             pn_text_ = Num_Str(static_cast<int>(now_.Now_Pn));
             return true;
         default:
@@ -296,10 +304,26 @@ inline bool Interpreter::set_attribute(BodyLine kind, std::string_view rest) {
     }
 }
 
+// An attribute's value as Val_Text reads "&h" and its text. Nearly every one is one or two
+// hexadecimal digits, whose value is read here without the text put together.
 inline double Interpreter::hex_value(std::string_view rest) {
+    int high = 0;
+    int low = 0;
+    if (rest.size() == 1 && (low = hex_digit(rest[0])) >= 0) return low;
+    if (rest.size() == 2 && (high = hex_digit(rest[0])) >= 0 && (low = hex_digit(rest[1])) >= 0)
+        return 16 * high + low;
     scratch_.assign("&h");
     scratch_.append(rest);
     return Val_Text(scratch_);
+}
+
+// An attribute's value as Val_Text reads its text: nearly every one is one or two digits.
+inline double Interpreter::decimal_value(std::string_view rest) {
+    const auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
+    if (rest.size() == 1 && digit(rest[0]) < 10) return digit(rest[0]);
+    if (rest.size() == 2 && digit(rest[0]) < 10 && digit(rest[1]) < 10)
+        return 10 * digit(rest[0]) + digit(rest[1]);
+    return Val_Text(rest);
 }
 
 // The text that a kept element of kind is appended to: buffers of a fixed capacity, one after

@@ -87,6 +87,7 @@ class Interpreter {
     bool header_line(std::string_view line);
     bool set_attribute(syntax::BodyLine kind, std::string_view rest);
     double hex_value(std::string_view rest);
+    double decimal_value(std::string_view rest);
     bool keeps(Kind kind) const { return keep_[static_cast<std::size_t>(kind)]; }
     std::string& kept_text(Kind kind);
     void pass(const std::string& attributes, std::string_view line);

@@ -249,6 +249,30 @@ TEST(Reader, AttributeLinesSetTheCurrentAttributes) {
         {{"pn1"}, "lg1 ly3 lt2 lc[5] lw4 pn1"},
         {{"pn"}, "lg1 ly3 lt2 lc[5] lw4 pn0"},
         {{"ly1", "ly2"}, "lg1 ly2 lt2 lc[5] lw4 pn6"},
+        // One or two digits, the usual texts, and the texts beside them that are read the
+        // general way.
+        {{"ly0"}, "lg1 ly0 lt2 lc[5] lw4 pn6"},
+        {{"lyF"}, "lg1 ly15 lt2 lc[5] lw4 pn6"},
+        {{"ly0a"}, "lg1 ly10 lt2 lc[5] lw4 pn6"},
+        {{"lyA0"}, "lg1 ly160 lt2 lc[5] lw4 pn6"},
+        {{"lyFf"}, "lg1 ly255 lt2 lc[5] lw4 pn6"},
+        {{"ly0ff"}, "lg1 ly255 lt2 lc[5] lw4 pn6"},
+        {{"ly f"}, "lg1 ly15 lt2 lc[5] lw4 pn6"},
+        {{"lyg"}, "lg1 ly0 lt2 lc[5] lw4 pn6"},
+        {{"ly1g"}, "lg1 ly1 lt2 lc[5] lw4 pn6"},
+        {{"lg9E"}, "lg158 ly3 lt2 lc[5] lw4 pn6"},
+        {{"lt05"}, "lg1 ly3 lt5 lc[5] lw4 pn6"},
+        {{"lt12"}, "lg1 ly3 lt12 lc[5] lw4 pn6"},
+        {{"lt 7"}, "lg1 ly3 lt7 lc[5] lw4 pn6"},
+        {{"lt7 "}, "lg1 ly3 lt7 lc[5] lw4 pn6"},
+        {{"lt1a"}, "lg1 ly3 lt1 lc[5] lw4 pn6"},
+        {{"lt-"}, "lg1 ly3 lt0 lc[5] lw4 pn6"},
+        {{"lw0"}, "lg1 ly3 lt2 lc[5] lw0 pn6"},
+        {{"lw99"}, "lg1 ly3 lt2 lc[5] lw99 pn6"},
+        {{"lw123"}, "lg1 ly3 lt2 lc[5] lw123 pn6"},
+        {{"lw1E1"}, "lg1 ly3 lt2 lc[5] lw10 pn6"},
+        {{"pn09"}, "lg1 ly3 lt2 lc[5] lw4 pn9"},
+        {{"pn38"}, "lg1 ly3 lt2 lc[5] lw4 pn38"},
     };
     for (const Row& row : rows) {
         Read r = read_body(row.lines);
