@@ -3,6 +3,8 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -57,21 +59,28 @@ std::uint64_t fold_multiply(std::uint64_t a, std::uint64_t b) {
 #endif
 }
 
-// Each field is folded into the hash of those before it by a multiplication with a constant
-// of its own (odd, with bits spread over the word): x, then y, then the other fields packed in
-// one word.
+// A group's fields other than its centre and radius, colour to Ty, as one word: they stand
+// together at the end of the group, with no padding between them.
+static_assert(offsetof(CircleGroups::Group, colour) == 24 &&
+              offsetof(CircleGroups::Group, lw) == 28 && offsetof(CircleGroups::Group, Ly) == 30 &&
+              offsetof(CircleGroups::Group, Ty) == 31);
+std::uint64_t attribute_word(const CircleGroups::Group& c) {
+    std::uint64_t word;
+    std::memcpy(&word, &c.colour, sizeof word);
+    return word;
+}
+
+// Each part of the key is folded into the hash of those before it by a multiplication with a
+// constant of its own (odd, with bits spread over the word): x, then y, then the attributes.
 std::uint64_t key_hash(const CircleGroups::Group& c) {
-    const std::uint64_t others = (std::uint64_t{c.colour} << 32) | (std::uint64_t{c.Ly} << 24) |
-                                 (std::uint64_t{c.Ty} << 16) | static_cast<std::uint16_t>(c.lw);
     std::uint64_t h =
         fold_multiply(coordinate_bits(c.x1) ^ 0x2d358dccaa6c78a5ULL, 0x8bb84b93962eacc9ULL);
     h = fold_multiply(h ^ coordinate_bits(c.y1), 0x4b33a62ed433d4a3ULL);
-    return fold_multiply(h ^ others, 0x9e3779b97f4a7c15ULL);
+    return fold_multiply(h ^ attribute_word(c), 0x9e3779b97f4a7c15ULL);
 }
 
 bool same_key(const CircleGroups::Group& a, const CircleGroups::Group& b) {
-    return a.Ly == b.Ly && a.Ty == b.Ty && a.lw == b.lw && a.x1 == b.x1 && a.y1 == b.y1 &&
-           a.colour == b.colour;
+    return attribute_word(a) == attribute_word(b) && a.x1 == b.x1 && a.y1 == b.y1;
 }
 
 }  // namespace
@@ -98,13 +107,14 @@ void CircleGroups::offer_after_nan(std::uint32_t g, double Hankei) {
 // The group that circle (a circle, or a group of a later list) joins, or the new group it
 // starts at the end; its number. h is its key_hash.
 inline std::uint32_t CircleGroups::join(const Group& circle, std::uint64_t h) {
-    // A centre that is not a number equals no centre, not even its own: its own group.
-    if (std::isnan(circle.x1) || std::isnan(circle.y1)) return add_group(circle);
     const std::size_t mask = slots_.size() - 1;
     const auto low = static_cast<std::uint32_t>(h);
     for (std::size_t s = static_cast<std::size_t>(h) & mask;; s = (s + 1) & mask) {
         Slot& slot = slots_[s];
         if (slot.group == 0) {
+            // A centre that is not a number equals no centre, not even its own, so no group
+            // was found for it: its own group, which no circle will look up in the table.
+            if (std::isnan(circle.x1) || std::isnan(circle.y1)) return add_group(circle);
             const std::uint32_t g = add_group(circle);
             slot = {low, g};
             if (++used_ * 2 > slots_.size()) grow();

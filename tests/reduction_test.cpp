@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convert/convert.h"
+#include "core/conversions.h"
 #include "dialog/model.h"
 #include "hostio/reader.h"
 #include "run/progress.h"
@@ -61,6 +62,10 @@ TEST(Reduction, EachGroupBecomesItsLargestCircle) {
     const Text a8_out = circle_lines("ly2", "lw0", "lt1", "lc3", "ci 10 20 8");
     const Text b3_out = circle_lines("ly2", "lw0", "lt1", "lc3", "ci 0 0 3");
     const double x_next = std::nextafter(10.0, 11.0);
+    const std::string nan_text = Num_Str(std::nan(""));
+    auto layer0 = [](const std::string& numbers) -> Text {
+        return {"ly0", "lw0", "lt1", "lc1", "ci " + numbers};
+    };
     const struct {
         const char* name;
         std::vector<Circle> circles;
@@ -109,6 +114,12 @@ TEST(Reduction, EachGroupBecomesItsLargestCircle) {
         {"the layer group is not: the first circle's fields stay",
          {{1, 0, 1, "1", 0, 0, 5, 0}, {2, 0, 1, "1", 0, 0, 9, 0}},
          circle_lines("ly0", "lw0", "lt1", "lc1", "ci 0 0 9")},
+        {"a centre that is not a number is one of no other circle, not even of its own",
+         {{0, 0, 1, "1", std::nan(""), 0, 5, 0},
+          {0, 0, 1, "1", std::nan(""), 0, 6, 0},
+          {0, 0, 1, "1", 0, std::nan(""), 7, 0}},
+         join({layer0(nan_text + " 0 5"), layer0(nan_text + " 0 6"),
+               layer0("0 " + nan_text + " 7")})},
         {"-0 and 0 are one centre",
          {{0, 0, 1, "1", -0.0, 0, 5, 0}, {0, 0, 1, "1", 0, -0.0, 9, 0}},
          circle_lines("ly0", "lw0", "lt1", "lc1", "ci 0 0 9")},
