@@ -247,6 +247,97 @@ template <bool with_value>
     return p;
 }
 
+// The value of the digits in the first count bytes of x (each byte a digit less '0', the first
+// the lowest), 0 for none: the bytes after them are shifted out, and the rest is the SWAR
+// combination of Leading_digits_8.
+[[gnu::always_inline]] inline std::uint64_t Digits_value_8(std::uint64_t x, int count) {
+    if (count == 0) return 0;
+    std::uint64_t v = x << (8 * (8 - count));
+    v = (v * 10) + (v >> 8);
+    v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+         (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+        32;
+    return static_cast<std::uint32_t>(v);
+}
+
+// Plain_number_scan where the bytes may be read past end, up to limit: the usual number (at
+// most seven digits before the point and fifteen after it) is then read from three loads of
+// eight bytes, without a loop or a test of the end for each run of digits. Whatever follows
+// the line there is no digit and no point (a line ends at a carriage return, or at limit), so
+// every run of digits stops where it would at end. Any other number is read the general way.
+template <bool with_value>
+[[gnu::always_inline]] inline const char* Plain_number_scan(const char* p, const char* end,
+                                                            const char* limit, double& value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // A sign, seven digits and a non-digit, a point, fifteen digits and a non-digit: 26.
+        if (limit - p >= 32) {
+            const char* const first = p;
+            const bool negative = *p == '-';
+            if (negative) ++p;
+            std::uint64_t x;
+            const std::uint64_t int_non_digits = Non_digits_8(p, x);
+            if (int_non_digits != 0) {
+                const int int_digits = std::countr_zero(int_non_digits) >> 3;
+                if (int_digits == 0) return nullptr;
+                const bool int_zero = *p == '0';
+                if (int_zero && int_digits > 1) return nullptr;  // a leading zero
+                std::uint64_t mantissa = 0;
+                if constexpr (with_value) mantissa = Digits_value_8(x, int_digits);
+                const char* stop = p + int_digits;
+                int fraction_digits = 0;
+                bool general = false;
+                if (*stop == '.') {
+                    const char* const fraction = stop + 1;
+                    std::uint64_t y;
+                    const std::uint64_t non_digits = Non_digits_8(fraction, y);
+                    if (non_digits != 0) {
+                        fraction_digits = std::countr_zero(non_digits) >> 3;
+                        if constexpr (with_value)
+                            mantissa = mantissa * kTenTo[fraction_digits] +
+                                       Digits_value_8(y, fraction_digits);
+                    } else {
+                        std::uint64_t z;
+                        const std::uint64_t more_non_digits = Non_digits_8(fraction + 8, z);
+                        general = more_non_digits == 0;  // 16 fraction digits or more
+                        const int more = std::countr_zero(more_non_digits | (1ULL << 63)) >> 3;
+                        fraction_digits = 8 + more;
+                        if constexpr (with_value)
+                            mantissa =
+                                (mantissa * kTenTo[8] + Digits_value_8(y, 8)) * kTenTo[more] +
+                                Digits_value_8(z, more);
+                    }
+                    if (!general) {
+                        if (fraction_digits == 0 || fraction[fraction_digits - 1] == '0')
+                            return nullptr;
+                        if (int_zero) {
+                            // Below 1E-4 the exponent form is written.
+                            int zeros = 0;
+                            while (zeros < 4 && fraction[zeros] == '0') ++zeros;
+                            if (zeros > 3) return nullptr;
+                        }
+                        stop = fraction + fraction_digits;
+                    }
+                } else if (int_zero && negative) {
+                    return nullptr;  // zero is written "0", never "-0"
+                }
+                if (!general) {
+                    if (stop < end && *stop != ' ') return nullptr;
+                    if (!int_zero && int_digits + fraction_digits > 15) return nullptr;
+                    if constexpr (with_value) {
+                        const double v = fraction_digits == 0 ? static_cast<double>(mantissa)
+                                                              : static_cast<double>(mantissa) /
+                                                                    kTenToExactly[fraction_digits];
+                        value = negative ? -v : v;
+                    }
+                    return stop;
+                }
+            }
+            p = first;
+        }
+    }
+    return Plain_number_scan<with_value>(p, end, value);
+}
+
 // The number that begins at p and ends at the next blank or at end, where it is of the shape
 // "-123.456" or "5" with at most 19 digits in all, whose integer a double holds exactly: where
 // it ends, and its value, the one To_Double reads (Clinger's fast path again, as in

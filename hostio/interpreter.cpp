@@ -65,9 +65,10 @@ bool read_numbers(TokenReader& tokens, std::size_t n, syntax::ReadNumber* read) 
 // a number, where the plain way has to read the record.
 // stopped_at, where given, is set to the start of the token that is not such a number (null
 // where the record is not of the shape "ci 1 2 3" at all).
+// limit: how far past the line its bytes may be read (Plain_number_scan).
 template <bool with_values = false>
-inline bool scan_as_written(std::string_view line, RecordNumbers& r, std::size_t values_for = 8,
-                            const char** stopped_at = nullptr) {
+inline bool scan_as_written(std::string_view line, const char* limit, RecordNumbers& r,
+                            std::size_t values_for = 8, const char** stopped_at = nullptr) {
     r.count = 0;
     if (stopped_at) *stopped_at = nullptr;
     if (line.size() < 3 || line[2] != ' ') return false;
@@ -76,8 +77,8 @@ inline bool scan_as_written(std::string_view line, RecordNumbers& r, std::size_t
     for (;;) {
         double value = 0;
         const bool read = with_values && r.count < values_for;
-        const char* const stop =
-            read ? Plain_number_scan<true>(p, end, value) : Plain_number_scan<false>(p, end, value);
+        const char* const stop = read ? Plain_number_scan<true>(p, end, limit, value)
+                                      : Plain_number_scan<false>(p, end, limit, value);
         if (!stop) {
             if (stopped_at) *stopped_at = p;
             return false;
@@ -387,7 +388,7 @@ inline bool Interpreter::read_circle_numbers(std::string_view line, std::size_t 
                                              bool& as_written) {
     RecordNumbers& r = record_;
     const char* rest = nullptr;
-    const bool scanned = scan_as_written<true>(line, r, values_for, &rest);
+    const bool scanned = scan_as_written<true>(line, bytes_end_, r, values_for, &rest);
     as_written = scanned && (r.count == 3 || r.count == 7);
     if (scanned || (rest && scan_rest(line, r, values_for, rest)))
         return r.count == 3 || r.count == 7;
@@ -505,7 +506,7 @@ inline void Interpreter::store_circle(const syntax::ReadNumber* r) {
 
 // "pt": tokens after the second are ignored.
 inline bool Interpreter::point(std::string_view line) {
-    if (keeps(Kind::Ten) && scan_as_written(line, record_) && record_.count == 2) {
+    if (keeps(Kind::Ten) && scan_as_written(line, bytes_end_, record_) && record_.count == 2) {
         keep_line(Kind::Ten, prefix(kPoint), line);
         return true;
     }
@@ -524,7 +525,7 @@ inline bool Interpreter::point(std::string_view line) {
 // "sc": only the flag decides; the other numbers are converted only for a solid circle, and
 // tokens after the eighth are ignored.
 inline bool Interpreter::solid(std::string_view line) {
-    if (keeps(Kind::Sc) && scan_as_written(line, record_) && record_.count == 8 &&
+    if (keeps(Kind::Sc) && scan_as_written(line, bytes_end_, record_) && record_.count == 8 &&
         record_.numbers[7].text == "100") {
         keep_line(Kind::Sc, prefix(kColour), line);
         return true;

@@ -292,10 +292,26 @@ TEST(NumStr, ReadsBackToTheSameFifteenDigits) {
 }
 
 // The reader's one-pass scan over a whole text: true, with the value, where the text is one
-// number spelled as Num_Str writes it.
+// number spelled as Num_Str writes it. The text is also scanned as a line of a file is, with the
+// bytes after its end in reach (a CR LF, then a line of digits): the scan must tell the same and
+// give the same value, with and without the value.
 bool scans_as_written(const std::string& text, double& value) {
     const char* const end = text.data() + text.size();
-    return Plain_number_scan<true>(text.data(), end, value) == end;
+    const bool whole = Plain_number_scan<true>(text.data(), end, value) == end;
+    const std::string file = text + "\r\n123456789012345678901234567890123456789.5\r\n";
+    const char* const line_end = file.data() + text.size();
+    const char* const limit = file.data() + file.size();
+    double ahead = 0;
+    const bool whole_ahead =
+        Plain_number_scan<true>(file.data(), line_end, limit, ahead) == line_end;
+    EXPECT_EQ(whole_ahead, whole) << text;
+    if (whole && whole_ahead) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(ahead), std::bit_cast<std::uint64_t>(value)) << text;
+    }
+    double unused = 0;
+    EXPECT_EQ(Plain_number_scan<false>(file.data(), line_end, limit, unused) == line_end, whole)
+        << text;
+    return whole;
 }
 
 // What the scan must tell: whether Num_Str writes the text's value exactly as the text is
@@ -352,6 +368,40 @@ TEST(NumberScan, KnowsTheTextsThatNumStrWritesAsTheyAre) {
     const std::string spoilt = "2.50 7";
     EXPECT_EQ(Plain_number_scan<false>(spoilt.data(), spoilt.data() + spoilt.size(), unused),
               nullptr);
+    // So it does where the bytes after the line may be read: a token ends at its blank, or at
+    // the line's end, where the next line's digits do not continue it.
+    struct Token {
+        const char* line;
+        std::size_t stop;  // where the first token ends; 0 for no number spelled so
+    };
+    const Token tokens[] = {
+        {"-2.5 7", 4},
+        {"2.50 7", 0},
+        {"1234567.12345678 1", 16},
+        {"12345678.1234567 1", 16},
+        {"1.123456789012345 1", 0},
+        {"0.000123456789012 1", 17},
+        {"-0.0001234567890123 1", 19},
+        {"-0.00001234567890123 1", 0},
+        {"-0 1", 0},
+        {"0 1", 1},
+        {"5.\t1", 0},
+        {"5\t1", 0},
+        {"7", 1},
+        {"7.25", 4},
+        {"\x95\x5c 1", 0},
+    };
+    for (const Token& t : tokens) {
+        const std::string line = t.line;
+        const std::string file = line + "\r\n0123456789012345678901234567890123456789\r\n";
+        double value = 0;
+        const char* const stop = Plain_number_scan<true>(file.data(), file.data() + line.size(),
+                                                         file.data() + file.size(), value);
+        EXPECT_EQ(stop ? static_cast<std::size_t>(stop - file.data()) : 0, t.stop) << t.line;
+        if (stop) {
+            EXPECT_EQ(value, To_Double(line.substr(0, t.stop)).value()) << t.line;
+        }
+    }
 
     // Of random texts, the scan accepts exactly those that Num_Str writes as they are spelled,
     // and so does the quick reading of every text it reads whole; the value read in the same

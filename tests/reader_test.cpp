@@ -313,12 +313,29 @@ TEST(Reader, ElementRecordsAreStoredWithTheCurrentAttributes) {
          "Sc lg1 ly3 c[5]: 0 0 5 1 0 0 6.28318530717959 flag100"},
         {"sc 1 2 3 0.5 0.785398163397448 0 6.28318530717959 1E2 more",
          "Sc lg1 ly3 c[5]: 1 2 3 0.5 0.785398163397448 0 6.28318530717959 flag100"},
+        // The host's other spellings, and the longest numbers of the usual shape beside them.
+        {"ci 2969.0 -0 1E-05", "En lg1 ly3 c[5] lt2 lw4: 2969 0 1E-05"},
+        {"ci 1234567.123456789 2 3", "En lg1 ly3 c[5] lt2 lw4: 1234567.12345679 2 3"},
+        {"ci -1234567.12345678 0.00012345678901 99999.9999999999",
+         "En lg1 ly3 c[5] lt2 lw4: -1234567.12345678 0.00012345678901 99999.9999999999"},
+        {"ci 12345678.5 -98765432 0.1234567890123",
+         "En lg1 ly3 c[5] lt2 lw4: 12345678.5 -98765432 0.1234567890123"},
+        {"ci 0.0001 -0.5 7.000000000000001", "En lg1 ly3 c[5] lt2 lw4: 0.0001 -0.5 7"},
+        {"ci 0.00001 10.50 -0.0", "En lg1 ly3 c[5] lt2 lw4: 1E-05 10.5 0"},
+        {"ci 1 2 3 4 5 0.123456789012345 -9.87654321",
+         "Daenko lg1 ly3 c[5] lt2 lw4: 1 2 3 4 5 "
+         "0.123456789012345 -9.87654321"},
     };
+    // Each record as the file's last line, and with more lines after it, whose bytes a number
+    // may be read ahead into (the next line begins with digits).
     for (const Row& row : rows) {
-        Read r = read_body({row.line});
-        ASSERT_EQ(r.result.status, ReadStatus::Ok) << row.line;
-        EXPECT_EQ(stored(r.rs), std::vector<std::string>{row.expected}) << row.line;
-        EXPECT_EQ(r.rs.Other_Text, "") << row.line;
+        for (const bool last : {true, false}) {
+            Read r = last ? read_body({row.line})
+                          : read_body({row.line, "lc5", "lc98765432109876543210.5"});
+            ASSERT_EQ(r.result.status, ReadStatus::Ok) << row.line;
+            EXPECT_EQ(stored(r.rs), std::vector<std::string>{row.expected}) << row.line << last;
+            EXPECT_EQ(r.rs.Other_Text, "") << row.line;
+        }
     }
 }
 
@@ -733,21 +750,31 @@ TEST(Reader, KindsKeptAsReadComeBackAsStoredOnesWould) {
         "sc 0 0 5 1 0 0 6.28318530717959 5",
         "ci 1  2 3",
         "ci 1 2 3 ",
+        "ci 1\t2 3",
+        "ci 2969.0 1 2",
+        "ci 1234567.123456789 2 3",
+        "ci -1234567.12345678 0.00012345678901 99999.9999999999",
+        "ci 0 0 5 1.5 1.50 1 0.1234567890123456",
+        "pt -0 0.00010",
         "pt 1",
         "ci",
     };
+    // Each as the last line, with and without its CR LF, and with lines after it.
+    const std::string after = "\r\nlc5\r\n12345678901234567890123456789012\r\n";
     for (const char* record : records) {
-        const std::string bytes = Crlf({"#", "ly3", "lc5", "lt2", "lw4", "pn6", record});
-        RunState stored;
-        stored.empty_lists();
-        const ReadResult a = Read_interface_bytes(stored, bytes, nullptr);
-        RunState kept;
-        kept.empty_lists();
-        kept.Keep_As_Read.fill(true);
-        const ReadResult b = Read_interface_bytes(kept, bytes, nullptr);
-        ASSERT_EQ(a.status, b.status) << record;
-        if (a.status != ReadStatus::Ok) continue;
-        EXPECT_EQ(Result_text(kept, 0, 0), Result_text(stored, 0, 0)) << record;
+        for (const std::string& end : {std::string("\r\n"), std::string(), "\r\n" + after}) {
+            const std::string bytes = Crlf({"#", "ly3", "lc5", "lt2", "lw4", "pn6"}) + record + end;
+            RunState stored;
+            stored.empty_lists();
+            const ReadResult a = Read_interface_bytes(stored, bytes, nullptr);
+            RunState kept;
+            kept.empty_lists();
+            kept.Keep_As_Read.fill(true);
+            const ReadResult b = Read_interface_bytes(kept, bytes, nullptr);
+            ASSERT_EQ(a.status, b.status) << record;
+            if (a.status != ReadStatus::Ok) continue;
+            EXPECT_EQ(Result_text(kept, 0, 0), Result_text(stored, 0, 0)) << record;
+        }
     }
 }
 
