@@ -124,7 +124,7 @@ struct ConversionState {
         std::uint8_t length = 0;              // 0: empty
         char text[4 * (1 + 32) + 8];          // the fields, the fixed ones among them, CR LF
     };
-    std::array<TailText, 6> Tail_Texts{};
+    std::array<TailText, 7> Tail_Texts{};
     // The texts of the last rings' radii, for as long as the rings repeat (with a radius
     // condition every converted element has the same rings).
     struct RingRadius {

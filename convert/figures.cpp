@@ -89,6 +89,13 @@ class FigureText {
         put_block<kBlock>(text, length);
     }
 
+    // Room for n bytes (at most the whole buffer) at the pointer returned, for a caller that
+    // writes them itself and then tells where it stopped.
+    char* room_for(std::size_t n) {
+        if (room() < n) flush();
+        return p_;
+    }
+    void written_to(char* end) { p_ = end; }
     // A number as Num_Str writes it.
     void number(double value) {
         if (room() < kNumStrCapacity) flush();
@@ -111,6 +118,7 @@ enum Tail : std::size_t {
     kEllipseSolid,
     kEllipticArcRecord,
     kEllipticArcSolid,
+    kRingEnd,
 };
 
 // The end of a record after its radius: `pattern` with each '#' replaced by the next of the
@@ -118,8 +126,9 @@ enum Tail : std::size_t {
 // (the conditions give them), so the text is kept in the tail's slot with the numbers' bits and
 // made anew only when one of them differs from the last time. The patterns here have at most
 // four numbers and a few fixed characters, which the slot's text holds.
-void append_tail(FigureText& out, ConversionState& cs, Tail which, std::string_view pattern,
-                 std::initializer_list<double> numbers) {
+const ConversionState::TailText& tail_text(ConversionState& cs, Tail which,
+                                           std::string_view pattern,
+                                           std::initializer_list<double> numbers) {
     static_assert(sizeof(ConversionState::TailText::text) >= 4 * (1 + kNumStrCapacity) + 8);
     ConversionState::TailText& tail = cs.Tail_Texts[which];
     std::array<std::uint64_t, 4> bits{};
@@ -140,6 +149,12 @@ void append_tail(FigureText& out, ConversionState& cs, Tail which, std::string_v
         tail.bits = bits;
         tail.length = static_cast<std::uint8_t>(p - tail.text);
     }
+    return tail;
+}
+
+void append_tail(FigureText& out, ConversionState& cs, Tail which, std::string_view pattern,
+                 std::initializer_list<double> numbers) {
+    const ConversionState::TailText& tail = tail_text(cs, which, pattern, numbers);
     out.put_from<64>(tail.text, tail.length);
 }
 
@@ -283,20 +298,19 @@ namespace {
 
 // The rings of one figure share their centre and, for curves, their tail of angles, flatness
 // and tilt: those texts are formatted once and only each ring's radius is formatted anew.
-void append_rings(RunState& rs, ConversionState& cs, const CentreText& centre, double step,
-                  std::int16_t kaisu, const double* tail, std::size_t tail_count) {
-    std::string& out = rs.Out_Text;
-    const std::string& colour = cs.Cur_Elem.Color;
+void append_rings(FigureText& out, ConversionState& cs, const CentreText& centre, double step,
+                  std::int16_t kaisu, const double* tail) {
     // Restores the line colour after the solid's "lc10" line, solid or not.
-    syntax::Append_colour_line(out, colour);
-    char rest[4 * (1 + kNumStrCapacity) + 2];
-    char* rest_end = rest;
-    for (std::size_t i = 0; i < tail_count; ++i) {
-        *rest_end++ = ' ';
-        rest_end = Put_Num(rest_end, finite(tail[i]));
-    }
-    *rest_end++ = '\r';
-    *rest_end++ = '\n';
+    out.put_literal("lc");
+    out.put(cs.Cur_Elem.Color);
+    out.put_literal("\r\n");
+    // What follows the radius on every ring line: the tail of a curve's rings, or the line end
+    // (in an array as long as a block of the rest, below).
+    static constexpr char kLineEnd[64] = "\r\n";
+    const ConversionState::TailText* end =
+        tail ? &tail_text(cs, kRingEnd, " # # # #", {tail[0], tail[1], tail[2], tail[3]}) : nullptr;
+    const char* rest = end ? end->text : kLineEnd;
+    const std::size_t rest_size = end ? end->length : 2;
     // The ring at i = kaisu would be the main figure itself (at scale 1): it is not written.
     ConversionState::RingRadii& radii = cs.Ring_Radii;
     if (radii.kaisu != kaisu || radii.step != step || radii.texts.empty()) {
@@ -309,31 +323,27 @@ void append_rings(RunState& rs, ConversionState& cs, const CentreText& centre, d
         radii.step = step;
         radii.kaisu = kaisu;
     }
-    // Every ring line: "ci ", the centre, a blank, the radius and the rest.
+    // Every ring line: "ci ", the centre, a blank, the radius and the rest, written straight
+    // into the figure's text with each piece copied as a block of a fixed size, which the
+    // arrays they lie in allow.
     const std::string_view c = centre.text();
-    const auto rest_size = static_cast<std::size_t>(rest_end - rest);
-    // The lines are put together in a buffer with capacity to spare, where each piece is copied as
-    // a block of a fixed size (a few moves, where a copy of a varying size is a call), and the
-    // buffer is appended whenever it is full. The centre's text and the rest lie in arrays of
-    // at least those sizes.
     constexpr std::size_t kCentreBlock = 48;
-    constexpr std::size_t kRestBlock = 32;
+    constexpr std::size_t kRestBlock = 64;
     constexpr std::size_t kRadiusBlock = sizeof(ConversionState::RingRadius::text);
-    static_assert(sizeof rest >= kRestBlock && 2 * kNumStrCapacity + 1 >= kCentreBlock);
+    static_assert(sizeof(ConversionState::TailText::text) >= kRestBlock &&
+                  sizeof kLineEnd >= kRestBlock && 2 * kNumStrCapacity + 1 >= kCentreBlock);
     if (c.size() > kCentreBlock || rest_size > kRestBlock) {
         for (const ConversionState::RingRadius& radius : radii.texts) {
-            out.append("ci ").append(c).append(1, ' ');
-            out.append(radius.text, radius.length).append(rest, rest_size);
+            out.put_literal("ci ");
+            out.put(c);
+            out.put_literal(" ");
+            out.put_from<kRadiusBlock>(radius.text, radius.length);
+            out.put({rest, rest_size});
         }
         return;
     }
-    char block[4096];
-    char* p = block;
     for (const ConversionState::RingRadius& radius : radii.texts) {
-        if (p + 3 + kCentreBlock + 1 + kRadiusBlock + kRestBlock > block + sizeof block) {
-            out.append(block, static_cast<std::size_t>(p - block));
-            p = block;
-        }
+        char* p = out.room_for(3 + kCentreBlock + 1 + kRadiusBlock + kRestBlock);
         std::memcpy(p, "ci ", 3);
         p += 3;
         std::memcpy(p, c.data(), kCentreBlock);
@@ -343,36 +353,40 @@ void append_rings(RunState& rs, ConversionState& cs, const CentreText& centre, d
         p += radius.length;
         std::memcpy(p, rest, kRestBlock);
         p += rest_size;
+        out.written_to(p);
     }
-    out.append(block, static_cast<std::size_t>(p - block));
 }
 
 // The rings of the circle writer and of the three curve writers, about a centre already
 // formatted.
-void circle_rings(RunState& rs, ConversionState& cs, const CentreText& centre, double hankei,
+void circle_rings(FigureText& out, ConversionState& cs, const CentreText& centre, double hankei,
                   std::int16_t kaisu) {
     if (const std::optional<double> step = ring_step(hankei, kaisu))
-        append_rings(rs, cs, centre, *step, kaisu, nullptr, 0);
+        append_rings(out, cs, centre, *step, kaisu, nullptr);
 }
 
-void curve_rings(RunState& rs, ConversionState& cs, const CentreText& centre, double hankei,
+void curve_rings(FigureText& out, ConversionState& cs, const CentreText& centre, double hankei,
                  std::int16_t kaisu, double S_kaku, double E_kaku, double Henpei, double Katamuki) {
     const double tail[] = {S_kaku, E_kaku, Henpei, Katamuki};
     if (const std::optional<double> step = ring_step(hankei, kaisu))
-        append_rings(rs, cs, centre, *step, kaisu, tail, 4);
+        append_rings(out, cs, centre, *step, kaisu, tail);
 }
 
 }  // namespace
 
 void Tazyu_En_Draw(RunState& rs, ConversionState& cs, double T_x1, double T_y1, double hankei,
                    std::int16_t kaisu) {
-    circle_rings(rs, cs, CentreText(T_x1, T_y1), hankei, kaisu);
+    FigureText out(rs.Out_Text);
+    circle_rings(out, cs, CentreText(T_x1, T_y1), hankei, kaisu);
+    out.flush();
 }
 
 void Tazyu_Enko_Draw(RunState& rs, ConversionState& cs, double T_x1, double T_y1, double hankei,
                      std::int16_t kaisu, double S_kaku, double E_kaku, double Henpei,
                      double Katamuki) {
-    curve_rings(rs, cs, CentreText(T_x1, T_y1), hankei, kaisu, S_kaku, E_kaku, Henpei, Katamuki);
+    FigureText out(rs.Out_Text);
+    curve_rings(out, cs, CentreText(T_x1, T_y1), hankei, kaisu, S_kaku, E_kaku, Henpei, Katamuki);
+    out.flush();
 }
 
 // The main figure is drawn at Bairitu x Hankei; its solid and its rings at Hankei.
@@ -388,9 +402,9 @@ void En_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs) 
         solid_start(out, cs, cc.Output_Cond[5], centre, c.Hankei);
         out.put_literal(kFullSolidEnd);
     }
-    out.flush();
     if (std::optional<std::int16_t> kaisu = ring_count(cc, cs))
-        circle_rings(rs, cs, centre, c.Hankei, *kaisu);
+        circle_rings(out, cs, centre, c.Hankei, *kaisu);
+    out.flush();
 }
 
 void Enko_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
@@ -407,10 +421,10 @@ void Enko_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs
                     {Do_to_Radian(rs, c.Katamuki), Do_to_Radian(rs, cs.Sc_Skaku),
                      Do_to_Radian(rs, cs.Sc_Enkokaku)});
     }
-    out.flush();
     // The rings are arcs of a circle, as the main record is: flatness 1.
     if (std::optional<std::int16_t> kaisu = ring_count(cc, cs))
-        curve_rings(rs, cs, centre, c.Hankei, *kaisu, c.S_kaku, c.E_kaku, 1, c.Katamuki);
+        curve_rings(out, cs, centre, c.Hankei, *kaisu, c.S_kaku, c.E_kaku, 1, c.Katamuki);
+    out.flush();
 }
 
 void Daen_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
@@ -425,10 +439,10 @@ void Daen_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs
         append_tail(out, cs, kEllipseSolid, " # # 0 6.28318530717959 5",
                     {c.Henpei, Do_to_Radian(rs, c.Katamuki)});
     }
-    out.flush();
     // The rings are whole ellipses, as the main record is: start and end angle 0.
     if (std::optional<std::int16_t> kaisu = ring_count(cc, cs))
-        curve_rings(rs, cs, centre, c.Hankei, *kaisu, 0, 0, c.Henpei, c.Katamuki);
+        curve_rings(out, cs, centre, c.Hankei, *kaisu, 0, 0, c.Henpei, c.Katamuki);
+    out.flush();
 }
 
 void Daen_ko_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
@@ -446,9 +460,9 @@ void Daen_ko_Save(RunState& rs, const ConversionConditions& cc, ConversionState&
                     {c.Henpei, Do_to_Radian(rs, c.Katamuki), Do_to_Radian(rs, cs.Sc_Skaku),
                      Do_to_Radian(rs, cs.Sc_Enkokaku)});
     }
-    out.flush();
     if (std::optional<std::int16_t> kaisu = ring_count(cc, cs))
-        curve_rings(rs, cs, centre, c.Hankei, *kaisu, c.S_kaku, c.E_kaku, c.Henpei, c.Katamuki);
+        curve_rings(out, cs, centre, c.Hankei, *kaisu, c.S_kaku, c.E_kaku, c.Henpei, c.Katamuki);
+    out.flush();
 }
 
 void Point_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
