@@ -75,7 +75,7 @@ std::string read_error_message(int err) {
 // with "#" (which ends the header), and any other line.
 enum Counted : std::uint8_t {
     kCountedCircle = kAttributeKinds,
-    kCountedHash,  // next to kCountedCircle: the two kinds that are looked at further
+    kCountedHash,
     kCountedPoint,
     kCountedSolid,
     kCountedOther,
@@ -134,13 +134,13 @@ constexpr CountedTable kCounted = make_counted_table();
 // reserved once instead of growing (growing copies a list and for a moment needs it twice
 // over). A line is counted by its first two bytes, looked up in a table: the lines of each kind,
 // their bytes, the longest and the last are noted without a branch, for the kinds follow one
-// another in no order that a processor could foresee. Only a "ci" line is looked at further, for
-// its blanks. The capacity kept for a record that turns out otherwise (an "sc" record may be a
-// passed solid) is never touched, so it costs no memory. The circles are counted as reading
-// finds them, so that each part builds its circles in their places in the run's list and leaves
-// no gap there.
-// For a part of the file read in parallel with others it also notes what the parts after it start
-// from: the last line of each attribute, and whether a line began with "#" (the end of the header).
+// another in no order that a processor could foresee. Only a "ci" line is told apart first and
+// looked at further, for its blanks. The capacity kept for a record that turns out otherwise (an
+// "sc" record may be a passed solid) is never touched, so it costs no memory. The circles are
+// counted as reading finds them, so that each part builds its circles in their places in the run's
+// list and leaves no gap there. For a part of the file read in parallel with others it also notes
+// what the parts after it start from: the last line of each attribute, and whether a line began
+// with "#" (the end of the header).
 struct Tally {
     // The "ci" records of three numbers, all and those after the first line that begins with
     // "#": the circles of the part where it starts in the body, and where it starts in the header.
@@ -165,19 +165,22 @@ struct Tally {
         const unsigned char* const at = reinterpret_cast<const unsigned char*>(line.data());
         const unsigned first = followed || !line.empty() ? at[0] : 0;
         const unsigned second = followed || line.size() >= 2 ? at[1] : 0;
+        // A "ci" line counts for nothing but itself and, where circles are counted, its blanks:
+        // it is taken first, which is all that a file of circles holds.
+        if (first == 'c' && second == 'i') {
+            ++count[kCountedCircle];
+            // Each number stands behind one blank: three make a circle, seven an arc.
+            if (count_circles && Has_three_blanks(line)) ++circles;
+            return;
+        }
         const Counted kind = kCounted.kind[kCounted.row[first]][second];
         ++count[kind];
         bytes[kind] += line.size();
         longest[kind] = std::max(longest[kind], line.size());
         last_at[kind] = line.data();
-        if (static_cast<unsigned>(kind) - kCountedCircle < 2) [[unlikely]] {
-            // Each number stands behind one blank: three make a circle, seven an arc.
-            if (kind == kCountedCircle) {
-                if (count_circles && Has_three_blanks(line)) ++circles;
-            } else if (!saw_hash) {
-                saw_hash = true;
-                circles_after_hash = circles;  // until the end: those before it
-            }
+        if (kind == kCountedHash && !saw_hash) [[unlikely]] {
+            saw_hash = true;
+            circles_after_hash = circles;  // until the end: those before it
         }
     }
 
