@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -50,6 +51,21 @@ void Run_on_threads(std::size_t count, Work&& work) {
     for (std::thread& t : threads) t.join();
     for (const std::exception_ptr& e : errors)
         if (e) std::rethrow_exception(e);
+}
+
+// Runs work(part, thread) for every part below parts on `threads` threads, thread 0 the calling
+// thread: thread t starts with part t, and each thread that is done takes the next part that no
+// thread has taken, so that parts of unequal cost keep every thread busy to the end. Parts are
+// taken in their order. Exceptions as in Run_on_threads.
+template <typename Work>
+void Run_parts_on_threads(std::size_t parts, std::size_t threads, Work&& work) {
+    threads = std::min(threads, parts);
+    std::atomic<std::size_t> next{threads};
+    Run_on_threads(threads, [&](std::size_t t) {
+        for (std::size_t part = t; part < parts;
+             part = next.fetch_add(1, std::memory_order_relaxed))
+            work(part, t);
+    });
 }
 
 // Runs work(part, from, to) over the indexes first to last, taken in rounds of `parts` ×

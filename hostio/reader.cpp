@@ -7,14 +7,16 @@
 // second pass interprets every line (interpreter.h): attribute lines change the current
 // attributes, circle-like elements are stored, other known records are passed on.
 //
-// Parts. A large file is cut at line starts into parts, and both passes run on every part at
-// once, each on a thread of its own (Run_on_threads). A part's interpretation needs the state
-// in which the lines before it leave the reader, the current attributes and whether the header
-// has ended: the first pass notes the last attribute line of each kind in every part, so that
-// each part can start from the state the parts before it leave. Every part stores into lists
-// and a text of its own, except its circles, which go straight into their places in the run's
-// circle list (ListStretches); the parts are joined in order at the end. The result is the one
-// reading line by line gives: the same lists, the same text, the same first bad line.
+// Parts. A large file is cut at line starts into parts, a few for each thread that the run may
+// read on, and both passes run on the parts in parallel, each thread taking the next part as it
+// is done with one (Run_parts_on_threads), so that every thread is busy to the end. A part's
+// interpretation needs the state in which the lines before it leave the reader, the current
+// attributes and whether the header has ended: the first pass notes the last attribute line of each
+// kind in every part, so that each part can start from the state the parts before it leave. Every
+// part stores into lists and a text of its own, except its circles, which go straight into their
+// places in the run's circle list (ListStretches); the parts are joined in order at the end. The
+// result is the one reading line by line gives: the same lists, the same text, the same first bad
+// line.
 //
 // Circles grouped as read. In the multiple-circle mode (RunState::Group_Circles) no circle is
 // stored: each part groups its circles as it reads them (CircleGroups), the first part into the
@@ -23,10 +25,12 @@
 // Records passed as read. The first part's passed records are handed to the result's writer
 // (RunState::Sink) whenever a buffer of them is full, so that a huge file never holds all of
 // them in memory. The other parts hold theirs in such buffers (HeldBuffers) until the parts
-// before them are read, and then hand them on all at once: the writer writes them while the run
-// goes on, and its buffers serve the figures made next. Elements of a kind that no pass converts go
-// back to the host as they were read (RunState::Keep_As_Read): they are written into Kept_Text at
-// once, as the very line where it is spelled as the writer would spell it, instead of being stored.
+// before them are read, and then the thread that finds so hands them on all at once: the writer
+// writes them while the reading goes on, and the buffers it has written serve again. So only the
+// parts being read and those read ahead of their turn hold their text. Elements of a kind that no
+// pass converts go back to the host as they were read (RunState::Keep_As_Read): they are written
+// into Kept_Text at once, as the very line where it is spelled as the writer would spell it,
+// instead of being stored.
 //
 // Centre texts found in the file. Where a pass will convert the circles, each stored circle
 // notes where the text of its centre stands in the file's bytes (En_Rec::Centre_At), so that
@@ -38,8 +42,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/conversions.h"
@@ -235,14 +241,19 @@ ReadResult file_error(int err) {
 
 // One part of the file: whole lines, read on their own and joined to the parts before them.
 struct Part {
+    explicit Part(ResultSink* sink) : held(sink) {}
     std::string_view bytes;
     Tally tally;
     ReaderState now;
     // The first part reads into the run state itself; the others into these.
     ElementStore store;
     std::string passed;
-    // Its passed text's full buffers, where the result is written as the run goes.
+    // Its passed text's full buffers, where the result is written as the run goes: buffers that
+    // the result has written, where it has them.
     HeldBuffers held;
+    // Read to its end or to its unexpected data (the passed text is handed on in order once
+    // every part before it is so).
+    bool read = false;
     // Every part's kept elements, joined as buffers.
     KeptBuffers kept;
     // The groups of its circles, in the multiple-circle mode, for a part after the first.
@@ -259,16 +270,20 @@ struct Part {
     std::atomic<std::int64_t> body_done{0};
 };
 
-// The bytes cut into parts at line starts, as many as the run may read in parallel.
-std::vector<std::unique_ptr<Part>> split(std::string_view bytes, const Sharing& share) {
-    const std::size_t count = share.parts_for(bytes.size(), share.min_part_bytes);
+// The parts for each thread that reads a file: enough that threads done early take the parts
+// left, and that little text waits for its turn; few enough that each is worth starting.
+constexpr std::size_t kPartsPerThread = 4;
+
+// The bytes cut into count parts at line starts.
+std::vector<std::unique_ptr<Part>> split(std::string_view bytes, std::size_t count,
+                                         ResultSink* sink) {
     std::vector<std::unique_ptr<Part>> parts;
     std::size_t from = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t to =
             i + 1 == count ? bytes.size()
                            : std::max(from, Next_line_start(bytes, bytes.size() / count * (i + 1)));
-        auto part = std::make_unique<Part>();
+        auto part = std::make_unique<Part>(sink);
         part->bytes = bytes.substr(from, to - from);
         parts.push_back(std::move(part));
         from = to;
@@ -330,8 +345,16 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
             for (std::int32_t c = 1; c <= rs.En_List.n(); ++c) rs.En_List[c].Centre_Length = 0;
         rs.Centre_Texts = bytes;
     }
-    std::vector<std::unique_ptr<Part>> parts = split(bytes, rs.Share);
-    Run_on_threads(parts.size(), [&](std::size_t i) {
+    // As many threads as the run may read on. In the multiple-circle mode each part groups its
+    // circles into groups of its own, joined at the end at a cost that grows with the parts:
+    // there each thread reads one part.
+    const std::size_t threads = rs.Share.parts_for(bytes.size(), rs.Share.min_part_bytes);
+    const std::size_t count = threads == 1 || rs.Group_Circles
+                                  ? threads
+                                  : std::clamp<std::size_t>(bytes.size() / rs.Share.min_part_bytes,
+                                                            threads, threads * kPartsPerThread);
+    std::vector<std::unique_ptr<Part>> parts = split(bytes, count, rs.Sink);
+    Run_parts_on_threads(parts.size(), threads, [&](std::size_t i, std::size_t) {
         parts[i]->tally.count_circles =
             !rs.Keep_As_Read[static_cast<std::size_t>(Kind::En)] && !rs.Group_Circles;
         parts[i]->tally.add_all(parts[i]->bytes);
@@ -397,31 +420,68 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     // The lines read go from memory as reading goes on, unless the circles' centre texts are
     // found in them: every other record read is copied, and the file is let go at the end.
     const FileBytes* const let_go_of = rs.Keep_Centre_Text ? nullptr : file;
-    Run_on_threads(parts.size(), [&](std::size_t i) {
-        Part& part = *parts[i];
-        if (part.failed) return;
-        if (i > 0) {
-            interpret(
-                part, i, part.store, part.passed, circles,
-                rs.Group_Circles ? &part.groups : nullptr, rs, rs.Sink ? &part.held : nullptr,
-                [](std::int64_t, std::int64_t) {}, let_go_of);
-            return;
-        }
-        interpret(
-            part, 0, rs, rs.Other_Text, circles, rs.Group_Circles ? &rs.Tazyu_List : nullptr, rs,
-            rs.Sink,
-            [&](std::int64_t lines, std::int64_t body_lines) {
-                if (!progress) return;
-                if (parallel) {
-                    lines = body_lines = 0;
-                    for (const auto& p : parts) {
-                        lines += p->lines_done.load(std::memory_order_relaxed);
-                        body_lines += p->body_done.load(std::memory_order_relaxed);
-                    }
+    // The progress of all parts, shown by the calling thread alone (a window is painted there).
+    const std::function<void(std::int64_t, std::int64_t)> show_progress =
+        [&](std::int64_t lines, std::int64_t body_lines) {
+            if (!progress) return;
+            if (parallel) {
+                lines = body_lines = 0;
+                for (const auto& p : parts) {
+                    lines += p->lines_done.load(std::memory_order_relaxed);
+                    body_lines += p->body_done.load(std::memory_order_relaxed);
                 }
-                progress->at_line(clamp_count(lines), static_cast<double>(body_lines));
-            },
-            let_go_of);
+            }
+            progress->at_line(clamp_count(lines), static_cast<double>(body_lines));
+        };
+    const std::function<void(std::int64_t, std::int64_t)> no_progress = [](std::int64_t,
+                                                                           std::int64_t) {};
+    // The passed text of the parts goes to the sink in order, each part's as soon as it and
+    // every part before it are read (the first part's buffers as it reads them): whichever
+    // thread finds a part's turn come hands it on, one thread at a time, while the others read
+    // on. Nothing goes after a part that stopped on unexpected data.
+    std::mutex turn_mutex;
+    std::size_t handed = 0;  // the parts whose passed text has all gone to the sink
+    bool handing = false;
+    auto part_read = [&](Part& part) {
+        if (!rs.Sink) return;
+        std::unique_lock<std::mutex> lock(turn_mutex);
+        part.read = true;
+        if (handing) return;  // the thread handing on finds this part read
+        handing = true;
+        while (handed < parts.size() && parts[handed]->read) {
+            Part& next = *parts[handed];
+            if (next.failed) {
+                handed = parts.size();
+                break;
+            }
+            lock.unlock();
+            if (handed == 0) {
+                rs.Sink->take(rs.Other_Text);
+            } else {
+                next.held.hand_on(*rs.Sink);
+                if (!next.passed.empty()) rs.Sink->take_buffer(std::move(next.passed));
+                std::string().swap(next.passed);
+            }
+            lock.lock();
+            ++handed;
+        }
+        handing = false;
+    };
+    Run_parts_on_threads(parts.size(), threads, [&](std::size_t i, std::size_t thread) {
+        Part& part = *parts[i];
+        if (!part.failed) {
+            const auto& every_block = thread == 0 ? show_progress : no_progress;
+            if (i > 0) {
+                interpret(part, i, part.store, part.passed, circles,
+                          rs.Group_Circles ? &part.groups : nullptr, rs,
+                          rs.Sink ? &part.held : nullptr, every_block, let_go_of);
+            } else {
+                interpret(part, 0, rs, rs.Other_Text, circles,
+                          rs.Group_Circles ? &rs.Tazyu_List : nullptr, rs, rs.Sink, every_block,
+                          let_go_of);
+            }
+        }
+        part_read(part);
     });
 
     rs.En_Count = circles.join();
@@ -446,21 +506,15 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         return r;
     }
     if (file && !rs.Keep_Centre_Text) file->release();
-    // The parts after the first join the run state in order; their circles are in place. Their
-    // passed text follows the first part's, which goes first: none of it needs a new buffer.
-    if (rs.Sink && parallel) rs.Sink->take(rs.Other_Text);
+    // The parts after the first join the run state in order; their circles are in place, and
+    // their passed text has gone to the sink, where there is one.
     std::vector<ElementStore*> stores;
     for (std::size_t i = 1; i < parts.size(); ++i) stores.push_back(&parts[i]->store);
     rs.append_stores(stores);
     for (std::size_t i = 1; i < parts.size(); ++i) {
         Part& part = *parts[i];
         rs.Tazyu_List.append(std::move(part.groups));
-        if (rs.Sink) {
-            part.held.hand_on(*rs.Sink);
-            if (!part.passed.empty()) rs.Sink->take_buffer(std::move(part.passed));
-        } else {
-            rs.Other_Text.append(part.passed);
-        }
+        if (!rs.Sink) rs.Other_Text.append(part.passed);
         std::string().swap(part.passed);
     }
     for (const auto& p : parts) {
