@@ -1,4 +1,5 @@
 // Selection: the selection conditions as texts, the tests of each kind and the six passes.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -108,6 +109,10 @@ bool solid_selected(const SearchConditions& k, const Sc_Rec& e) {
            solid_colour_equals(k.solid_colour, e.Color);
 }
 
+// The elements whose figures the parts of a round after the first hold in all, at most: a few
+// megabytes of figures.
+constexpr std::size_t kHeldPerRound = 65536;
+
 // Converts the selected elements of a list. A long list is converted in rounds, each cut into
 // parts that are converted in parallel and joined in order. Every element loads all that
 // its figures use of Cur_Elem but what the whole pass shares, so a part can start from the
@@ -153,8 +158,13 @@ void run_pass(RunState& rs, const ConversionConditions& cc, ConversionState& cs,
         others[i - 1].Centre_Texts = rs.Centre_Texts;
         if (rs.Sink) others[i - 1].Sink = &held[i - 1];
     }
+    // The figures of the parts after the first wait in memory until their round ends: the more
+    // parts, the fewer elements each converts in a round, so that those wait for no more than
+    // kHeldPerRound elements in all.
+    const std::size_t part_size =
+        std::max<std::size_t>(1, std::min(rs.Share.min_part_elements, kHeldPerRound / (parts - 1)));
     Run_in_rounds(
-        1, n, parts, rs.Share.min_part_elements,
+        1, n, parts, part_size,
         [&](std::size_t i, std::int32_t from, std::int32_t to) {
             converted[i] = i == 0 ? convert(rs, cs, from, to)
                                   : convert(others[i - 1], others_state[i - 1], from, to);
