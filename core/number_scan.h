@@ -338,15 +338,15 @@ template <bool with_value>
     return Plain_number_scan<with_value>(p, end, value);
 }
 
-// The number that begins at p and ends at the next blank or at end, where it is of the shape
-// "-123.456" or "5" with at most 19 digits in all, whose integer a double holds exactly: where
-// it ends, and its value, the one To_Double reads (Clinger's fast path again, as in
+// Short_number_runs: the number that begins at p and ends at the next blank or at end, where
+// it is of the shape "-123.456" or "5" with at most 19 digits in all, whose integer a double holds
+// exactly: where it ends, and its value, the one To_Double reads (Clinger's fast path again, as in
 // Quick_number); else nullptr, and the other readings decide. The digits are read eight bytes
 // at a time, past end where the bytes up to limit allow: whatever follows the number there is
 // no digit and no point, for the line ends at a carriage return, and the number ending past end
 // is taken for none.
-[[gnu::always_inline]] inline const char* Short_number_scan(const char* p, const char* end,
-                                                            const char* limit, double& value) {
+inline const char* Short_number_runs(const char* p, const char* end, const char* limit,
+                                     double& value) {
     if (p == end) return nullptr;
     const bool negative = *p == '-';
     if (negative) ++p;
@@ -388,6 +388,73 @@ template <bool with_value>
                          : static_cast<double>(mantissa) / kTenToExactly[fraction_digits];
     value = negative ? -v : v;
     return p;
+}
+
+// Short_number_scan: the same number, read in its usual shapes (at most 7 digits before the
+// point, 16 in all) from three loads of eight bytes without a branch on its sign or where it
+// ends, which vary from number to number: the point is taken out of the first 16 bytes by
+// shifting the digits after it onto it, which leaves at most two runs of eight digits to
+// read. Other shapes go to Short_number_runs.
+[[gnu::always_inline]] inline const char* Short_number_scan(const char* p, const char* end,
+                                                            const char* limit, double& value) {
+    const char* const first = p;
+    if (p == end) return nullptr;
+    const bool negative = *p == '-';
+    p += negative;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (limit - p >= 24) {
+            std::uint64_t a = 0;
+            const std::uint64_t non_a = Non_digits_8(p, a);
+            const int int_digits = non_a ? std::countr_zero(non_a) >> 3 : 8;
+            if (int_digits == 0) return nullptr;
+            if (int_digits == 8) return Short_number_runs(first, end, limit, value);
+            std::uint64_t mantissa = 0;
+            int fraction_digits = 0;
+            const char* stop = p + int_digits;
+            if (*stop != '.') {
+                // A whole number of up to 7 digits.
+                mantissa = Digits_value_8(a, int_digits);
+            } else {
+                std::uint64_t b = 0;
+                Non_digits_8(p + 8, b);
+                const auto c = std::uint64_t{static_cast<unsigned char>(p[16])} ^ 0x30;
+                // The whole part's bytes, then the bytes after the point, each one byte down.
+                const std::uint64_t whole = (std::uint64_t{1} << (8 * int_digits)) - 1;
+                const std::uint64_t low = (a & whole) | ((a >> 8) & ~whole) | (b << 56);
+                const std::uint64_t high = (b >> 8) | (c << 56);
+                auto leading_digits = [](std::uint64_t x) {
+                    const std::uint64_t non_digits =
+                        ((x + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
+                    return non_digits ? std::countr_zero(non_digits) >> 3 : 8;
+                };
+                const int low_digits = leading_digits(low);
+                if (low_digits == int_digits) return nullptr;  // no digit after the point
+                int digits = low_digits;
+                if (low_digits < 8) {
+                    mantissa = Digits_value_8(low, low_digits);
+                } else {
+                    const int high_digits = leading_digits(high);
+                    // 16 digits: the byte after them must end them.
+                    if (high_digits == 8 && static_cast<unsigned>(p[17] - '0') < 10)
+                        return Short_number_runs(first, end, limit, value);
+                    digits = 8 + high_digits;
+                    mantissa = Digits_value_8(low, 8) * kTenTo[high_digits] +
+                               Digits_value_8(high, high_digits);
+                }
+                fraction_digits = digits - int_digits;
+                stop = p + digits + 1;
+            }
+            // The number ends the line or stands before a blank; the byte at the end of the
+            // line may be read, for stop is within the 24 bytes.
+            const bool ended = stop == end || ((stop < end) & (*stop == ' '));
+            if ((mantissa > (std::uint64_t{1} << 53)) | !ended) return nullptr;
+            const double v = static_cast<double>(mantissa) / kTenToExactly[fraction_digits];
+            value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) |
+                                          (std::uint64_t{negative} << 63));
+            return stop;
+        }
+    }
+    return Short_number_runs(first, end, limit, value);
 }
 
 }  // namespace orv
