@@ -72,10 +72,10 @@ struct RunState : ElementStore {
     std::int64_t Tazyu_Circles = 0;
     std::int64_t Tazyu_Count = 0;
     // Whether the reader keeps the centre texts of the circles it stores (when a pass will
-    // convert them). The texts are those of the records themselves: Centre_Texts is the
-    // interface file as read, En_Rec::Centre_At an offset into it, and Centre_Texts_Owner
-    // keeps its bytes for as long as the texts are wanted. A state that converts a part of a
-    // list in parallel with the run's own shares the view.
+    // convert them). The texts are those of the records themselves, copied as read:
+    // Centre_Texts is the buffer they were copied into, En_Rec::Centre_At an offset into it,
+    // and Centre_Texts_Owner keeps its bytes for as long as the texts are wanted. A state that
+    // converts a part of a list in parallel with the run's own shares the view.
     bool Keep_Centre_Text = false;
     std::string_view Centre_Texts;
     std::shared_ptr<const void> Centre_Texts_Owner;

@@ -16,7 +16,7 @@ namespace {
 using syntax::BodyLine;
 using syntax::TokenReader;
 
-// How far into the bytes read a circle finds its centre text: by a 32-bit offset.
+// How far into the run's centre texts a circle finds its own: by a 32-bit offset.
 constexpr std::size_t kMostCentreTexts = std::size_t{0xFFFFFFFF};
 
 // Elements written back as read are held by kind in buffers of at most this size, or of the
@@ -153,7 +153,7 @@ void append_after(std::string& out, const std::string& attributes, std::string_v
 
 Interpreter::Interpreter(ElementStore& store, std::string& passed, ReaderState& now,
                          const std::array<bool, 6>& keep, KeptBuffers& kept,
-                         CircleStretches* circles, std::size_t part, const char* centres,
+                         CircleStretches* circles, std::size_t part, CentreStretch* centres,
                          std::size_t bytes, ResultSink* sink, CircleGroups* groups)
     : store_(store),
       passed_(passed),
@@ -494,12 +494,16 @@ inline void Interpreter::store_circle(const syntax::ReadNumber* r) {
     Fill_En(e, now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, r[0].value, r[1].value,
             r[2].value, now_.Now_Lw);
     if (!centres_ || !r[0].plain || !r[1].plain) return;
-    // At most 43 bytes ("-0.000123456789012345" twice and a blank), found only while the
-    // offset fits 32 bits.
-    const auto at = static_cast<std::size_t>(r[0].text.data() - centres_);
-    const auto length =
-        static_cast<std::size_t>(r[1].text.data() + r[1].text.size() - r[0].text.data());
-    if (at + length >= kMostCentreTexts) return;
+    // At most 43 bytes ("-0.000123456789012345" twice and a blank), copied while the part's
+    // stretch has room and the offset fits 32 bits.
+    const char* const from = r[0].text.data();
+    const auto length = static_cast<std::size_t>(r[1].text.data() + r[1].text.size() - from);
+    const std::size_t at = centres_->at + centres_->used;
+    if (length > 0xFF || centres_->used + length > centres_->capacity ||
+        at + length >= kMostCentreTexts)
+        return;
+    std::memcpy(centres_->data + centres_->used, from, length);
+    centres_->used += length;
     e.Centre_At = static_cast<std::uint32_t>(at);
     e.Centre_Length = static_cast<std::uint8_t>(length);
 }

@@ -43,20 +43,29 @@ struct RecordNumbers {
     syntax::ReadNumber numbers[8];
 };
 
+// Where the interpreter of a part copies the centre texts of the circles it stores: its stretch
+// of the run's buffer of them (RunState::Centre_Texts), which begins at offset `at` there.
+struct CentreStretch {
+    char* data = nullptr;
+    std::size_t at = 0;
+    std::size_t capacity = 0;
+    std::size_t used = 0;
+};
+
 // Every line does what its key says. An interpreter stores into a list set and a passed text
 // of its own, so that parts of a file can be read in parallel and joined in order; its circles
 // go straight into their stretch of the run's list.
 class Interpreter {
   public:
     // circles and part: where the circles stored go (none for an interpreter that reads no
-    // line); centres, where not null, is the start of the bytes read, which the circles stored
-    // find their centre texts in; bytes is how much of the file the interpreter reads, which
+    // line); centres, where not null, is where the circles stored put their centre texts;
+    // bytes is how much of the file the interpreter reads, which
     // bounds the buffers of kept text; sink, where not null, takes passed as it grows; groups,
     // where not null, takes the circles in place of their list (the multiple-circle mode).
     Interpreter(ElementStore& store, std::string& passed, ReaderState& now,
                 const std::array<bool, 6>& keep, KeptBuffers& kept,
                 CircleStretches* circles = nullptr, std::size_t part = 0,
-                const char* centres = nullptr, std::size_t bytes = 0, ResultSink* sink = nullptr,
+                CentreStretch* centres = nullptr, std::size_t bytes = 0, ResultSink* sink = nullptr,
                 CircleGroups* groups = nullptr);
 
     double body_count() const { return body_count_; }
@@ -110,7 +119,7 @@ class Interpreter {
     KeptBuffers& kept_;
     CircleStretches* circles_;
     std::size_t part_;
-    const char* centres_;
+    CentreStretch* centres_;
     std::size_t kept_buffer_size_;
     ResultSink* sink_;
     CircleGroups* groups_;

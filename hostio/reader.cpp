@@ -32,10 +32,12 @@
 // into Kept_Text at once, as the very line where it is spelled as the writer would spell it,
 // instead of being stored.
 //
-// Centre texts found in the file. Where a pass will convert the circles, each stored circle
-// notes where the text of its centre stands in the file's bytes (En_Rec::Centre_At), so that
-// the figure writers copy "x y" from there instead of formatting both numbers again; the bytes
-// then stay in memory for as long as the run (RunState::Centre_Texts_Owner).
+// Centre texts kept. Where a pass will convert the circles, each stored circle copies the text
+// of its centre, as the file spells it, into the run's buffer of centre texts and notes where
+// (En_Rec::Centre_At), so that the figure writers copy "x y" from there instead of formatting
+// both numbers again. Each part has a stretch of that buffer of its own, as large as its circles
+// can need; what they do not use is never touched, so it costs no memory. The file's bytes are
+// let go as they are read, as they are where no centre text is kept.
 #include "hostio/reader.h"
 
 #include <algorithm>
@@ -61,6 +63,8 @@ namespace {
 using syntax::BodyLine;
 
 constexpr const char* kInterfaceName = "jwc_temp.txt";
+// The longest centre text that a circle keeps: two numbers as Num_Str writes them and a blank.
+constexpr std::size_t kCentreTextBytes = 43;
 constexpr const char* kNoBodyMessage = "ヘッダの終わりを示す「#」の行がありません。";
 constexpr const char* kNulMessage = "NUL 文字（0x00）を含む行です。";
 
@@ -256,6 +260,8 @@ struct Part {
     bool read = false;
     // Every part's kept elements, joined as buffers.
     KeptBuffers kept;
+    // Its stretch of the circles' centre texts, where they are kept.
+    CentreStretch centres;
     // The groups of its circles, in the multiple-circle mode, for a part after the first.
     CircleGroups groups;
     // What its reader counted.
@@ -300,8 +306,8 @@ void interpret(Part& part, std::size_t k, ElementStore& store, std::string& pass
                const std::function<void(std::int64_t, std::int64_t)>& every_block,
                const FileBytes* file) {
     Interpreter reader(store, passed, part.now, rs.Keep_As_Read, part.kept, &circles, k,
-                       rs.Keep_Centre_Text ? rs.Centre_Texts.data() : nullptr, part.bytes.size(),
-                       sink, groups);
+                       rs.Keep_Centre_Text ? &part.centres : nullptr, part.bytes.size(), sink,
+                       groups);
     std::size_t let_go = 0;  // the bytes of the part that have gone from memory
     const LineStop stop = reader.take_lines(
         part.bytes, part.tally.saw_nul,
@@ -335,15 +341,11 @@ void interpret(Part& part, std::size_t k, ElementStore& store, std::string& pass
 
 // file, where the bytes are a file's, is let go as soon as every line is read: the lists and
 // texts hold copies, and the file's pages would only add to the run's memory from then on.
-// Only where the circles' centre texts are kept does it stay, for they are found in its bytes:
-// the caller keeps it (RunState::Centre_Texts_Owner).
 ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progress,
                       FileBytes* file = nullptr) {
     if (rs.Keep_Centre_Text) {
-        // The circles of an earlier read found theirs in other bytes.
-        if (rs.Centre_Texts.data() != bytes.data())
-            for (std::int32_t c = 1; c <= rs.En_List.n(); ++c) rs.En_List[c].Centre_Length = 0;
-        rs.Centre_Texts = bytes;
+        // The circles of an earlier read found theirs in a buffer that this read replaces.
+        for (std::int32_t c = 1; c <= rs.En_List.n(); ++c) rs.En_List[c].Centre_Length = 0;
     }
     // As many threads as the run may read on. In the multiple-circle mode each part groups its
     // circles into groups of its own, joined at the end at a cost that grows with the parts:
@@ -415,11 +417,25 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         body = body || part.tally.saw_hash;
     }
     CircleStretches circles(rs.En_List, circle_capacities);
+    if (rs.Keep_Centre_Text) {
+        // Room for the longest centre text of every circle counted: the buffer is allocated
+        // and not written, so only the bytes copied take memory.
+        std::size_t total = 0;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            parts[i]->centres.at = total;
+            parts[i]->centres.capacity = circle_capacities[i] * kCentreTextBytes;
+            total += parts[i]->centres.capacity;
+        }
+        std::shared_ptr<char[]> texts(new char[std::max<std::size_t>(total, 1)]);
+        for (const auto& p : parts) p->centres.data = texts.get() + p->centres.at;
+        rs.Centre_Texts = std::string_view(texts.get(), total);
+        rs.Centre_Texts_Owner = std::move(texts);
+    }
 
     const bool parallel = parts.size() > 1;
-    // The lines read go from memory as reading goes on, unless the circles' centre texts are
-    // found in them: every other record read is copied, and the file is let go at the end.
-    const FileBytes* const let_go_of = rs.Keep_Centre_Text ? nullptr : file;
+    // The lines read go from memory as reading goes on: every record read is copied, and the
+    // file is let go at the end.
+    const FileBytes* const let_go_of = file;
     // The progress of all parts, shown by the calling thread alone (a window is painted there).
     const std::function<void(std::int64_t, std::int64_t)> show_progress =
         [&](std::int64_t lines, std::int64_t body_lines) {
@@ -505,7 +521,7 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         if (p->nul) r.error = kNulMessage;
         return r;
     }
-    if (file && !rs.Keep_Centre_Text) file->release();
+    if (file) file->release();
     // The parts after the first join the run state in order; their circles are in place, and
     // their passed text has gone to the sink, where there is one.
     std::vector<ElementStore*> stores;
@@ -545,18 +561,13 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
 }  // namespace
 
 ReadResult Read_interface_bytes(RunState& rs, std::string_view bytes, ReadProgress* progress) {
-    if (!rs.Keep_Centre_Text) return read_parts(rs, bytes, progress);
-    // The circles' centre texts are found in the bytes: the run keeps a copy of them.
-    auto copy = std::make_shared<const std::string>(bytes);
-    rs.Centre_Texts_Owner = copy;
-    return read_parts(rs, *copy, progress);
+    return read_parts(rs, bytes, progress);
 }
 
 ReadResult Jwc_temp_read(RunState& rs, ReadProgress& progress) {
     auto file = std::make_shared<FileBytes>();
     int err = 0;
     if (!file->open(rs.Work_Path + kInterfaceName, err)) return file_error(err);
-    if (rs.Keep_Centre_Text) rs.Centre_Texts_Owner = file;
     ReadResult read = read_parts(rs, file->bytes(), &progress, file.get());
     // Bytes of a file that another program shortened or lengthened meanwhile are some mixture
     // of two files (and zeros where it shrank under the mapping): whatever they gave is void.

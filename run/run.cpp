@@ -190,7 +190,7 @@ RunOutcome Run::Execute_steps() {
     // Every passed record goes before the first generated figure.
     result.take(rs_.Other_Text);
     Orvalinder_works();
-    // The figures are made: the centre texts, and with them the interface file's bytes, go.
+    // The figures are made: the centre texts go.
     rs_.Centre_Texts = {};
     rs_.Centre_Texts_Owner.reset();
     if (Mapped_file_faults() != faults_before) {
