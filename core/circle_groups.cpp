@@ -90,13 +90,13 @@ CircleGroups::CircleGroups() : groups_(1), slots_(1024) {}
 // A radius met in group g: an equal radius replaces too; a smaller one leaves the group as it
 // is. A first radius that is not a number stays, for no radius is greater or equal; the radii
 // after it are kept aside all the same, for a list that this one is appended to.
+// Whether a radius replaces is as often yes as no, so it is chosen without a branch.
 inline void CircleGroups::offer(std::uint32_t g, double Hankei) {
     double& largest = groups_[g].Hankei;
-    if (Hankei >= largest) {
-        largest = Hankei;
-        return;
-    }
-    if (std::isnan(largest) && !std::isnan(Hankei)) offer_after_nan(g, Hankei);
+    const bool replaces = Hankei >= largest;
+    const bool aside = !replaces & std::isnan(largest) & !std::isnan(Hankei);
+    largest = replaces ? Hankei : largest;
+    if (aside) offer_after_nan(g, Hankei);
 }
 
 void CircleGroups::offer_after_nan(std::uint32_t g, double Hankei) {
@@ -117,7 +117,7 @@ inline std::uint32_t CircleGroups::join(const Group& circle, std::uint64_t h) {
             if (std::isnan(circle.x1) || std::isnan(circle.y1)) return add_group(circle);
             const std::uint32_t g = add_group(circle);
             slot = {low, g};
-            if (++used_ * 2 > slots_.size()) grow();
+            if (++used_ * 4 > slots_.size()) grow();
             return g;
         }
         if (slot.hash == low && same_key(groups_[slot.group], circle)) {

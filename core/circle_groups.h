@@ -21,12 +21,14 @@ namespace orv {
 // them, which gives the very groups, radii and order of adding every circle to one list.
 //
 // Finding a circle's group reads only the groups and an open-addressing table of group numbers,
-// which doubles whenever it is half full. A slot holds the low 32 bits of its group's hash, so
-// that most slots that are not the circle's are passed without reading their group. Colour texts
-// are numbered as they come, and a group hashes and compares its colour by its number. With
-// many groups the table and the groups are far larger than the processor's caches, and a
-// circle's slot is anywhere in them: so a circle waits a few adds before it joins its group,
-// while its slot and then its group are fetched into the cache (settle() joins those waiting).
+// which doubles whenever it is a quarter full: most circles then find their group in the first
+// slot they look at, so that whether they do is foreseen by the processor. A slot holds the low 32
+// bits of its group's hash, so that most slots that are not the circle's are passed without reading
+// their group. Colour texts are numbered as they come, and a group hashes and compares its colour
+// by its number. With many groups the table and the groups are far larger than the processor's
+// caches, and a circle's slot is anywhere in them: so a circle waits a few adds before it joins its
+// group, while its slot and then its group are fetched into the cache (settle() joins those
+// waiting).
 class CircleGroups {
   public:
     struct Group {

@@ -247,6 +247,34 @@ TEST(Reduction, InPartsGivesTheSameGroupsInTheSameOrder) {
     for (unsigned workers : {1u, 2u}) EXPECT_TRUE(reduce_with(workers, true) == one) << workers;
 }
 
+// Radii that are not numbers, or zeros of either sign, among the radii of one group, cut into
+// parts anywhere: the parts joined give the radius that adding the circles one by one gives.
+TEST(Reduction, RadiiThatAreNotNumbersJoinInPartsAsOneByOne) {
+    const double nan = std::nan("");
+    const std::vector<std::vector<double>> sequences = {
+        {3, 1, 2, nan, nan, 5},   {nan, 1, 2, nan, nan, 5}, {3, nan, 4, nan, 5, nan},
+        {nan, nan, nan, 2, 1, 3}, {1, 2, 3, nan, 4, nan},   {-0.0, 0, nan, 0, -0.0, nan},
+        {5, 4, 3, 2, nan, 1},
+    };
+    for (const std::vector<double>& radii : sequences) {
+        auto reduce_with = [&radii](unsigned workers) {
+            RunState rs;
+            rs.Share.workers = workers;
+            rs.Share.min_part_elements = 1;
+            for (double r : radii) rs.Get_En(0, 0, 1, "1", 10, 20, r, 0);
+            NoReductionProgress progress;
+            Tazyu_Del(rs, progress);
+            return rs.Out_Text;
+        };
+        const std::string one_by_one = reduce_with(1);
+        for (unsigned workers : {2u, 3u, 6u}) {
+            const std::string first_radius = Num_Str(radii[0]);
+            EXPECT_EQ(reduce_with(workers), one_by_one)
+                << "from radius " << first_radius << " on " << workers;
+        }
+    }
+}
+
 // In a run the reader groups the circles as it reads them, in parts of the file on threads, and
 // stores none: the groups, their radii and their order are those of the stored circles reduced
 // one by one. Groups that stand in several parts, a part without circles, colour texts first met
