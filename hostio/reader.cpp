@@ -116,8 +116,13 @@ constexpr Counted counted_as(BodyLine kind) {
 // By a line's first byte and its second (0 for a line of one byte), what the line counts as,
 // made from syntax::Classify_body_line: what is counted depends on nothing past the second byte.
 // A first byte that begins no counted key has the first row, every line of which counts as
-// other; so the table holds a row only for the first bytes of counted keys.
+// other (checked below); so the table holds a row only for the first bytes of counted keys.
 constexpr std::string_view kCountedFirstBytes = "lpcs#";
+constexpr Counted counted_by_key(unsigned first, unsigned second) {
+    if (first == '#') return kCountedHash;
+    const char key[2] = {static_cast<char>(first), static_cast<char>(second)};
+    return counted_as(syntax::Classify_body_line(std::string_view(key, 2)));
+}
 struct CountedTable {
     std::uint8_t row[256] = {};  // by first byte: 1 + its place in kCountedFirstBytes, or 0
     Counted kind[1 + kCountedFirstBytes.size()][256] = {};
@@ -126,18 +131,39 @@ constexpr CountedTable make_counted_table() {
     CountedTable t;
     for (unsigned first = 0; first < 256; ++first) {
         const std::size_t at = kCountedFirstBytes.find(static_cast<char>(first));
-        t.row[first] = at == std::string_view::npos ? 0 : static_cast<std::uint8_t>(at + 1);
-        for (unsigned second = 0; second < 256; ++second) {
-            const char key[2] = {static_cast<char>(first), static_cast<char>(second)};
-            Counted kind = counted_as(syntax::Classify_body_line(std::string_view(key, 2)));
-            if (first == '#') kind = kCountedHash;
-            if (t.row[first] == 0 && kind != kCountedOther) throw "a counted key is left out";
-            t.kind[t.row[first]][second] = kind;
-        }
+        if (at != std::string_view::npos) t.row[first] = static_cast<std::uint8_t>(at + 1);
+    }
+    for (unsigned second = 0; second < 256; ++second) {
+        t.kind[0][second] = kCountedOther;
+        for (std::size_t k = 0; k < kCountedFirstBytes.size(); ++k)
+            t.kind[k + 1][second] =
+                counted_by_key(static_cast<unsigned char>(kCountedFirstBytes[k]), second);
     }
     return t;
 }
 constexpr CountedTable kCounted = make_counted_table();
+// Whether every line whose first byte lies in [from, from + 32) and begins no counted key counts
+// as other: checked in eighths of the first bytes, each within a compiler's limit of steps (the
+// GCC and Clang builds check; MSVC's default limit is a tenth of theirs).
+constexpr bool other_rows_count_as_other(unsigned from) {
+    for (unsigned first = from; first < from + 32; ++first) {
+        if (kCounted.row[first] != 0) continue;
+        for (unsigned second = 0; second < 256; ++second)
+            if (counted_by_key(first, second) != kCountedOther) return false;
+    }
+    return true;
+}
+#if defined(__GNUC__) || defined(__clang__)
+template <unsigned from>
+struct OtherRowsChecked {
+    static_assert(other_rows_count_as_other(from));
+    static constexpr bool value = true;
+};
+static_assert(OtherRowsChecked<0>::value && OtherRowsChecked<32>::value &&
+              OtherRowsChecked<64>::value && OtherRowsChecked<96>::value &&
+              OtherRowsChecked<128>::value && OtherRowsChecked<160>::value &&
+              OtherRowsChecked<192>::value && OtherRowsChecked<224>::value);
+#endif
 
 // The first pass: the line count that the progress needs before reading, the circles, and an
 // upper bound of the records of the other common kinds, so that the lists and Other_Text are
