@@ -444,12 +444,14 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     }
     CircleStretches circles(rs.En_List, circle_capacities);
     if (rs.Keep_Centre_Text) {
-        // Room for the longest centre text of every circle counted: the buffer is allocated
-        // and not written, so only the bytes copied take memory.
+        // Room for the longest centre text of every circle counted, and no more than the
+        // part's bytes (which hold every centre text of it): the buffer is allocated and not
+        // written, so only the bytes copied take memory.
         std::size_t total = 0;
         for (std::size_t i = 0; i < parts.size(); ++i) {
             parts[i]->centres.at = total;
-            parts[i]->centres.capacity = circle_capacities[i] * kCentreTextBytes;
+            parts[i]->centres.capacity =
+                std::min(circle_capacities[i] * kCentreTextBytes, parts[i]->bytes.size());
             total += parts[i]->centres.capacity;
         }
         std::shared_ptr<char[]> texts(new char[std::max<std::size_t>(total, 1)]);
