@@ -334,7 +334,12 @@ inline std::string& Interpreter::kept_text(Kind kind) {
     if (buffers.empty() || buffers.back().size() >= kept_buffer_size_) {
         buffers.emplace_back();
         buffers.back().reserve(kept_buffer_size_ + kLineReserve);
-        Prefer_large_pages(buffers.back().data(), buffers.back().capacity());
+        // Large pages only for a kind that has filled a buffer already: the last buffer of
+        // each kind and part is partly filled, and a large page of it that is barely touched
+        // holds all its memory. With many parts, and kinds of little text, that would be much
+        // of the run's memory.
+        if (buffers.size() > 1)
+            Prefer_large_pages(buffers.back().data(), buffers.back().capacity());
     }
     return buffers.back();
 }
