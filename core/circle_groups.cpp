@@ -94,7 +94,8 @@ CircleGroups::CircleGroups() : groups_(1), slots_(1024) {}
 inline void CircleGroups::offer(std::uint32_t g, double Hankei) {
     double& largest = groups_[g].Hankei;
     const bool replaces = Hankei >= largest;
-    const bool aside = !replaces & std::isnan(largest) & !std::isnan(Hankei);
+    // A value that is not a number is the one that differs from itself.
+    const bool aside = !replaces & (largest != largest) & (Hankei == Hankei);
     largest = replaces ? Hankei : largest;
     if (aside) offer_after_nan(g, Hankei);
 }
