@@ -318,7 +318,7 @@ struct SixteenDigits {
 };
 
 // The eight digits of n below 10^8, as values 0 to 9.
-std::uint64_t eight_digit_values(std::uint32_t n) {
+[[gnu::always_inline]] inline std::uint64_t eight_digit_values(std::uint32_t n) {
     // Two groups of four digits, the first in the low half: n / 10^4 and n % 10^4.
     const std::uint64_t high = n / 10000;
     const std::uint64_t fours = high | (static_cast<std::uint64_t>(n - high * 10000) << 32);
@@ -331,7 +331,7 @@ std::uint64_t eight_digit_values(std::uint32_t n) {
     return tens | ((twos - 10 * tens) << 8);
 }
 
-SixteenDigits sixteen_digits(std::uint64_t m) {
+[[gnu::always_inline]] inline SixteenDigits sixteen_digits(std::uint64_t m) {
     // The first digit of a word goes first in memory where the lowest byte does.
     static_assert(std::endian::native == std::endian::little);
     constexpr std::uint64_t kZeros = 0x3030303030303030ULL;  // "00000000"
