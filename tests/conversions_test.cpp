@@ -208,7 +208,10 @@ TEST(NumStr, ShortDecimalsAreWrittenAsSpelled) {
 // Whole numbers, as doubles below 1E15 and as integers of every size, as std::to_chars
 // writes them.
 TEST(NumStr, WholeNumbersOfEveryLength) {
-    for (long long ten = 1, i = 0; i < 19; ++i, ten *= 10) {
+    // 10^0 to 10^18, the powers of ten a long long holds.
+    for (std::uint64_t power : kTenTo) {
+        if (power > kTenTo[18]) break;
+        const auto ten = static_cast<long long>(power);
         for (long long whole : {ten, ten - 1, ten + 1, 7 * ten + 3, -ten, 1 - ten}) {
             EXPECT_EQ(Num_Str(whole), std::to_string(whole));
             if (whole > -1000000000000000LL && whole < 1000000000000000LL) {
