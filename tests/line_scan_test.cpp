@@ -110,7 +110,7 @@ Walked from_source(std::string_view bytes) {
     LineSource source(bytes);
     std::string_view line;
     while (source.next(line)) w.lines.emplace_back(line);
-    w.nul = std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
+    w.nul = !bytes.empty() && std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
     return w;
 }
 
