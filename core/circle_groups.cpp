@@ -175,12 +175,30 @@ void CircleGroups::append(CircleGroups&& later) {
     // Each colour of the later list by its number here, found once.
     constexpr std::uint32_t kNotYet = std::numeric_limits<std::uint32_t>::max();
     std::vector<std::uint32_t> colour_here(later.colours_.size(), kNotYet);
-    for (std::size_t g = 1; g <= later.size(); ++g) {
-        Group group = later.groups_[g];
+    // The later groups join in their order, each a few groups after its key is hashed and its
+    // slot asked for, and half as many after its group here is asked for, as circles join in
+    // add(): the table here is as large as the caches and the groups' slots are anywhere in it.
+    const std::size_t count = later.size();
+    std::array<std::uint64_t, kAhead> hashes{};
+    auto prepare = [&](std::size_t g) {
+        Group& group = later.groups_[g];
         std::uint32_t& colour = colour_here[group.colour];
         if (colour == kNotYet) colour = colour_number(later.colours_[group.colour]);
         group.colour = colour;
-        const std::uint32_t joined = join(group, key_hash(group));
+        const std::uint64_t hash = key_hash(group);
+        hashes[g % kAhead] = hash;
+        prefetch(&slots_[static_cast<std::size_t>(hash) & (slots_.size() - 1)]);
+    };
+    for (std::size_t g = 1; g <= count && g < 1 + kAhead; ++g) prepare(g);
+    for (std::size_t g = 1; g <= count; ++g) {
+        const std::uint64_t hash = hashes[g % kAhead];
+        if (g + kAhead / 2 <= count) {
+            const std::uint64_t soon = hashes[(g + kAhead / 2) % kAhead];
+            const Slot& slot = slots_[static_cast<std::size_t>(soon) & (slots_.size() - 1)];
+            if (slot.group != 0) prefetch(&groups_[slot.group]);
+        }
+        const std::uint32_t joined = join(later.groups_[g], hash);
+        if (g + kAhead <= count) prepare(g + kAhead);
         if (later.after_nan_.empty()) continue;
         const auto aside = later.after_nan_.find(static_cast<std::uint32_t>(g));
         if (aside != later.after_nan_.end()) offer(joined, aside->second);
