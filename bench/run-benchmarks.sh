@@ -133,6 +133,8 @@ mkdir -p "$work"
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.6f", b - a }'; }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
   if (NR % 2) printf "%.6f", v[(NR + 1) / 2]; else printf "%.6f", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# The floor is a bound that only the machine's other work can raise: its fastest round is taken.
+fastest() { printf '%s\n' "$@" | sort -g | head -n 1; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a != "" && b > 0) printf "%.2f", a / b; else printf "n/a" }'; }
 
 # Figures of each job by "<job>.<spelling>.<size>" (the floor, the input) and by
@@ -258,7 +260,7 @@ run_job() {
         if run_once "$c"; then old_times[$c]+=" $took"; else status_of[$key.$c]="exit $?"; fi
       done
     done
-    [ ${#floors[@]} -gt 0 ] && floor_med[$key]=$(median "${floors[@]}")
+    [ ${#floors[@]} -gt 0 ] && floor_med[$key]=$(fastest "${floors[@]}")
     for c in "${counts[@]}"; do
       if [ -n "${status_of[$key.$c]:-}" ]; then
         failures=$((failures + 1))
@@ -410,7 +412,7 @@ if [ -n "$wine_batch" ] && [ ${#wine_status[@]} -gt 0 ]; then
 fi
 echo
 echo "== whole runs of orvalinder-batch, median of $runs runs"
-echo "   floor: reading the input once and writing the job's temp.txt once, in the same rounds"
+echo "   floor: reading the input once and writing the job's temp.txt once, the fastest of the same rounds"
 echo "   old temp.txt: the run with the last run's temp.txt still in place, / the run without"
 printf '%-4s %-5s %9s %4s %8s %9s %8s %9s %7s %9s %7s %8s %7s  %s\n' job nums records cpus \
   'in MB' 'median s' 's/M rec' 'floor s' 'x floor' 'old s' 'old/new' 'peak MB' 'peak/in' status
