@@ -332,14 +332,18 @@ struct SixteenDigits {
 }
 
 [[gnu::always_inline]] inline SixteenDigits sixteen_digits(std::uint64_t m) {
-    // The first digit of a word goes first in memory where the lowest byte does.
-    static_assert(std::endian::native == std::endian::little);
     constexpr std::uint64_t kZeros = 0x3030303030303030ULL;  // "00000000"
     const std::uint64_t high = eight_digit_values(static_cast<std::uint32_t>(m / 100000000));
     const std::uint64_t low = eight_digit_values(static_cast<std::uint32_t>(m % 100000000));
     SixteenDigits d;
     const std::uint64_t words[4] = {high | kZeros, low | kZeros, kZeros, kZeros};
-    std::memcpy(d.text, words, sizeof words);
+    if constexpr (std::endian::native == std::endian::little) {
+        // The first digit of a word goes first in memory, as its lowest byte does.
+        std::memcpy(d.text, words, sizeof words);
+    } else {
+        for (std::size_t i = 0; i < sizeof d.text; ++i)
+            d.text[i] = static_cast<char>(words[i / 8] >> (8 * (i % 8)));
+    }
     d.leading_zeros = high != 0 ? std::countr_zero(high) / 8 : 8 + std::countr_zero(low) / 8;
     d.trailing_zeros = low != 0 ? std::countl_zero(low) / 8 : 8 + std::countl_zero(high) / 8;
     return d;
