@@ -66,7 +66,10 @@ static_assert(offsetof(CircleGroups::Group, colour) == 24 &&
               offsetof(CircleGroups::Group, Ty) == 31);
 std::uint64_t attribute_word(const CircleGroups::Group& c) {
     std::uint64_t word;
-    std::memcpy(&word, &c.colour, sizeof word);
+    // Copied from the group's own bytes: the word spans four fields, not the colour alone.
+    std::memcpy(&word,
+                reinterpret_cast<const unsigned char*>(&c) + offsetof(CircleGroups::Group, colour),
+                sizeof word);
     return word;
 }
 
