@@ -51,25 +51,27 @@ inline constexpr double kTenToExactly[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5, 
     return ((x + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
 }
 
+// The value of the digits in the first count bytes of x (each byte a digit less '0', the first
+// the lowest), 0 for none. The first digit is the lowest byte: moved up, the bytes after the
+// digits become leading zeros of an 8-digit number, which is then read two, four and eight
+// digits at a time (the usual SWAR combination of neighbouring lanes by multiply and shift).
+[[gnu::always_inline]] inline std::uint64_t Digits_value_8(std::uint64_t x, int count) {
+    if (count == 0) return 0;
+    std::uint64_t v = x << (8 * (8 - count));
+    v = (v * 10) + (v >> 8);
+    v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+         (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+        32;
+    return static_cast<std::uint32_t>(v);
+}
+
 // The digits that lead the 8 bytes at p (which must all be readable), as their count and their
 // value: one 64-bit load and a few multiplications instead of a loop over the bytes.
 [[gnu::always_inline]] inline int Leading_digits_8(const char* p, std::uint64_t& value) {
     std::uint64_t x;
     const std::uint64_t non_digits = Non_digits_8(p, x);
     const int count = non_digits ? std::countr_zero(non_digits) >> 3 : 8;
-    if (count == 0) {
-        value = 0;
-        return 0;
-    }
-    // The first digit is the lowest byte: moved up, the bytes after the digits become leading
-    // zeros of an 8-digit number, which is then read two, four and eight digits at a time
-    // (the usual SWAR combination of neighbouring lanes by multiply and shift).
-    std::uint64_t v = x << (8 * (8 - count));
-    v = (v * 10) + (v >> 8);
-    v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
-         (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
-        32;
-    value = static_cast<std::uint32_t>(v);
+    value = Digits_value_8(x, count);
     return count;
 }
 
@@ -245,19 +247,6 @@ template <bool with_value>
         value = negative ? -v : v;
     }
     return p;
-}
-
-// The value of the digits in the first count bytes of x (each byte a digit less '0', the first
-// the lowest), 0 for none: the bytes after them are shifted out, and the rest is the SWAR
-// combination of Leading_digits_8.
-[[gnu::always_inline]] inline std::uint64_t Digits_value_8(std::uint64_t x, int count) {
-    if (count == 0) return 0;
-    std::uint64_t v = x << (8 * (8 - count));
-    v = (v * 10) + (v >> 8);
-    v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
-         (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
-        32;
-    return static_cast<std::uint32_t>(v);
 }
 
 // Plain_number_scan where the bytes may be read past end, up to limit: the usual number (at
