@@ -233,18 +233,6 @@ void Append_layer_line(std::string& out, std::uint8_t ly) {
     append_one_line<'y'>(out, {.ly = ly});
 }
 
-void Append_line_type_line(std::string& out, std::uint8_t lt) {
-    append_one_line<'t'>(out, {.lt = lt});
-}
-
-void Append_colour_line(std::string& out, std::string_view lc) {
-    append_one_line<'c'>(out, {.lc = lc});
-}
-
-void Append_width_line(std::string& out, std::int16_t lw) {
-    append_one_line<'w'>(out, {.lw = lw});
-}
-
 void Append_point_record(std::string& out, double x1, double y1) {
     append_record(out, "pt", {x1, y1});
 }

@@ -173,9 +173,6 @@ inline constexpr std::string_view kReducedCircleLines = "ywtc";
 // Single attribute lines.
 void Append_layer_group_line(std::string& out, std::uint8_t lg);
 void Append_layer_line(std::string& out, std::uint8_t ly);
-void Append_line_type_line(std::string& out, std::uint8_t lt);
-void Append_colour_line(std::string& out, std::string_view lc);
-void Append_width_line(std::string& out, std::int16_t lw);
 
 // A point record, its numbers by Num_Str with one blank before each, then CR LF.
 void Append_point_record(std::string& out, double x1, double y1);
