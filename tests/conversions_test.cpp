@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/number_scan.h"
 
@@ -548,6 +550,65 @@ TEST(NumberScan, TheShortScanReadsWhatToDoubleReads) {
         Short_number_scan(padded.data(), padded.data() + 2, padded.data() + padded.size(), value),
         padded.data() + 2);
     EXPECT_EQ(value, 12);
+}
+
+// The scans that read eight bytes at a time past a number read no byte beyond their limit:
+// each token stands at the end of a block allocated exactly as long as the bytes that may be
+// read (under the address sanitizer a read past it is a fault), with 0 to 40 bytes after it
+// (its line's CR, then another line), and tells what it tells where the bytes go on far
+// beyond: the same end of the number and the same value. Only the short scan may leave a number
+// close to its limit to the other readings.
+TEST(NumberScan, TheScansReadNothingBeyondTheirLimit) {
+    const std::string tokens[] = {"7",
+                                  "-7",
+                                  "1234567",
+                                  "12345678",
+                                  "-0.5",
+                                  "1234567.12345678",
+                                  "-1234567.123456789",
+                                  "0.000123456789012",
+                                  "-0.00001234567890123",
+                                  "1234567890123456",
+                                  "9007199254740993",
+                                  "12345678901234567890",
+                                  "0.0000000000000000001",
+                                  "5.",
+                                  "-",
+                                  ""};
+    struct Scanned {
+        std::ptrdiff_t stop;  // from the token's start; -1 where the number is not taken
+        std::uint64_t bits;
+    };
+    // The scans of the token at the start of bytes whose line ends after the token.
+    auto scans = [](const char* p, std::size_t size, const char* limit) {
+        const char* const end = p + size;
+        double plain = 0, plain_unread = 0, short_value = 0;
+        const char* const plain_stop = Plain_number_scan<true>(p, end, limit, plain);
+        const char* const unread_stop = Plain_number_scan<false>(p, end, limit, plain_unread);
+        const char* const short_stop = Short_number_scan(p, end, limit, short_value);
+        auto at = [p](const char* stop) { return stop ? stop - p : -1; };
+        return std::array<Scanned, 3>{
+            Scanned{at(plain_stop), plain_stop ? std::bit_cast<std::uint64_t>(plain) : 0},
+            Scanned{at(unread_stop), 0},
+            Scanned{at(short_stop), short_stop ? std::bit_cast<std::uint64_t>(short_value) : 0}};
+    };
+    for (const std::string& token : tokens) {
+        const std::string far = token + "\r\n" + std::string(64, '9');
+        const auto expected = scans(far.data(), token.size(), far.data() + far.size());
+        for (std::size_t after = 0; after <= 40; ++after) {
+            const std::string bytes = far.substr(0, token.size() + after);
+            const std::vector<char> block(bytes.begin(), bytes.end());
+            const char* const p = block.data();
+            const auto got = scans(p, token.size(), p + block.size());
+            for (std::size_t k = 0; k < got.size(); ++k) {
+                SCOPED_TRACE("[" + token + "], " + std::to_string(after) +
+                             " bytes after it, scan " + std::to_string(k));
+                if (k == 2 && got[k].stop == -1) continue;
+                EXPECT_EQ(got[k].stop, expected[k].stop);
+                EXPECT_EQ(got[k].bits, expected[k].bits);
+            }
+        }
+    }
 }
 
 }  // namespace
