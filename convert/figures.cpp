@@ -1,5 +1,8 @@
 // The output figures: circle, arc, ellipse and elliptical arc with their solids and rings;
-// point, solid circle, cross lines and X lines. Each writer appends one figure to Out_Text.
+// point, solid circle, cross lines and X lines. Each writer appends one figure to Out_Text, put
+// together first in a FigureText on the stack; the texts that repeat from figure to figure (the
+// attribute lines, the radius, the ends of the curves' records, the rings' radii) are kept in
+// ConversionState with the values they were made from and made anew only when those change.
 #include <array>
 #include <bit>
 #include <cmath>

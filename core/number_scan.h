@@ -2,6 +2,14 @@
 // quick readings of the usual spellings of a number. A detail header: besides the conversions
 // themselves, only the reader and the record syntax use it, where a call per number would cost
 // a good part of reading it.
+//
+// Reading ahead. The scans that take a limit (Plain_number_scan's second form,
+// Short_number_scan) load eight bytes at a time from the number on, past its end as far as
+// limit, instead of testing the end at every digit. Their callers give as limit the end of the
+// bytes whose lines are read, so every byte before it may be read; and the byte after a line
+// within them is its CR, no digit, no point, so a run of digits that reaches past the number's
+// end stops where it would at the end. Close to limit, Plain_number_scan reads the general way
+// and Short_number_scan leaves the number to the other readings.
 #pragma once
 
 #include <bit>

@@ -1,5 +1,7 @@
-// Line scanning of bytes in memory: lines found from SIMD masks of their carriage returns, and
-// the blanks of a line counted sixteen bytes at a time.
+// Line scanning of bytes in memory: lines found from SIMD masks of their carriage returns (the
+// line source, and a one-pass walk over every line that looks for NUL bytes in the same loads),
+// and the blanks of a line counted sixteen bytes at a time. Where the processor has no SSE2,
+// each has a plain loop over the bytes that gives the same.
 #pragma once
 
 #include <bit>
