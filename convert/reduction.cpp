@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "convert/convert.h"
+#include "core/buffers.h"
 #include "core/circle_groups.h"
 #include "core/conversions.h"
 #include "core/files.h"
@@ -69,6 +70,16 @@ class GroupWriter {
     std::int16_t lw_ = 0;
 };
 
+// Text handed on buffer by buffer, appended to a text that holds the whole result.
+struct AppendingSink : ResultSink {
+    explicit AppendingSink(std::string& whole) : out(whole) {}
+    void take(std::string& text) override {
+        out.append(text);
+        text.clear();
+    }
+    std::string& out;
+};
+
 std::int32_t clamp_count(std::int64_t n) {
     return static_cast<std::int32_t>(
         std::min<std::int64_t>(n, std::numeric_limits<std::int32_t>::max()));
@@ -106,7 +117,8 @@ void Tazyu_Del(RunState& rs, ReductionProgress& progress) {
         }
     });
     groups.settle();
-    for (CircleGroups& part : later) groups.append(std::move(part));
+    for (CircleGroups& part : later)
+        groups.append(std::move(part), rs.Share.workers, rs.Share.min_part_elements);
     if (count >= 2) progress.at_circle(count);
     progress.grouped();
 
@@ -120,10 +132,50 @@ void Tazyu_Del(RunState& rs, ReductionProgress& progress) {
     }
     rs.Tazyu_Circles += groups.circles();
     rs.Tazyu_Count += static_cast<std::int64_t>(groups.size());
-    GroupWriter writer;
-    for (std::size_t g = 1; g <= groups.size(); ++g) {
-        writer.write(rs.Out_Text, groups, g);
-        rs.Flush_if_full(rs.Out_Text);
+    // The groups are written in parts in parallel: a group's lines depend on no other group's.
+    // The first part goes to the result as it is made, on this thread; each later part is held
+    // buffer by buffer (from the result's writer, which recycles them) and handed on in order.
+    const std::size_t count_groups = groups.size();
+    const std::size_t writers = rs.Share.parts_for(count_groups, rs.Share.min_part_elements);
+    struct Held {
+        HeldBuffers full;
+        std::string last;
+    };
+    std::vector<Held> held;
+    held.reserve(writers - 1);
+    for (std::size_t p = 1; p < writers; ++p) held.push_back({HeldBuffers(rs.Sink), {}});
+    Run_on_threads(writers, [&](std::size_t p) {
+        const std::size_t from = 1 + count_groups * p / writers;
+        const std::size_t to = count_groups * (p + 1) / writers;
+        GroupWriter writer;
+        if (p == 0) {
+            for (std::size_t g = from; g <= to; ++g) {
+                writer.write(rs.Out_Text, groups, g);
+                rs.Flush_if_full(rs.Out_Text);
+            }
+            return;
+        }
+        Held& part = held[p - 1];
+        if (rs.Sink) {
+            part.last = rs.Sink->buffer();
+        } else {
+            part.last.reserve(kBufferCapacity);
+        }
+        for (std::size_t g = from; g <= to; ++g) {
+            writer.write(part.last, groups, g);
+            if (part.last.size() >= kBufferSize) part.full.take(part.last);
+        }
+    });
+    for (Held& part : held) {
+        if (rs.Sink) {
+            if (!rs.Out_Text.empty()) rs.Sink->take_buffer(std::move(rs.Out_Text));
+            part.full.hand_on(*rs.Sink);
+            rs.Out_Text = std::move(part.last);
+        } else {
+            AppendingSink to{rs.Out_Text};
+            part.full.hand_on(to);
+            rs.Out_Text.append(part.last);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The groups of circles of the multiple-circle reduction (Tazyu_List), with their largest radii.
 #include "core/circle_groups.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "core/files.h"
+#include "core/parallel.h"
 
 #if defined(_MSC_VER) && !defined(__clang__)
 #include <intrin.h>
@@ -88,7 +90,7 @@ bool same_key(const CircleGroups::Group& a, const CircleGroups::Group& b) {
 
 }  // namespace
 
-CircleGroups::CircleGroups() : groups_(1), slots_(1024) {}
+CircleGroups::CircleGroups() : groups_(1), slots_(1024), indexed_(1) {}
 
 // A radius met in group g: an equal radius replaces too; a smaller one leaves the group as it
 // is. A first radius that is not a number stays, for no radius is greater or equal; the radii
@@ -118,8 +120,8 @@ inline std::uint32_t CircleGroups::join(const Group& circle, std::uint64_t h) {
         if (slot.group == 0) {
             // A centre that is not a number equals no centre, not even its own, so no group
             // was found for it: its own group, which no circle will look up in the table.
-            if (std::isnan(circle.x1) || std::isnan(circle.y1)) return add_group(circle);
-            const std::uint32_t g = add_group(circle);
+            if (std::isnan(circle.x1) || std::isnan(circle.y1)) return indexed(add_group(circle));
+            const std::uint32_t g = indexed(add_group(circle));
             slot = {low, g};
             if (++used_ * 4 > slots_.size()) grow();
             return g;
@@ -134,6 +136,7 @@ inline std::uint32_t CircleGroups::join(const Group& circle, std::uint64_t h) {
 void CircleGroups::add(std::uint8_t Ly, std::uint8_t Ty, std::uint32_t colour, std::int16_t lw,
                        double x1, double y1, double Hankei) {
     ++circles_;
+    if (indexed_ != groups_.size()) index_rest();
     const Group circle{x1, y1, Hankei, colour, lw, Ly, Ty};
     const std::uint64_t hash = key_hash(circle);
     // The oldest circle waiting joins its group, whose slot and group were fetched meanwhile.
@@ -165,9 +168,10 @@ void CircleGroups::settle() {
     next_ = 0;
 }
 
-void CircleGroups::append(CircleGroups&& later) {
+void CircleGroups::append(CircleGroups&& later, std::size_t threads, std::size_t min_part) {
     settle();
     later.settle();
+    index_rest();
     if (size() == 0 && colours_.empty()) {
         const std::int64_t before = circles_;
         *this = std::move(later);
@@ -175,39 +179,97 @@ void CircleGroups::append(CircleGroups&& later) {
         later = CircleGroups();
         return;
     }
-    // Each colour of the later list by its number here, found once.
-    constexpr std::uint32_t kNotYet = std::numeric_limits<std::uint32_t>::max();
-    std::vector<std::uint32_t> colour_here(later.colours_.size(), kNotYet);
-    // The later groups join in their order, each a few groups after its key is hashed and its
-    // slot asked for, and half as many after its group here is asked for, as circles join in
-    // add(): the table here is as large as the caches and the groups' slots are anywhere in it.
+    // Each colour of the later list by its number here.
+    std::vector<std::uint32_t> colour_here(later.colours_.size());
+    for (std::size_t c = 0; c < later.colours_.size(); ++c)
+        colour_here[c] = colour_number(later.colours_[c]);
+    // The later groups that already have their group here only offer it their radius, each
+    // to a group of its own (the later groups' keys are distinct): those are found and offered
+    // in parts on threads, the table here only read. What changes the table or the side map
+    // (a new group, a radius kept aside) is left to this thread afterwards, in the later
+    // groups' order: a new group comes after every group here, so no later group can find it.
     const std::size_t count = later.size();
-    std::array<std::uint64_t, kAhead> hashes{};
-    auto prepare = [&](std::size_t g) {
-        Group& group = later.groups_[g];
-        std::uint32_t& colour = colour_here[group.colour];
-        if (colour == kNotYet) colour = colour_number(later.colours_[group.colour]);
-        group.colour = colour;
-        const std::uint64_t hash = key_hash(group);
-        hashes[g % kAhead] = hash;
-        prefetch(&slots_[static_cast<std::size_t>(hash) & (slots_.size() - 1)]);
-    };
-    for (std::size_t g = 1; g <= count && g < 1 + kAhead; ++g) prepare(g);
-    for (std::size_t g = 1; g <= count; ++g) {
-        const std::uint64_t hash = hashes[g % kAhead];
-        if (g + kAhead / 2 <= count) {
-            const std::uint64_t soon = hashes[(g + kAhead / 2) % kAhead];
-            const Slot& slot = slots_[static_cast<std::size_t>(soon) & (slots_.size() - 1)];
-            if (slot.group != 0) prefetch(&groups_[slot.group]);
+    threads = std::clamp<std::size_t>(count / std::max<std::size_t>(min_part, 1), 1,
+                                      std::max<std::size_t>(threads, 1));
+    std::vector<std::vector<Pending>> pending(threads);
+    Run_on_threads(threads, [&](std::size_t t) {
+        later.find_here(*this, colour_here, 1 + count * t / threads, count * (t + 1) / threads,
+                        pending[t]);
+    });
+    // A new group joins the groups here and not yet the table: a run asks nothing of the table
+    // once its parts are joined, and the parts of a file mostly share few groups (a group's
+    // circles mostly stand together), so that the later groups are mostly new. index_rest()
+    // puts them in the table when a circle or another list is to find its group.
+    std::size_t fresh = 0;
+    for (const std::vector<Pending>& part : pending)
+        for (const Pending& p : part) fresh += p.here == 0 ? 1 : 0;
+    reserve_groups(fresh);
+    for (const std::vector<Pending>& part : pending) {
+        for (const Pending& p : part) {
+            const Group& group = later.groups_[p.later];
+            std::uint32_t joined = p.here;
+            if (joined != 0) {
+                offer(joined, group.Hankei);
+            } else {
+                joined = add_group(group);
+            }
+            if (later.after_nan_.empty()) continue;
+            const auto aside = later.after_nan_.find(p.later);
+            if (aside != later.after_nan_.end()) offer(joined, aside->second);
         }
-        const std::uint32_t joined = join(later.groups_[g], hash);
-        if (g + kAhead <= count) prepare(g + kAhead);
-        if (later.after_nan_.empty()) continue;
-        const auto aside = later.after_nan_.find(static_cast<std::uint32_t>(g));
-        if (aside != later.after_nan_.end()) offer(joined, aside->second);
     }
     circles_ += later.circles_;
     later = CircleGroups();
+}
+
+// Groups from to to of this list (a later one) with their colours numbered as in `here`: each
+// found there offers its radius, unless that may keep a radius aside; the others go to
+// pending. The groups join a few groups after their keys are hashed and their slots asked for,
+// and half as many after their groups are asked for, as circles join in add(): the table there
+// is as large as the caches and the groups' slots are anywhere in it.
+void CircleGroups::find_here(CircleGroups& here, const std::vector<std::uint32_t>& colour_here,
+                             std::size_t from, std::size_t to, std::vector<Pending>& pending) {
+    const std::size_t mask = here.slots_.size() - 1;
+    std::array<std::uint64_t, kAhead> hashes{};
+    auto prepare = [&](std::size_t g) {
+        Group& group = groups_[g];
+        group.colour = colour_here[group.colour];
+        const std::uint64_t hash = key_hash(group);
+        hashes[g % kAhead] = hash;
+        prefetch(&here.slots_[static_cast<std::size_t>(hash) & mask]);
+    };
+    for (std::size_t g = from; g <= to && g < from + kAhead; ++g) prepare(g);
+    for (std::size_t g = from; g <= to; ++g) {
+        const std::uint64_t hash = hashes[g % kAhead];
+        if (g + kAhead / 2 <= to) {
+            const std::uint64_t soon = hashes[(g + kAhead / 2) % kAhead];
+            const Slot& slot = here.slots_[static_cast<std::size_t>(soon) & mask];
+            if (slot.group != 0) prefetch(&here.groups_[slot.group]);
+        }
+        const Group& group = groups_[g];
+        const std::uint32_t found = here.find(group, hash);
+        const auto later = static_cast<std::uint32_t>(g);
+        const bool aside_possible =
+            found != 0 && (here.groups_[found].Hankei != here.groups_[found].Hankei ||
+                           (!after_nan_.empty() && after_nan_.count(later) != 0));
+        if (found != 0 && !aside_possible) {
+            here.offer(found, group.Hankei);
+        } else {
+            pending.push_back({later, found});
+        }
+        if (g + kAhead <= to) prepare(g + kAhead);
+    }
+}
+
+// The group here of a circle's key, or 0 where there is none; h is its key_hash.
+inline std::uint32_t CircleGroups::find(const Group& circle, std::uint64_t h) const {
+    const std::size_t mask = slots_.size() - 1;
+    const auto low = static_cast<std::uint32_t>(h);
+    for (std::size_t s = static_cast<std::size_t>(h) & mask;; s = (s + 1) & mask) {
+        const Slot& slot = slots_[s];
+        if (slot.group == 0) return 0;
+        if (slot.hash == low && same_key(groups_[slot.group], circle)) return slot.group;
+    }
 }
 
 std::uint32_t CircleGroups::colour_number(std::string_view text) {
@@ -219,15 +281,50 @@ std::uint32_t CircleGroups::colour_number(std::string_view text) {
     return last_colour_;
 }
 
+// The groups that joined from later lists without a slot get theirs, in their order; each slot
+// is asked for a few groups before it is filled. A centre that is not a number gets no slot.
+void CircleGroups::index_rest() {
+    const std::size_t count = groups_.size();
+    if (indexed_ == count) return;
+    std::size_t fresh = 0;
+    for (std::size_t g = indexed_; g < count; ++g)
+        fresh += std::isnan(groups_[g].x1) || std::isnan(groups_[g].y1) ? 0 : 1;
+    while ((used_ + fresh) * 4 > slots_.size()) grow();
+    const std::size_t mask = slots_.size() - 1;
+    std::array<std::uint64_t, kAhead> hashes{};
+    for (std::size_t g = indexed_; g < count && g < indexed_ + kAhead; ++g) {
+        hashes[g % kAhead] = key_hash(groups_[g]);
+        prefetch(&slots_[static_cast<std::size_t>(hashes[g % kAhead]) & mask]);
+    }
+    for (std::size_t g = indexed_; g < count; ++g) {
+        const std::uint64_t h = hashes[g % kAhead];
+        if (g + kAhead < count) {
+            const std::uint64_t soon = key_hash(groups_[g + kAhead]);
+            hashes[(g + kAhead) % kAhead] = soon;
+            prefetch(&slots_[static_cast<std::size_t>(soon) & mask]);
+        }
+        const Group& group = groups_[g];
+        if (std::isnan(group.x1) || std::isnan(group.y1)) continue;
+        std::size_t s = static_cast<std::size_t>(h) & mask;
+        while (slots_[s].group != 0) s = (s + 1) & mask;
+        slots_[s] = {static_cast<std::uint32_t>(h), static_cast<std::uint32_t>(g)};
+        ++used_;
+    }
+    indexed_ = count;
+}
+
 // Groups and table grow into large pages where the system has them: a table of many megabytes
 // written at random would take a fault for nearly every slot written.
 std::uint32_t CircleGroups::add_group(const Group& group) {
-    if (groups_.size() == groups_.capacity()) {
-        groups_.reserve(groups_.capacity() * 2);
-        Prefer_large_pages(groups_.data(), groups_.capacity() * sizeof(Group));
-    }
+    if (groups_.size() == groups_.capacity()) reserve_groups(groups_.size());
     groups_.push_back(group);
     return static_cast<std::uint32_t>(groups_.size() - 1);
+}
+
+void CircleGroups::reserve_groups(std::size_t more) {
+    if (groups_.capacity() - groups_.size() >= more) return;
+    groups_.reserve(groups_.size() + more);
+    Prefer_large_pages(groups_.data(), groups_.capacity() * sizeof(Group));
 }
 
 void CircleGroups::grow() {

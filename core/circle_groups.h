@@ -49,8 +49,9 @@ class CircleGroups {
     void add(std::uint8_t Ly, std::uint8_t Ty, std::uint32_t colour, std::int16_t lw, double x1,
              double y1, double Hankei);
     // The groups of circles read after every circle of this list, as if each of those circles
-    // had been added here in its turn; later is left empty.
-    void append(CircleGroups&& later);
+    // had been added here in its turn; later is left empty. The later groups are looked up here
+    // in parts of at least min_part groups, on up to `threads` threads.
+    void append(CircleGroups&& later, std::size_t threads = 1, std::size_t min_part = 1);
     // The circles still waiting join their groups: size() and group() count them from then on.
     void settle();
 
@@ -75,15 +76,36 @@ class CircleGroups {
     };
     static constexpr std::size_t kAhead = 16;
 
+    // A later group that append() joins on the calling thread once the others are found: new
+    // here (here 0), or one whose radius may be kept aside.
+    struct Pending {
+        std::uint32_t later = 0;  // its number in the later list
+        std::uint32_t here = 0;   // its group here, 0 for none
+    };
+    void find_here(CircleGroups& here, const std::vector<std::uint32_t>& colour_here,
+                   std::size_t from, std::size_t to, std::vector<Pending>& pending);
+    std::uint32_t find(const Group& circle, std::uint64_t h) const;
+
     std::uint32_t join(const Group& circle, std::uint64_t hash);
     void offer(std::uint32_t g, double Hankei);
     void offer_after_nan(std::uint32_t g, double Hankei);
     std::uint32_t add_group(const Group& group);
+    // Room for `more` groups past the groups here.
+    void reserve_groups(std::size_t more);
+    // g, a group just added by join(), which gives it its slot.
+    std::uint32_t indexed(std::uint32_t g) {
+        indexed_ = groups_.size();
+        return g;
+    }
+    void index_rest();
     void grow();
 
     std::vector<Group> groups_;
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
+    // The groups before this one have their slots in the table, where their key is a number
+    // (join() gives a new group its slot at once; append() leaves that to index_rest()).
+    std::size_t indexed_ = 1;
     std::int64_t circles_ = 0;
     // The circles added that have not joined their groups yet, oldest first from
     // (next_ - waiting_) on, round the ring.

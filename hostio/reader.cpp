@@ -557,7 +557,7 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     rs.append_stores(stores);
     for (std::size_t i = 1; i < parts.size(); ++i) {
         Part& part = *parts[i];
-        rs.Tazyu_List.append(std::move(part.groups));
+        rs.Tazyu_List.append(std::move(part.groups), rs.Share.workers, rs.Share.min_part_elements);
         if (!rs.Sink) rs.Other_Text.append(part.passed);
         std::string().swap(part.passed);
     }

@@ -237,14 +237,47 @@ TEST(Reduction, InPartsGivesTheSameGroupsInTheSameOrder) {
         Tazyu_Del_on(rs, dialog);
         EXPECT_EQ(dialog.state().ProgressBar1.value, 20000);
         if (sink) {
-            EXPECT_GT(taken.got.size(), kBufferSize);
+            // Handed over as it grows, in whatever parts it was written: the result's text
+            // keeps less than a buffer's worth.
+            EXPECT_GT(taken.got.size() + rs.Out_Text.size(), kBufferSize);
+            EXPECT_LT(rs.Out_Text.size(), kBufferSize);
         }
         return taken.got + rs.Out_Text;
     };
     const std::string one = reduce_with(1, false);
     for (unsigned workers : {2u, 3u, 8u})
         EXPECT_TRUE(reduce_with(workers, false) == one) << workers;
-    for (unsigned workers : {1u, 2u}) EXPECT_TRUE(reduce_with(workers, true) == one) << workers;
+    for (unsigned workers : {1u, 2u, 3u, 8u})
+        EXPECT_TRUE(reduce_with(workers, true) == one) << workers;
+}
+
+// Groups written in parts on threads, each part many buffers long, handed over as they grow or
+// gathered into one text: the text of writing them one after another on one thread.
+TEST(Reduction, GroupsWrittenInPartsComeInTheirOrder) {
+    auto reduce_with = [](unsigned workers, bool sink) {
+        RunState rs;
+        CollectingSink taken;
+        if (sink) rs.Sink = &taken;
+        rs.Share.workers = workers;
+        rs.Share.min_part_elements = 1000;
+        // Runs of one layer and colour, so that parts start inside a run and at its edge.
+        static const char* const kColours[] = {"2", "7 128"};
+        for (std::int32_t i = 0; i < 90000; ++i)
+            rs.Get_En(0, static_cast<std::uint8_t>(i / 1000 % 5), 1, kColours[i / 7000 % 2],
+                      i % 60000, -(i % 60000) * 0.5, i, 0);
+        RecordingView view;
+        DialogModel dialog{view};
+        Tazyu_Del_on(rs, dialog);
+        if (sink) {
+            EXPECT_LT(rs.Out_Text.size(), kBufferSize) << workers;
+        }
+        return taken.got + rs.Out_Text;
+    };
+    const std::string one = reduce_with(1, false);
+    ASSERT_GT(one.size(), 12 * kBufferSize);  // over a buffer a part, on 8 threads
+    for (const bool sink : {false, true})
+        for (const unsigned workers : {1u, 2u, 3u, 8u})
+            EXPECT_TRUE(reduce_with(workers, sink) == one) << workers << " " << sink;
 }
 
 // Radii that are not numbers, or zeros of either sign, among the radii of one group, cut into
