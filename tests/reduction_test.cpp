@@ -280,6 +280,26 @@ TEST(Reduction, GroupsWrittenInPartsComeInTheirOrder) {
             EXPECT_TRUE(reduce_with(workers, sink) == one) << workers << " " << sink;
 }
 
+// Many groups whose first radius is not a number, met again in a later part that is joined on
+// several threads: the radii kept aside for them are kept on one thread at a time (run under
+// ThreadSanitizer), and the groups are those of one thread.
+TEST(Reduction, GroupsWithARadiusThatIsNoNumberJoinOnThreads) {
+    auto reduce_with = [](unsigned workers) {
+        RunState rs;
+        rs.Share.workers = workers;
+        rs.Share.min_part_elements = 1;
+        const std::int32_t groups = 20000;
+        for (std::int32_t i = 0; i < 2 * groups; ++i)
+            rs.Get_En(0, 0, 1, "1", i % groups, 0, i < groups ? std::nan("") : i, 0);
+        NoReductionProgress progress;
+        Tazyu_Del(rs, progress);
+        EXPECT_EQ(rs.Tazyu_Count, groups) << workers;
+        return rs.Out_Text;
+    };
+    const std::string one = reduce_with(1);
+    for (const unsigned workers : {2u, 4u}) EXPECT_TRUE(reduce_with(workers) == one) << workers;
+}
+
 // Radii that are not numbers, or zeros of either sign, among the radii of one group, cut into
 // parts anywhere: the parts joined give the radius that adding the circles one by one gives.
 TEST(Reduction, RadiiThatAreNotNumbersJoinInPartsAsOneByOne) {
