@@ -359,6 +359,9 @@ void interpret(Part& part, std::size_t k, ElementStore& store, std::string& pass
                              std::memory_order_relaxed);
         return;
     }
+    // The rest of the part goes too: its tail would otherwise stay in memory until every part
+    // is read, up to kLetGoEvery bytes for each part, while the lists grow to their largest.
+    if (file) file->let_go(part.bytes.substr(let_go > kLetGoOverlap ? let_go - kLetGoOverlap : 0));
     part.lines_done.store(part.tally.lines(), std::memory_order_relaxed);
     part.body_done.store(static_cast<std::int64_t>(reader.body_count()), std::memory_order_relaxed);
     part.passed_count = reader.passed_count();
