@@ -1,5 +1,6 @@
 // Per-element conversion: loading Cur_Elem, applying the output conditions, the fixed base
 // point of a circle, and the call of the output writers.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -211,6 +212,17 @@ void Read_pass_conditions(const ConversionConditions& cc, ConversionState& cs) {
     if (p.on[9]) p.rings = To_Int(p.value[9]);
     if (p.on[10]) p.bairitu = Condition_value(cs, 10, cc.scale_text);
     if (cc.scale_on) p.scale = Condition_value(cs, 10, cc.scale_text);
+    if (p.on[5]) {
+        constexpr std::string_view kKey = "lc10 ", kEnd = "\r\nsc ";
+        const std::string& colour = o[5];
+        if (kKey.size() + colour.size() + kEnd.size() <= sizeof p.solid_start.text) {
+            char* t = p.solid_start.text;
+            t = std::copy(kKey.begin(), kKey.end(), t);
+            t = std::copy(colour.begin(), colour.end(), t);
+            t = std::copy(kEnd.begin(), kEnd.end(), t);
+            p.solid_start.length = static_cast<std::uint8_t>(t - p.solid_start.text);
+        }
+    }
     p.valid = true;
 }
 

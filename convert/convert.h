@@ -103,6 +103,12 @@ struct ConversionState {
     // The output conditions as a pass over a list reads them for every element, made once when
     // the pass begins and used while it runs (valid); elsewhere they are read from Output_Cond
     // itself.
+    // "lc10 ", the solid colour, CR LF and "sc ", which begin every solid: length 0 where the
+    // solid colour is off or too long for the text.
+    struct SolidStart {
+        char text[64];
+        std::uint8_t length = 0;
+    };
     struct PassConditions {
         bool valid = false;
         std::array<bool, 11> on{};          // by entry of Output_Cond
@@ -112,6 +118,7 @@ struct ConversionState {
         std::optional<std::int16_t> rings;  // entry 9 as a count
         double bairitu = 1;                 // the scale of the main figure
         double scale = 1;                   // the scale the base point takes
+        SolidStart solid_start;
     };
     PassConditions Pass_Cond;
     // The ends of the curve figures' records that follow the radius, as text with the numbers
@@ -146,6 +153,10 @@ struct ConversionState {
         std::int16_t lw = 0;
         std::string colour;
         std::string text;
+        // The text again where it fits, to be copied as a block of a known size; length 0
+        // where it does not.
+        char block[96];
+        std::uint8_t block_length = 0;
         bool valid = false;
     };
     FigureAttributes Last_Attributes;

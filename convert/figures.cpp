@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,7 +53,8 @@ class FigureText {
     // appends to Out_Text itself. A figure that stops half way (a number that is not finite)
     // stops the run, so nothing is appended then.
     void flush() {
-        out_.append(buffer_, p_);
+        // By pointer and length: the form with two pointers takes the general replacing path.
+        out_.append(buffer_, static_cast<std::size_t>(p_ - buffer_));
         p_ = buffer_;
     }
     void put(std::string_view text) {
@@ -128,41 +128,47 @@ enum Tail : std::size_t {
 // numbers as Num_Str writes it, then CR LF. These numbers mostly repeat from element to element
 // (the conditions give them), so the text is kept in the tail's slot with the numbers' bits and
 // made anew only when one of them differs from the last time. The patterns here have at most
-// four numbers and a few fixed characters, which the slot's text holds.
+// four numbers and a few fixed characters, which the slot's text holds. The count of numbers is
+// a constant of each call, so that the comparison of their bits is a few moves and compares.
+template <std::size_t N>
 const ConversionState::TailText& tail_text(ConversionState& cs, Tail which,
                                            std::string_view pattern,
-                                           std::initializer_list<double> numbers) {
+                                           const std::array<double, N>& numbers) {
+    static_assert(N <= 4);
     static_assert(sizeof(ConversionState::TailText::text) >= 4 * (1 + kNumStrCapacity) + 8);
     ConversionState::TailText& tail = cs.Tail_Texts[which];
-    std::array<std::uint64_t, 4> bits{};
-    std::size_t count = 0;
-    for (double value : numbers) bits[count++] = std::bit_cast<std::uint64_t>(value);
-    if (tail.length == 0 || tail.bits != bits) {
-        tail.length = 0;  // stays empty where a number is not finite
-        char* p = tail.text;
-        const double* next = numbers.begin();
-        for (char c : pattern) {
-            if (c == '#')
-                p = Put_Num(p, finite(*next++));
-            else
-                *p++ = c;
-        }
-        *p++ = '\r';
-        *p++ = '\n';
-        tail.bits = bits;
-        tail.length = static_cast<std::uint8_t>(p - tail.text);
+    bool same = tail.length != 0;
+    for (std::size_t i = 0; i < N; ++i)
+        same &= tail.bits[i] == std::bit_cast<std::uint64_t>(numbers[i]);
+    if (same) [[likely]]
+        return tail;
+    tail.length = 0;  // stays empty where a number is not finite
+    char* p = tail.text;
+    std::size_t next = 0;
+    for (char c : pattern) {
+        if (c == '#')
+            p = Put_Num(p, finite(numbers[next++]));
+        else
+            *p++ = c;
     }
+    *p++ = '\r';
+    *p++ = '\n';
+    tail.bits = {};
+    for (std::size_t i = 0; i < N; ++i) tail.bits[i] = std::bit_cast<std::uint64_t>(numbers[i]);
+    tail.length = static_cast<std::uint8_t>(p - tail.text);
     return tail;
 }
 
+template <std::size_t N>
 void append_tail(FigureText& out, ConversionState& cs, Tail which, std::string_view pattern,
-                 std::initializer_list<double> numbers) {
+                 const std::array<double, N>& numbers) {
     const ConversionState::TailText& tail = tail_text(cs, which, pattern, numbers);
     out.put_from<64>(tail.text, tail.length);
 }
 
 // The attribute lines of every curve and line figure: ly, lc, lt, lw. Made anew only when an
-// attribute differs from the figure before.
+// attribute differs from the figure before; copied as one block where they are short, as they
+// nearly always are.
 void attribute_lines(FigureText& out, ConversionState& cs, const Cur_Elem_Rec& c) {
     ConversionState::FigureAttributes& last = cs.Last_Attributes;
     if (!last.valid || last.ly != c.Ly || last.ty != c.Ty || last.lw != c.lw ||
@@ -174,9 +180,17 @@ void attribute_lines(FigureText& out, ConversionState& cs, const Cur_Elem_Rec& c
         last.ty = c.Ty;
         last.lw = c.lw;
         last.colour = c.Color;
+        last.block_length = 0;
+        if (last.text.size() <= sizeof last.block) {
+            std::memcpy(last.block, last.text.data(), last.text.size());
+            last.block_length = static_cast<std::uint8_t>(last.text.size());
+        }
         last.valid = true;
     }
-    out.put(last.text);
+    if (last.block_length != 0)
+        out.put_from<sizeof last.block>(last.block, last.block_length);
+    else
+        out.put(last.text);
 }
 
 // The centre "x y" of a figure as text, formatted once: the main record, the solid and the
@@ -233,12 +247,18 @@ void circle_record(FigureText& out, ConversionState& cs, const CentreText& centr
     out.put_from<32>(text.text, text.length);
 }
 
-// "lc10 " with the solid colour, then "sc " with the centre and radius of the solid.
+// "lc10 " with the solid colour, then "sc " with the centre and radius of the solid. A pass
+// made the first part once where it is short.
 void solid_start(FigureText& out, ConversionState& cs, const std::string& colour,
                  const CentreText& centre, double radius) {
-    out.put_literal("lc10 ");
-    out.put(colour);
-    out.put_literal("\r\nsc ");
+    const ConversionState::SolidStart& start = cs.Pass_Cond.solid_start;
+    if (cs.Pass_Cond.valid && start.length != 0) {
+        out.put_from<sizeof start.text>(start.text, start.length);
+    } else {
+        out.put_literal("lc10 ");
+        out.put(colour);
+        out.put_literal("\r\nsc ");
+    }
     centre.put_to(out);
     out.put_literal(" ");
     const ConversionState::RadiusText& text = radius_text(cs, radius);
@@ -311,7 +331,8 @@ void append_rings(FigureText& out, ConversionState& cs, const CentreText& centre
     // (in an array as long as a block of the rest, below).
     static constexpr char kLineEnd[64] = "\r\n";
     const ConversionState::TailText* end =
-        tail ? &tail_text(cs, kRingEnd, " # # # #", {tail[0], tail[1], tail[2], tail[3]}) : nullptr;
+        tail ? &tail_text(cs, kRingEnd, " # # # #", std::array{tail[0], tail[1], tail[2], tail[3]})
+             : nullptr;
     const char* rest = end ? end->text : kLineEnd;
     const std::size_t rest_size = end ? end->length : 2;
     // The ring at i = kaisu would be the main figure itself (at scale 1): it is not written.
@@ -416,13 +437,13 @@ void Enko_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs
     attribute_lines(out, cs, c);
     const CentreText centre(cs);
     circle_record(out, cs, centre, c.Bairitu * c.Hankei);
-    append_tail(out, cs, kArcRecord, " # # 1 #", {c.S_kaku, c.E_kaku, c.Katamuki});
+    append_tail(out, cs, kArcRecord, " # # 1 #", std::array{c.S_kaku, c.E_kaku, c.Katamuki});
     if (solid_on(cc, cs)) {
         Enko_Sc_Kakudo(cs, c.S_kaku, c.E_kaku);
         solid_start(out, cs, cc.Output_Cond[5], centre, c.Hankei);
         append_tail(out, cs, kArcSolid, " 1 # # # 5",
-                    {Do_to_Radian(rs, c.Katamuki), Do_to_Radian(rs, cs.Sc_Skaku),
-                     Do_to_Radian(rs, cs.Sc_Enkokaku)});
+                    std::array{Do_to_Radian(rs, c.Katamuki), Do_to_Radian(rs, cs.Sc_Skaku),
+                               Do_to_Radian(rs, cs.Sc_Enkokaku)});
     }
     // The rings are arcs of a circle, as the main record is: flatness 1.
     if (std::optional<std::int16_t> kaisu = ring_count(cc, cs))
@@ -436,11 +457,11 @@ void Daen_Save(RunState& rs, const ConversionConditions& cc, ConversionState& cs
     attribute_lines(out, cs, c);
     const CentreText centre(cs);
     circle_record(out, cs, centre, c.Bairitu * c.Hankei);
-    append_tail(out, cs, kEllipseRecord, " 0 0 # #", {c.Henpei, c.Katamuki});
+    append_tail(out, cs, kEllipseRecord, " 0 0 # #", std::array{c.Henpei, c.Katamuki});
     if (solid_on(cc, cs)) {
         solid_start(out, cs, cc.Output_Cond[5], centre, c.Hankei);
         append_tail(out, cs, kEllipseSolid, " # # 0 6.28318530717959 5",
-                    {c.Henpei, Do_to_Radian(rs, c.Katamuki)});
+                    std::array{c.Henpei, Do_to_Radian(rs, c.Katamuki)});
     }
     // The rings are whole ellipses, as the main record is: start and end angle 0.
     if (std::optional<std::int16_t> kaisu = ring_count(cc, cs))
@@ -455,13 +476,13 @@ void Daen_ko_Save(RunState& rs, const ConversionConditions& cc, ConversionState&
     const CentreText centre(cs);
     circle_record(out, cs, centre, c.Bairitu * c.Hankei);
     append_tail(out, cs, kEllipticArcRecord, " # # # #",
-                {c.S_kaku, c.E_kaku, c.Henpei, c.Katamuki});
+                std::array{c.S_kaku, c.E_kaku, c.Henpei, c.Katamuki});
     if (solid_on(cc, cs)) {
         Enko_Sc_Kakudo(cs, c.S_kaku, c.E_kaku);
         solid_start(out, cs, cc.Output_Cond[5], centre, c.Hankei);
         append_tail(out, cs, kEllipticArcSolid, " # # # # 5",
-                    {c.Henpei, Do_to_Radian(rs, c.Katamuki), Do_to_Radian(rs, cs.Sc_Skaku),
-                     Do_to_Radian(rs, cs.Sc_Enkokaku)});
+                    std::array{c.Henpei, Do_to_Radian(rs, c.Katamuki),
+                               Do_to_Radian(rs, cs.Sc_Skaku), Do_to_Radian(rs, cs.Sc_Enkokaku)});
     }
     if (std::optional<std::int16_t> kaisu = ring_count(cc, cs))
         curve_rings(out, cs, centre, c.Hankei, *kaisu, c.S_kaku, c.E_kaku, c.Henpei, c.Katamuki);

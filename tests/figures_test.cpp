@@ -194,35 +194,63 @@ TEST(CurveWriters, FiguresInARowWriteTheirOwnNumbers) {
     }
 }
 
-// A figure is put together before it is appended: texts longer than that room (a colour
-// text of a few thousand bytes) still come out whole and in their place.
+// A figure is put together before it is appended, and the texts that repeat are kept in rooms
+// of a fixed size: texts shorter and longer than those rooms and than the figure's (colour texts
+// of a few thousand bytes) still come out whole and in their place, whether the conditions are
+// read for a whole pass or for each figure.
 TEST(CurveWriters, LongTextsComeOutWhole) {
-    for (std::size_t length : {600u, 1100u, 3000u}) {
-        const std::string colour(length, '7');
-        const std::string solid(length, '5');
+    std::vector<std::size_t> lengths = {1, 600, 1100, 3000};
+    for (std::size_t length = 50; length <= 100; ++length) lengths.push_back(length);
+    for (std::size_t length : lengths) {
+        for (bool pass : {false, true}) {
+            const std::string colour(length, '7');
+            const std::string solid(length, '5');
+            Cur_Elem_Rec c = kCircle;
+            c.Color = colour;
+            c.Henpei = 0.5;
+            c.S_kaku = 30;
+            c.E_kaku = 60;
+            const Text attributes = {"ly0", "lc" + colour, "lt1", "lw0"};
+            auto with = [&attributes](Text tail) {
+                Text lines = attributes;
+                lines.insert(lines.end(), tail.begin(), tail.end());
+                return lines;
+            };
+            auto written = [pass, &c](FigureWriter writer, const std::string& solid_colour,
+                                      const std::string& count) {
+                WriterState w = writer_state(c, solid_colour, count);
+                if (pass) Read_pass_conditions(w.cc, w.cs);
+                writer(w.rs, w.cc, w.cs);
+                return Lines(w.rs.Out_Text);
+            };
+            EXPECT_EQ(written(En_Save, solid, "2"), with({"ci 100 50 10", "lc10 " + solid,
+                                                          "sc 100 50 10 1 0 0 6.28318530717959 100",
+                                                          "lc" + colour, "ci 100 50 5"}))
+                << length << " " << pass;
+            EXPECT_EQ(written(Daen_ko_Save, solid, kNo),
+                      with({"ci 100 50 10 30 60 0.5 0", "lc10 " + solid,
+                            "sc 100 50 10 0.5 0 0.523598775598299 0.523598775598299 5"}))
+                << length << " " << pass;
+            EXPECT_EQ(written(Cross_Save, kNo, kNo),
+                      with({"92.9289321881345 42.9289321881345 107.071067811865 57.0710678118655",
+                            "92.9289321881345 57.0710678118655 107.071067811865 42.9289321881345"}))
+                << length << " " << pass;
+        }
+    }
+}
+
+// Figures in a row whose colour texts are in turn short and long, so that the attribute lines
+// kept from the figure before are each time of the other kind, are those written alone.
+TEST(CurveWriters, ColoursShortAndLongInARow) {
+    WriterState w = writer_state(kCircle, "255", kNo);
+    for (std::size_t length : {1u, 90u, 2u, 2000u, 85u, 3u, 100u, 1u}) {
         Cur_Elem_Rec c = kCircle;
-        c.Color = colour;
-        c.Henpei = 0.5;
-        c.S_kaku = 30;
-        c.E_kaku = 60;
-        const Text attributes = {"ly0", "lc" + colour, "lt1", "lw0"};
-        auto with = [&attributes](Text tail) {
-            Text lines = attributes;
-            lines.insert(lines.end(), tail.begin(), tail.end());
-            return lines;
-        };
-        EXPECT_EQ(write({"", En_Save, c, solid, "2", {}}),
-                  with({"ci 100 50 10", "lc10 " + solid, "sc 100 50 10 1 0 0 6.28318530717959 100",
-                        "lc" + colour, "ci 100 50 5"}))
-            << length;
-        EXPECT_EQ(write({"", Daen_ko_Save, c, solid, kNo, {}}),
-                  with({"ci 100 50 10 30 60 0.5 0", "lc10 " + solid,
-                        "sc 100 50 10 0.5 0 0.523598775598299 0.523598775598299 5"}))
-            << length;
-        EXPECT_EQ(write({"", Cross_Save, c, kNo, kNo, {}}),
-                  with({"92.9289321881345 42.9289321881345 107.071067811865 57.0710678118655",
-                        "92.9289321881345 57.0710678118655 107.071067811865 42.9289321881345"}))
-            << length;
+        c.Color = std::string(length, '3');
+        w.rs.Out_Text.clear();
+        w.cs.Cur_Elem = c;
+        Daen_ko_Save(w.rs, w.cc, w.cs);
+        EXPECT_EQ(Lines(w.rs.Out_Text), write({"", Daen_ko_Save, c, "255", kNo, {}})) << length;
+        EXPECT_EQ(Lines(w.rs.Out_Text)[1], "lc" + c.Color) << length;
     }
 }
 
