@@ -183,27 +183,34 @@ bool Interpreter::start_after(const std::string_view (&last_attribute)[kAttribut
 LineStop Interpreter::take_lines(
     std::string_view bytes, bool may_hold_nul,
     const std::function<void(std::int64_t, std::int64_t, std::string_view)>& every_block) {
-    LineSource source(bytes);
     bytes_end_ = bytes.data() + bytes.size();
-    std::string_view line;
     std::int64_t line_number = 0;
-    while (source.next(line)) {
+    LineStop stop;
+    For_each_line_while(bytes, [&](std::string_view line) {
         ++line_number;
         const bool nul = may_hold_nul && std::memchr(line.data(), '\0', line.size()) != nullptr;
-        if (nul || !take(line)) return {true, nul, line, line_number};
+        if (nul || !take(line)) [[unlikely]] {
+            stop = {true, nul, line, line_number};
+            return false;
+        }
         // The passed records go to the result as they are read.
         if (sink_ && passed_.size() >= kBufferSize) sink_->take(passed_);
         if (line_number % kProgressEvery == 0)
             every_block(line_number, static_cast<std::int64_t>(body_count_),
                         bytes.substr(
                             0, static_cast<std::size_t>(line.data() - bytes.data()) + line.size()));
-    }
-    return {};
+        return true;
+    });
+    return stop;
 }
 
 inline bool Interpreter::take(std::string_view line) {
     if (!now_.Body_Flag) return header_line(line);
     body_count_ += 1;
+    // Most lines of a drawing are "ci" records, and nearly every line of a file of circles: they
+    // are told apart before the other keys.
+    if (line.size() >= 2 && line[0] == 'c' && line[1] == 'i')
+        return (groups_ && group_circle(line)) || circle(line);
     const BodyLine kind = syntax::Classify_body_line(line);
     switch (kind) {
         case BodyLine::LayerGroup:

@@ -1,5 +1,5 @@
-// Line scanning of bytes in memory: lines found from SIMD masks of their carriage returns (the
-// line source, and a one-pass walk over every line that looks for NUL bytes in the same loads),
+// Line scanning of bytes in memory: lines found from SIMD masks of their carriage returns (a walk
+// over every line that looks for NUL bytes in the same loads, and one that may stop at a line),
 // and the blanks of a line counted sixteen bytes at a time. Where the processor has no SSE2,
 // each has a plain loop over the bytes that gives the same.
 #pragma once
@@ -111,14 +111,19 @@ inline bool Has_three_blanks(std::string_view line) {
     return Count_blanks(line) == 3;
 }
 
-// Calls f(line, followed) for every line of bytes, in order, as LineSource hands them out (the
-// line end not part of the line; a last line without a line end still a line), for a pass that
-// looks at every line and keeps no place between them: the CRs are found 64 bytes at a time, and
-// the loop over them is the caller's own, with f inlined into it. followed is std::true_type
-// where the line is followed by its CR and at least one byte more, so that the two bytes from
-// the line's start may be read however short it is, else std::false_type (the lines of the last
-// 64 bytes or so). Returns whether a byte of them is NUL, looked for in the same blocks, so that
-// the bytes are read from memory once.
+// The lines of bytes in memory. A line ends at CR LF or at a lone CR, and the line end is not
+// part of it; a last line without a line end is still a line. A lone LF ends nothing: it is an
+// ordinary byte of its line, passed on with it, and in a record that must hold numbers it is
+// unknown text like any other. Most lines are short: the walks below find the CRs 64 bytes at a
+// time and hand out the lines from a bit mask, instead of a search started for every line, and
+// the loop over them is the caller's own, with f inlined into it.
+
+// Calls f(line, followed) for every line of bytes, in order, for a pass that looks at every line
+// and keeps no place between them. followed is std::true_type where the line is followed by its
+// CR and at least one byte more, so that the two bytes from the line's start may be read however
+// short it is, else std::false_type (the lines of the last 64 bytes or so). Returns whether a
+// byte of them is NUL, looked for in the same blocks, so that the bytes are read from memory
+// once.
 template <typename F>
 inline bool For_each_line(std::string_view bytes, F&& f) {
     const char* const p = bytes.data();
@@ -167,61 +172,40 @@ inline bool For_each_line(std::string_view bytes, F&& f) {
     return nul;
 }
 
-// Hands out the lines of bytes in memory. A line ends at CR LF or at a lone CR, and the line
-// end is not part of it; a last line without a line end is still a line. A lone LF ends
-// nothing: it is an ordinary byte of its line, passed on with it, and in a record that must
-// hold numbers it is unknown text like any other.
-// Most lines are short: the CRs are found 64 bytes at a time and handed out from a bit mask,
-// instead of a search started for every line.
-class LineSource {
-  public:
-    explicit LineSource(std::string_view bytes) : data_(bytes.data()), length_(bytes.size()) {}
-
-    // The next line; false at the end of the bytes.
-    bool next(std::string_view& line) {
-        if (pos_ == length_) return false;
-        const std::size_t cr = next_cr();
-        line = std::string_view(data_ + pos_, cr - pos_);
-        if (cr == length_) {
-            pos_ = length_;
-            return true;
+// Calls f(line) for every line of bytes, in order, while f returns true; returns false where f
+// stopped the walk. For a pass that does much with a line and may stop at one: f is called from
+// one place only, so that it is inlined once into the loop. The CRs of the last bytes are found
+// one by one (nothing past the end is read, which may be the end of a mapping), and a last line
+// without a line end is handed out as if a CR stood after it.
+template <typename F>
+inline bool For_each_line_while(std::string_view bytes, F&& f) {
+    const char* const p = bytes.data();
+    const std::size_t size = bytes.size();
+    // Whether the last line has no line end: the bytes end in neither a CR nor a CR LF.
+    const bool open_end = size > 0 && p[size - 1] != '\r' &&
+                          !(p[size - 1] == '\n' && size >= 2 && p[size - 2] == '\r');
+    std::size_t start = 0;  // of the next line
+    for (std::size_t block = 0;; block += 64) {
+        const bool last = size - block < 64;
+        std::uint64_t bits = 0;
+        if (!last) {
+            bits = Cr_bits_64(p + block);
+        } else {
+            for (std::size_t i = block; i < size; ++i)
+                if (p[i] == '\r') bits |= std::uint64_t{1} << (i - block);
+            // At most 63 bytes are left: the place after them has a bit.
+            if (open_end) bits |= std::uint64_t{1} << (size - block);
         }
-        pos_ = cr + 1;
-        if (pos_ < length_ && data_[pos_] == '\n') ++pos_;
-        return true;
-    }
-
-  private:
-    // The first CR at or after pos_, or length_. The CRs before pos_ have all been handed out,
-    // and their bits taken from the mask.
-    std::size_t next_cr() {
-        while (bits_ == 0) {
-            if (block_end_ >= length_) return length_;
-            const std::size_t block = block_end_;
-            if (length_ - block >= 64) {
-                bits_ = Cr_bits_64(data_ + block);
-                block_end_ = block + 64;
-            } else {
-                // The last bytes: nothing past the end is read, which may be the end of a
-                // mapping.
-                for (std::size_t i = block; i < length_; ++i)
-                    if (data_[i] == '\r') bits_ |= std::uint64_t{1} << (i - block);
-                block_end_ = length_;
-            }
-            block_ = block;
+        // A CR is never before start: the byte that start skips is an LF.
+        for (; bits != 0; bits &= bits - 1) {
+            const std::size_t cr = block + static_cast<std::size_t>(std::countr_zero(bits));
+            if (!f(std::string_view(p + start, cr - start))) return false;
+            start = cr + 1;
+            if (start < size && p[start] == '\n') ++start;
         }
-        const std::size_t cr = block_ + static_cast<std::size_t>(std::countr_zero(bits_));
-        bits_ &= bits_ - 1;
-        return cr;
+        if (last) return true;
     }
-
-    const char* data_;
-    std::size_t length_;
-    std::size_t pos_ = 0;
-    std::size_t block_ = 0;      // where the bytes of bits_ begin
-    std::size_t block_end_ = 0;  // the first byte not yet looked at
-    std::uint64_t bits_ = 0;     // the CRs from block_ on not yet handed out
-};
+}
 
 // Where the line that holds byte at ends, line end included: the start of the next line.
 inline std::size_t Next_line_start(std::string_view bytes, std::size_t at) {

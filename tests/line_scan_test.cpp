@@ -1,5 +1,5 @@
 // Tests of the line scanning of bytes in memory: the blanks of a line, and every line handed out
-// by the one-pass walk as the line source hands it out.
+// by both walks as a byte-by-byte split finds it.
 #include "hostio/line_scan.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +90,25 @@ struct Walked {
     bool nul = false;
 };
 
+// The lines one byte at a time: a line ends at CR LF or a lone CR, a lone LF is a byte of its
+// line, and a last line without a line end is a line.
+Walked one_by_one(std::string_view bytes) {
+    Walked w;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        w.nul = w.nul || bytes[i] == '\0';
+        if (bytes[i] != '\r') continue;
+        w.lines.emplace_back(bytes.substr(start, i - start));
+        start = i + 1;
+        if (start < bytes.size() && bytes[start] == '\n') {
+            ++start;
+            ++i;
+        }
+    }
+    if (start < bytes.size()) w.lines.emplace_back(bytes.substr(start));
+    return w;
+}
+
 // The lines as For_each_line hands them out, checking that a line said to be followed by its CR
 // and one byte more is.
 Walked walk(std::string_view bytes) {
@@ -105,16 +124,42 @@ Walked walk(std::string_view bytes) {
     return w;
 }
 
-Walked from_source(std::string_view bytes) {
+// The lines as For_each_line_while hands them out, the walk stopped at line `stop` (counted from
+// 0; never where it is past the last): whether it said it was stopped must agree. Each line must
+// lie inside the bytes and end where they end or at a CR.
+Walked walk_while(std::string_view bytes, std::size_t stop = SIZE_MAX) {
     Walked w;
-    LineSource source(bytes);
-    std::string_view line;
-    while (source.next(line)) w.lines.emplace_back(line);
+    const char* const end = bytes.data() + bytes.size();
+    const bool through = For_each_line_while(bytes, [&](std::string_view line) {
+        EXPECT_TRUE(line.data() >= bytes.data() && line.data() + line.size() <= end);
+        const char* const after = line.data() + line.size();
+        EXPECT_TRUE(after == end || *after == '\r');
+        w.lines.emplace_back(line);
+        return w.lines.size() != stop + 1;
+    });
+    EXPECT_EQ(through, stop >= w.lines.size());
     w.nul = !bytes.empty() && std::memchr(bytes.data(), '\0', bytes.size()) != nullptr;
     return w;
 }
 
-TEST(LineScan, EveryLineIsHandedOutAsTheLineSourceHandsItOut) {
+void expect_walks(std::string_view bytes, const std::string& trace) {
+    SCOPED_TRACE(trace);
+    const Walked expected = one_by_one(bytes);
+    const Walked got = walk(bytes);
+    EXPECT_EQ(got.lines, expected.lines);
+    EXPECT_EQ(got.nul, expected.nul);
+    EXPECT_EQ(walk_while(bytes).lines, expected.lines);
+    // Stopped at the first line, in the middle and at the last, it hands out those up to it.
+    for (std::size_t stop :
+         {std::size_t{0}, expected.lines.size() / 2, expected.lines.size() - 1}) {
+        if (stop >= expected.lines.size()) continue;
+        const std::vector<std::string> before(expected.lines.begin(),
+                                              expected.lines.begin() + static_cast<long>(stop) + 1);
+        EXPECT_EQ(walk_while(bytes, stop).lines, before) << "stopped at " << stop;
+    }
+}
+
+TEST(LineScan, EveryLineIsHandedOutAsItEnds) {
     const std::string rows[] = {
         "",
         "x",
@@ -123,25 +168,32 @@ TEST(LineScan, EveryLineIsHandedOutAsTheLineSourceHandsItOut) {
         "\n",
         "\r\r\n",
         "\n\r",
+        "a\n",
         "ci 1 2 3",
         "#\r\nci 1 2 3\r\n",
         "#\rly3\rci 1 2 3\r",
         "#\r\nly3\r\nci 1 2 3",
         std::string("#\r\nms\0g\r\n", 9),
         std::string(63, 'a') + "\r\n" + "b",
+        std::string(63, 'a') + "\r",
+        std::string(63, 'a'),
+        std::string(62, 'a') + "\r\n",
         std::string(64, 'a') + "\r\n" + "b",
         std::string(64, 'a') + "\r",
+        std::string(64, 'a'),
+        std::string(64, 'a') + "\n",
         std::string(65, 'a') + "\r\n",
         std::string(127, 'a') + "\r\n\r\n",
+        std::string(127, 'a'),
+        std::string(128, 'a'),
+        std::string(127, 'a') + "\r",
+        std::string(126, 'a') + "\r\n",
         std::string(200, '\r'),
         std::string(130, '\0') + "\r\n",
     };
     for (const std::string& row : rows) {
         const ExactBytes bytes(row);
-        const Walked got = walk(bytes.view());
-        const Walked expected = from_source(bytes.view());
-        EXPECT_EQ(got.lines, expected.lines) << row.size() << " bytes";
-        EXPECT_EQ(got.nul, expected.nul) << row.size() << " bytes";
+        expect_walks(bytes.view(), std::to_string(row.size()) + " bytes");
     }
     // Random bytes of the kinds that matter, many of them line ends, of every length up to 300:
     // CRs and LFs on both sides of every block boundary, a NUL in any block or in the last bytes.
@@ -151,10 +203,8 @@ TEST(LineScan, EveryLineIsHandedOutAsTheLineSourceHandsItOut) {
         std::string row(rng() % 300, 'a');
         for (char& c : row) c = kBytes[rng() % (round % 2 ? 5 : 8)];
         const ExactBytes bytes(row);
-        const Walked got = walk(bytes.view());
-        const Walked expected = from_source(bytes.view());
-        ASSERT_EQ(got.lines, expected.lines) << "round " << round;
-        ASSERT_EQ(got.nul, expected.nul) << "round " << round;
+        expect_walks(bytes.view(), "round " + std::to_string(round));
+        if (HasFailure()) break;
     }
 }
 
