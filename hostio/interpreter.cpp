@@ -213,13 +213,6 @@ inline bool Interpreter::take(std::string_view line) {
         return (groups_ && group_circle(line)) || circle(line);
     const BodyLine kind = syntax::Classify_body_line(line);
     switch (kind) {
-        case BodyLine::LayerGroup:
-        case BodyLine::Layer:
-        case BodyLine::LineColour:
-        case BodyLine::LineType:
-        case BodyLine::LineWidth:
-        case BodyLine::PointKind:
-            return set_attribute(kind, syntax::Line_rest(line));
         case BodyLine::PassWithGroup:
             pass(prefix(kGroup), line);
             return true;
@@ -241,8 +234,9 @@ inline bool Interpreter::take(std::string_view line) {
             return true;
         case BodyLine::Unknown:
             return false;
+        default:  // the attribute lines: in the switch, so that one jump finds every kind
+            return set_attribute(kind, syntax::Line_rest(line));
     }
-    return false;
 }
 
 // The functions of a line are inline: the compiler then treats each line in one piece, as the
@@ -251,23 +245,11 @@ inline bool Interpreter::take(std::string_view line) {
 // Only attribute lines and "cn" lines mean anything in the header; the rest is dropped.
 inline bool Interpreter::header_line(std::string_view line) {
     const BodyLine kind = syntax::Classify_body_line(line);
-    switch (kind) {
-        case BodyLine::LayerGroup:
-        case BodyLine::Layer:
-        case BodyLine::LineColour:
-        case BodyLine::LineType:
-        case BodyLine::LineWidth:
-        case BodyLine::PointKind:
-            if (!set_attribute(kind, syntax::Line_rest(line))) return false;
-            break;
-        case BodyLine::PassWithGroup:
-            if (syntax::Line_key(line) == "cn") {
-                syntax::Append_line(passed_, line);
-                ++passed_count_;
-            }
-            break;
-        default:
-            break;
+    if (Is_attribute(kind)) {
+        if (!set_attribute(kind, syntax::Line_rest(line))) return false;
+    } else if (kind == BodyLine::PassWithGroup && syntax::Line_key(line) == "cn") {
+        syntax::Append_line(passed_, line);
+        ++passed_count_;
     }
     if (!line.empty() && line[0] == '#') now_.Body_Flag = true;
     return true;

@@ -19,6 +19,11 @@ namespace orv {
 inline constexpr std::size_t kAttributeKinds = 6;
 static_assert(static_cast<int>(syntax::BodyLine::LayerGroup) == 0 &&
               static_cast<int>(syntax::BodyLine::PointKind) == 5);
+// Whether a body line sets an attribute: the attribute kinds come first in syntax::BodyLine, so
+// that a kind's number is also its place among them.
+constexpr bool Is_attribute(syntax::BodyLine kind) {
+    return static_cast<std::size_t>(kind) < kAttributeKinds;
+}
 
 // Elements written back as read, by kind: buffers of text, one after another.
 using KeptBuffers = std::array<std::vector<std::string>, 6>;

@@ -94,14 +94,8 @@ enum Counted : std::uint8_t {
 constexpr Counted kCountedColour = static_cast<Counted>(BodyLine::LineColour);
 
 constexpr Counted counted_as(BodyLine kind) {
+    if (Is_attribute(kind)) return static_cast<Counted>(kind);
     switch (kind) {
-        case BodyLine::LayerGroup:
-        case BodyLine::Layer:
-        case BodyLine::LineColour:
-        case BodyLine::LineType:
-        case BodyLine::LineWidth:
-        case BodyLine::PointKind:
-            return static_cast<Counted>(kind);
         case BodyLine::Circle:
             return kCountedCircle;
         case BodyLine::Point:
