@@ -19,8 +19,12 @@ using syntax::TokenReader;
 // How far into the run's centre texts a circle finds its own: by a 32-bit offset.
 constexpr std::size_t kMostCentreTexts = std::size_t{0xFFFFFFFF};
 
-// Elements written back as read are held by kind in buffers of at most this size, or of the
-// size of the part of the file read, where that is smaller.
+// Elements written back as read are held by kind in buffers: the first of each kind and part
+// small, each next one twice the one before, up to kKeptBufferSize or the size of the part of
+// the file read, where that is smaller. A buffer's capacity takes memory only where it is
+// written, but all of it takes address space, which a limit counts: with a buffer as large as
+// the part for each kind kept, a file read in many parts reserved several times its size.
+constexpr std::size_t kKeptFirstBuffer = std::size_t{256} << 10;
 constexpr std::size_t kKeptBufferSize = std::size_t{8} << 20;
 
 // The three kinds of a 7-number "ci" record, and the record that none of the tests takes.
@@ -320,14 +324,16 @@ inline double Interpreter::decimal_value(std::string_view rest) {
 // another, so that a long list is never copied to grow and its pages can be large ones.
 inline std::string& Interpreter::kept_text(Kind kind) {
     std::vector<std::string>& buffers = kept_[static_cast<std::size_t>(kind)];
-    if (buffers.empty() || buffers.back().size() >= kept_buffer_size_) {
+    std::size_t& size = kept_size_[static_cast<std::size_t>(kind)];
+    if (buffers.empty() || buffers.back().size() >= size) {
+        size = std::min(size == 0 ? kKeptFirstBuffer : 2 * size, kept_buffer_size_);
         buffers.emplace_back();
-        buffers.back().reserve(kept_buffer_size_ + kLineReserve);
-        // Large pages only for a kind that has filled a buffer already: the last buffer of
-        // each kind and part is partly filled, and a large page of it that is barely touched
-        // holds all its memory. With many parts, and kinds of little text, that would be much
-        // of the run's memory.
-        if (buffers.size() > 1)
+        buffers.back().reserve(size + kLineReserve);
+        // Large pages only for a kind that has filled the smaller buffers already: the last
+        // buffer of each kind and part is partly filled, and a large page of it that is barely
+        // touched holds all its memory. With many parts, and kinds of little text, that would
+        // be much of the run's memory.
+        if (size == kKeptBufferSize && buffers.size() > 1)
             Prefer_large_pages(buffers.back().data(), buffers.back().capacity());
     }
     return buffers.back();

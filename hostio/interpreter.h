@@ -126,6 +126,8 @@ class Interpreter {
     std::size_t part_;
     CentreStretch* centres_;
     std::size_t kept_buffer_size_;
+    // By Kind: how much text the last buffer of kept elements gathers, 0 before the first.
+    std::array<std::size_t, 6> kept_size_{};
     ResultSink* sink_;
     CircleGroups* groups_;
     // The number in groups_ of the colour text in force, asked for at the first circle after

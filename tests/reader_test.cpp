@@ -778,6 +778,36 @@ TEST(Reader, KindsKeptAsReadComeBackAsStoredOnesWould) {
     }
 }
 
+// Kinds kept as read over megabytes of text, which fill buffer after buffer of kept text (each
+// larger than the one before) in every part, come back whole and in order, as the stored
+// elements would: read whole and in parts, with attribute changes between the records.
+TEST(Reader, KindsKeptAsReadOverManyBuffersComeBackAsStoredOnesWould) {
+    std::string bytes = "#\r\n";
+    for (int i = 0; bytes.size() < (std::size_t{5} << 20); ++i) {
+        if (i % 7 == 0) bytes += "ly" + std::to_string(i / 7 % 16) + "\r\n";
+        if (i % 11 == 0) bytes += "lc" + std::to_string(i / 11 % 9) + "\r\n";
+        bytes += "pt " + std::to_string(i) + " -" + std::to_string(i % 997) + "\r\n";
+        bytes += "ci " + std::to_string(i) + ".5 2 " + std::to_string(i % 89 + 1) + "\r\n";
+        if (i % 3 == 0) bytes += "ci 0 0 5 0 90 1 " + std::to_string(i % 360) + "\r\n";
+        if (i % 5 == 0) bytes += "sc 0 0 5 1 0 0 6.28318530717959 " + std::to_string(i) + "\r\n";
+        if (i % 13 == 0) bytes += "msg " + std::to_string(i) + "\r\n";
+    }
+    RunState stored;
+    stored.empty_lists();
+    ASSERT_EQ(Read_interface_bytes(stored, bytes, nullptr).status, ReadStatus::Ok);
+    const std::string expected = Result_text(stored, 0, 0);
+    for (unsigned workers : {1u, 3u}) {
+        SCOPED_TRACE(std::to_string(workers) + " parts");
+        RunState kept;
+        kept.empty_lists();
+        kept.Keep_As_Read.fill(true);
+        kept.Share.workers = workers;
+        kept.Share.min_part_bytes = std::size_t{1} << 20;
+        ASSERT_EQ(Read_interface_bytes(kept, bytes, nullptr).status, ReadStatus::Ok);
+        EXPECT_TRUE(Result_text(kept, 0, 0) == expected);
+    }
+}
+
 // Random files of the lines that matter where a file is cut into parts: attribute lines whose
 // value a later part must start from, the header's end, good and bad records, both line ends
 // and NUL bytes.
