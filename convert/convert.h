@@ -61,7 +61,7 @@ struct Cur_Elem_Rec {
     std::uint8_t Ly = 0;
     std::uint8_t Ty = 0;
     std::int16_t lw = 0;
-    std::string Color;
+    ColourText Color;
     double x1 = 0;
     double y1 = 0;
     double Hankei = 0;
@@ -151,7 +151,7 @@ struct ConversionState {
         std::uint8_t ly = 0;
         std::uint8_t ty = 0;
         std::int16_t lw = 0;
-        std::string colour;
+        ColourText colour;
         std::string text;
         // The text again where it fits, to be copied as a block of a known size; length 0
         // where it does not.

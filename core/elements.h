@@ -34,9 +34,15 @@ class ColourText {
   public:
     ColourText() noexcept { bytes_[kTag] = 0; }
     ColourText(std::string_view text) { set(text); }
+    ColourText(const char* text) : ColourText(std::string_view(text)) {}
     ColourText(const ColourText& other) { set(other.view()); }
     ColourText(ColourText&& other) noexcept { take(other); }
     ColourText& operator=(const ColourText& other) {
+        // Two texts inside are copied as their 16 bytes, without looking at the length.
+        if (!is_big() && !other.is_big()) {
+            std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+            return *this;
+        }
         if (this != &other) *this = other.view();
         return *this;
     }
@@ -55,6 +61,7 @@ class ColourText {
         ColourText fresh(text);
         return *this = std::move(fresh);
     }
+    ColourText& operator=(const char* text) { return *this = std::string_view(text); }
     ~ColourText() { release(); }
 
     std::string_view view() const noexcept {

@@ -45,6 +45,12 @@ TEST(ColourText, KeepsEveryTextWholeInsideOrApart) {
             moved = same;
             EXPECT_EQ(moved, a);
             EXPECT_EQ(moved.size(), a.size());
+            ColourText target(a);
+            const ColourText source(b);
+            target = source;
+            EXPECT_EQ(target, b);
+            EXPECT_EQ(target.size(), b.size());
+            EXPECT_EQ(source, b);
         }
     }
 }

@@ -245,12 +245,13 @@ TEST(CurveWriters, ColoursShortAndLongInARow) {
     WriterState w = writer_state(kCircle, "255", kNo);
     for (std::size_t length : {1u, 90u, 2u, 2000u, 85u, 3u, 100u, 1u}) {
         Cur_Elem_Rec c = kCircle;
-        c.Color = std::string(length, '3');
+        const std::string colour(length, '3');
+        c.Color = colour;
         w.rs.Out_Text.clear();
         w.cs.Cur_Elem = c;
         Daen_ko_Save(w.rs, w.cc, w.cs);
         EXPECT_EQ(Lines(w.rs.Out_Text), write({"", Daen_ko_Save, c, "255", kNo, {}})) << length;
-        EXPECT_EQ(Lines(w.rs.Out_Text)[1], "lc" + c.Color) << length;
+        EXPECT_EQ(Lines(w.rs.Out_Text)[1], "lc" + colour) << length;
     }
 }
 
