@@ -3,13 +3,13 @@
 // themselves, only the reader and the record syntax use it, where a call per number would cost
 // a good part of reading it.
 //
-// Reading ahead. The scans that take a limit (Plain_number_scan's second form,
-// Short_number_scan) load eight bytes at a time from the number on, past its end as far as
-// limit, instead of testing the end at every digit. Their callers give as limit the end of the
-// bytes whose lines are read, so every byte before it may be read; and the byte after a line
-// within them is its CR, no digit, no point, so a run of digits that reaches past the number's
-// end stops where it would at the end. Close to limit, Plain_number_scan reads the general way
-// and Short_number_scan leaves the number to the other readings.
+// Reading ahead. The scans that take a limit (Plain_number_scan's second form, Number_scan)
+// load eight bytes at a time from the number on, past its end as far as limit, instead of
+// testing the end at every digit. Their callers give as limit the end of the bytes whose lines
+// are read, so every byte before it may be read; and the byte after a line within them is its
+// CR, no digit, no point, so a run of digits that reaches past the number's end stops where it
+// would at the end. Close to limit they read the general
+// way; so does Number_scan for the rarer spellings (Quick_number, which decides every case).
 #pragma once
 
 #include <bit>
@@ -115,12 +115,33 @@ inline constexpr double kTenToExactly[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5, 
     return p;
 }
 
+// Whether a number of the shape [-]digits[.digits] is spelled as Num_Str writes its value: "-"
+// at most, one to 15 digits before the point without a leading zero, a fraction without a zero
+// at its end, 15 significant digits, from 1E-4 on. int_zero: its first digit is 0; last_zero:
+// its last digit is; mantissa: the value of all its digits.
+[[gnu::always_inline]] inline bool Spelled_as_num_str(bool negative, std::ptrdiff_t int_digits,
+                                                      bool int_zero, bool point,
+                                                      std::ptrdiff_t fraction_digits,
+                                                      bool last_zero, std::uint64_t mantissa) {
+    if (int_digits == 0 || int_digits > 15) return false;
+    if (point && (fraction_digits == 0 || last_zero)) return false;
+    if (int_zero) {
+        if (int_digits > 1) return false;
+        // 0 itself, never -0; else at most three zeros after the point (mantissa holds the
+        // fraction's digits) and 15 significant digits.
+        if (!point) return !negative;
+        return mantissa < kTenTo[15] &&
+               (fraction_digits < 4 || mantissa >= kTenTo[fraction_digits - 4]);
+    }
+    return int_digits + fraction_digits <= 15;
+}
+
 // The quick way to read a number of the usual shape from first on ("-123.456", "1E-05", "5"):
 // at most 19 digits whose integer is exact in a double and a power of ten up to 10^22, so that
 // one multiplication or division rounds correctly (Clinger's fast path: both operands are exact
 // doubles, and IEEE arithmetic rounds the one operation correctly). Sets stop to the first
 // character after the number, and plain to whether the number is spelled as Num_Str writes its
-// value (as Plain_number_scan tells). False where the quick way does not apply (blanks, "," groups,
+// value (Spelled_as_num_str). False where the quick way does not apply (blanks, "," groups,
 // "&H", a dangling "E", more digits, larger exponents): the full reading, To_Double, then decides.
 // Always inline: the reader calls it for every number token, where a call costs a fifth of it.
 [[gnu::always_inline]] inline bool Quick_number(const char* first, const char* last, double& out,
@@ -176,24 +197,9 @@ inline constexpr double kTenToExactly[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5, 
     }
     out = negative ? -value : value;
     stop = p;
-    // Num_Str's own spelling: "-" at most, one to 15 digits before the point without a leading
-    // zero, a fraction without a zero at its end, 15 significant digits, from 1E-4 on.
-    plain = false;
-    if (sign_plus || exponent_part || int_digits == 0 || int_digits > 15) return true;
-    if (point && (fraction_digits == 0 || digits_end[-1] == '0')) return true;
-    if (*digits_start == '0') {
-        if (int_digits > 1) return true;
-        // 0 itself, never -0; else at most three zeros after the point (mantissa holds the
-        // fraction's digits) and 15 significant digits.
-        if (!point) {
-            plain = !negative;
-        } else {
-            plain = mantissa < kTenTo[15] &&
-                    (fraction_digits < 4 || mantissa >= kTenTo[fraction_digits - 4]);
-        }
-        return true;
-    }
-    plain = count <= 15;
+    plain = !sign_plus && !exponent_part &&
+            Spelled_as_num_str(negative, int_digits, int_digits != 0 && *digits_start == '0', point,
+                               fraction_digits, digits_end[-1] == '0', mantissa);
     return true;
 }
 
@@ -335,123 +341,94 @@ template <bool with_value>
     return Plain_number_scan<with_value>(p, end, value);
 }
 
-// Short_number_runs: the number that begins at p and ends at the next blank or at end, where
-// it is of the shape "-123.456" or "5" with at most 19 digits in all, whose integer a double holds
-// exactly: where it ends, and its value, the one To_Double reads (Clinger's fast path again, as in
-// Quick_number); else nullptr, and the other readings decide. The digits are read eight bytes
-// at a time, past end where the bytes up to limit allow: whatever follows the number there is
-// no digit and no point, for the line ends at a carriage return, and the number ending past end
-// is taken for none.
-inline const char* Short_number_runs(const char* p, const char* end, const char* limit,
-                                     double& value) {
-    if (p == end) return nullptr;
-    const bool negative = *p == '-';
-    if (negative) ++p;
-    // A run of digits: at most 19, up to three loads of eight bytes.
-    auto digits = [limit](const char*& at, std::uint64_t& mantissa) -> int {
-        if (limit - at < 16) return -1;
-        int count = Leading_digits_8(at, mantissa);
-        if (count == 8) {
-            std::uint64_t more = 0;
-            int next = Leading_digits_8(at + 8, more);
-            mantissa = mantissa * kTenTo[next] + more;
-            count += next;
-            if (next == 8) {
-                if (limit - at < 24) return -1;
-                next = Leading_digits_8(at + 16, more);
-                if (next > 3) return -1;
-                mantissa = mantissa * kTenTo[next] + more;
-                count += next;
-            }
-        }
-        at += count;
-        return count;
-    };
-    std::uint64_t mantissa = 0;
-    const int int_digits = digits(p, mantissa);
-    if (int_digits <= 0) return nullptr;
-    int fraction_digits = 0;
-    if (*p == '.') {
-        ++p;
-        std::uint64_t fraction = 0;
-        fraction_digits = digits(p, fraction);
-        if (fraction_digits <= 0 || int_digits + fraction_digits > 19) return nullptr;
-        mantissa = mantissa * kTenTo[fraction_digits] + fraction;
-    }
-    if (mantissa > (std::uint64_t{1} << 53)) return nullptr;
-    if (p > end || (p < end && *p != ' ')) return nullptr;
-    const double v = fraction_digits == 0
-                         ? static_cast<double>(mantissa)
-                         : static_cast<double>(mantissa) / kTenToExactly[fraction_digits];
-    value = negative ? -v : v;
-    return p;
+// The general way of Number_scan: the number read by Quick_number, where it ends at a blank or
+// at end. Not inline: it is rare, and the usual reading stays short without it.
+[[gnu::noinline]] inline const char* Number_scan_general(const char* p, const char* end,
+                                                         double& value, bool& plain) {
+    const char* stop = nullptr;
+    if (!Quick_number(p, end, value, stop, plain) || (stop != end && *stop != ' ')) return nullptr;
+    return stop;
 }
 
-// Short_number_scan: the same number, read in its usual shapes (at most 7 digits before the
-// point, 16 in all) from three loads of eight bytes without a branch on its sign or where it
+// Number_scan's reading of the usual shapes (a sign, at most 7 digits before the point, 16 in
+// all), from three loads of eight bytes without a branch on the sign or on where the number
 // ends, which vary from number to number: the point is taken out of the first 16 bytes by
-// shifting the digits after it onto it, which leaves at most two runs of eight digits to
-// read. Other shapes go to Short_number_runs.
-[[gnu::always_inline]] inline const char* Short_number_scan(const char* p, const char* end,
-                                                            const char* limit, double& value) {
-    const char* const first = p;
-    if (p == end) return nullptr;
-    const bool negative = *p == '-';
-    p += negative;
+// shifting the digits after it onto it, which leaves at most two runs of eight digits to read.
+// The value is then one correctly rounded division of two exact doubles (Clinger's fast path,
+// as in Quick_number). Null for any other shape, and close to limit.
+[[gnu::always_inline]] inline const char* Usual_number_scan(const char* p, const char* end,
+                                                            const char* limit, double& value,
+                                                            bool& plain) {
     if constexpr (std::endian::native == std::endian::little) {
-        if (limit - p >= 24) {
-            std::uint64_t a = 0;
-            const std::uint64_t non_a = Non_digits_8(p, a);
-            const int int_digits = non_a ? std::countr_zero(non_a) >> 3 : 8;
-            if (int_digits == 0) return nullptr;
-            if (int_digits == 8) return Short_number_runs(first, end, limit, value);
-            std::uint64_t mantissa = 0;
-            int fraction_digits = 0;
-            const char* stop = p + int_digits;
-            if (*stop != '.') {
-                // A whole number of up to 7 digits.
-                mantissa = Digits_value_8(a, int_digits);
+        if (p == end) return nullptr;
+        const bool negative = *p == '-';
+        p += negative;  // the first digit
+        if (limit - p < 24) return nullptr;
+        std::uint64_t a = 0;
+        const std::uint64_t non_a = Non_digits_8(p, a);
+        // 8 where all eight are digits: countr_zero(0) is 64.
+        const int int_digits = std::countr_zero(non_a) >> 3;
+        // One to seven digits before the point.
+        if (static_cast<unsigned>(int_digits - 1) >= 7) return nullptr;
+        std::uint64_t mantissa = 0;
+        int fraction_digits = 0;
+        const char* stop = p + int_digits;
+        const bool point = *stop == '.';
+        if (!point) {
+            mantissa = Digits_value_8(a, int_digits);
+        } else {
+            std::uint64_t b = 0;
+            Non_digits_8(p + 8, b);
+            const auto c = std::uint64_t{static_cast<unsigned char>(p[16])} ^ 0x30;
+            // The whole part's bytes, then the bytes after the point, each one byte down.
+            const std::uint64_t whole = (std::uint64_t{1} << (8 * int_digits)) - 1;
+            const std::uint64_t low = (a & whole) | ((a >> 8) & ~whole) | (b << 56);
+            const std::uint64_t high = (b >> 8) | (c << 56);
+            auto leading_digits = [](std::uint64_t x) {
+                const std::uint64_t non_digits =
+                    ((x + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
+                return non_digits ? std::countr_zero(non_digits) >> 3 : 8;
+            };
+            const int low_digits = leading_digits(low);
+            if (low_digits == int_digits) return nullptr;  // no digit after the point
+            int digits = low_digits;
+            if (low_digits < 8) {
+                mantissa = Digits_value_8(low, low_digits);
             } else {
-                std::uint64_t b = 0;
-                Non_digits_8(p + 8, b);
-                const auto c = std::uint64_t{static_cast<unsigned char>(p[16])} ^ 0x30;
-                // The whole part's bytes, then the bytes after the point, each one byte down.
-                const std::uint64_t whole = (std::uint64_t{1} << (8 * int_digits)) - 1;
-                const std::uint64_t low = (a & whole) | ((a >> 8) & ~whole) | (b << 56);
-                const std::uint64_t high = (b >> 8) | (c << 56);
-                auto leading_digits = [](std::uint64_t x) {
-                    const std::uint64_t non_digits =
-                        ((x + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
-                    return non_digits ? std::countr_zero(non_digits) >> 3 : 8;
-                };
-                const int low_digits = leading_digits(low);
-                if (low_digits == int_digits) return nullptr;  // no digit after the point
-                int digits = low_digits;
-                if (low_digits < 8) {
-                    mantissa = Digits_value_8(low, low_digits);
-                } else {
-                    const int high_digits = leading_digits(high);
-                    // 16 digits: the byte after them must end them.
-                    if (high_digits == 8 && static_cast<unsigned>(p[17] - '0') < 10)
-                        return Short_number_runs(first, end, limit, value);
-                    digits = 8 + high_digits;
-                    mantissa = Digits_value_8(low, 8) * kTenTo[high_digits] +
-                               Digits_value_8(high, high_digits);
-                }
-                fraction_digits = digits - int_digits;
-                stop = p + digits + 1;
+                const int high_digits = leading_digits(high);
+                // 16 digits: the byte after them must end them.
+                if (high_digits == 8 && static_cast<unsigned>(p[17] - '0') < 10) return nullptr;
+                digits = 8 + high_digits;
+                mantissa = Digits_value_8(low, 8) * kTenTo[high_digits] +
+                           Digits_value_8(high, high_digits);
             }
-            // The number ends the line or stands before a blank; the byte at the end of the
-            // line may be read, for stop is within the 24 bytes.
-            const bool ended = stop == end || ((stop < end) & (*stop == ' '));
-            if ((mantissa > (std::uint64_t{1} << 53)) | !ended) return nullptr;
-            const double v = static_cast<double>(mantissa) / kTenToExactly[fraction_digits];
-            value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) |
-                                          (std::uint64_t{negative} << 63));
-            return stop;
+            fraction_digits = digits - int_digits;
+            stop = p + digits + 1;
         }
+        // The number ends the line or stands before a blank; the byte at the end of the line
+        // may be read, for stop is within the 24 bytes.
+        const bool ended = stop == end || ((stop < end) & (*stop == ' '));
+        if ((mantissa > (std::uint64_t{1} << 53)) | !ended) return nullptr;
+        const double v = static_cast<double>(mantissa) / kTenToExactly[fraction_digits];
+        value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) |
+                                      (std::uint64_t{negative} << 63));
+        plain = Spelled_as_num_str(negative, int_digits, (a & 0xFF) == 0, point, fraction_digits,
+                                   stop[-1] == '0', mantissa);
+        return stop;
+    } else {
+        return nullptr;
     }
-    return Short_number_runs(first, end, limit, value);
+}
+
+// Number_scan: the number that begins at p and ends at the next blank or at end, as
+// Quick_number reads it: where it ends (else nullptr), its value, the one To_Double reads, and
+// whether it is spelled as Num_Str writes its value (plain). The bytes up to limit may be read.
+// The usual shapes are read by Usual_number_scan, any other the general way.
+[[gnu::always_inline]] inline const char* Number_scan(const char* p, const char* end,
+                                                      const char* limit, double& value,
+                                                      bool& plain) {
+    const char* const stop = Usual_number_scan(p, end, limit, value, plain);
+    return stop ? stop : Number_scan_general(p, end, value, plain);
 }
 
 }  // namespace orv

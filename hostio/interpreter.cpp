@@ -100,12 +100,13 @@ inline bool scan_as_written(std::string_view line, const char* limit, RecordNumb
 }
 
 // The rest of a record's numbers from the token at p on, where scan_as_written stopped, for the
-// host's other spellings (2969.0, 16 digits, 1E-05, -0): each token read the quick way where it
-// stands (Quick_number, which gives the value To_Double gives), rather than the whole record
-// read again token by token. The values scan_as_written left unread are read too, for a record
-// that does not go back as its own line needs them all. False where a token is not taken that
-// way either: the token reader decides then.
-bool scan_rest(std::string_view line, RecordNumbers& r, std::size_t values_for, const char* p) {
+// host's other spellings (2969.0, 16 digits, 1E-05, -0): each token read where it stands
+// (Number_scan, which gives the value To_Double gives), rather than the whole record read again
+// token by token. The values scan_as_written left unread are read too, for a record that does
+// not go back as its own line needs them all. False where a token is not taken that way
+// either: the token reader decides then.
+bool scan_rest(std::string_view line, const char* limit, RecordNumbers& r, std::size_t values_for,
+               const char* p) {
     for (std::size_t i = values_for; i < r.count && i < 8; ++i) {
         syntax::ReadNumber& earlier = r.numbers[i];
         Plain_number_scan<true>(earlier.text.data(), earlier.text.data() + earlier.text.size(),
@@ -116,9 +117,8 @@ bool scan_rest(std::string_view line, RecordNumbers& r, std::size_t values_for, 
     for (;;) {
         double value = 0;
         bool plain = false;
-        const char* stop = nullptr;
-        if (!Quick_number(p, end, value, stop, plain) || (stop != end && *stop != ' '))
-            return false;
+        const char* const stop = Number_scan(p, end, limit, value, plain);
+        if (!stop) return false;
         if (r.count < 8)
             r.numbers[r.count] = {value, std::string_view(p, static_cast<std::size_t>(stop - p)),
                                   plain};
@@ -128,23 +128,12 @@ bool scan_rest(std::string_view line, RecordNumbers& r, std::size_t values_for, 
     }
 }
 
-// A number of a circle's record in a longer or other spelling than Short_number_scan takes:
-// spelled as Num_Str writes it, or else read the quick way (Quick_number); each way gives the
-// value To_Double gives. Where it stops, at a blank or at the end of the line; else null. Not
-// inline: it is rare, and the usual reading stays short without it.
-[[gnu::noinline]] const char* other_circle_number(const char* p, const char* end, double& value) {
-    const char* stop = Plain_number_scan<true>(p, end, value);
-    if (stop) return stop;
-    if (!Quick_number(p, end, value, stop) || (stop != end && *stop != ' ')) return nullptr;
-    return stop;
-}
-
 // A number of a circle's record and where it stops: at a blank or at the end of the line, else
 // null. Inline: the reading of a circle takes three of them.
 [[gnu::always_inline]] inline const char* circle_number(const char* p, const char* end,
                                                         const char* limit, double& value) {
-    const char* const stop = Short_number_scan(p, end, limit, value);
-    return stop ? stop : other_circle_number(p, end, value);
+    bool plain = false;
+    return Number_scan(p, end, limit, value, plain);
 }
 
 // A line after its attribute lines.
@@ -390,7 +379,7 @@ inline bool Interpreter::read_circle_numbers(std::string_view line, std::size_t 
     const char* rest = nullptr;
     const bool scanned = scan_as_written<true>(line, bytes_end_, r, values_for, &rest);
     as_written = scanned && (r.count == 3 || r.count == 7);
-    if (scanned || (rest && scan_rest(line, r, values_for, rest)))
+    if (scanned || (rest && scan_rest(line, bytes_end_, r, values_for, rest)))
         return r.count == 3 || r.count == 7;
     TokenReader tokens(line);
     tokens.skip(1);
@@ -462,10 +451,9 @@ inline bool Interpreter::circle(std::string_view line) {
 }
 
 // The usual record of the multiple-circle mode, a circle of three numbers, whose values alone
-// matter there: read in one pass that keeps no texts, each number of the short usual shape
-// (Short_number_scan), else in another spelling that is read at once (other_circle_number).
-// False where the line is anything else, or a number is spelled so that only the token reader
-// takes it: circle() then reads the line from its start as it reads any record.
+// matter there: read in one pass that keeps no texts (Number_scan). False where the line is
+// anything else, or a number is spelled so that only the token reader takes it: circle() then reads
+// the line from its start as it reads any record.
 inline bool Interpreter::group_circle(std::string_view line) {
     if (line.size() < 3 || line[2] != ' ') return false;
     const char* const end = line.data() + line.size();

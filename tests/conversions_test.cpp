@@ -296,14 +296,30 @@ TEST(NumStr, ReadsBackToTheSameFifteenDigits) {
     }
 }
 
-// The reader's one-pass scan over a whole text: true, with the value, where the text is one
-// number spelled as Num_Str writes it. The text is also scanned as a line of a file is, with the
-// bytes after its end in reach (a CR LF, then a line of digits): the scan must tell the same and
-// give the same value, with and without the value.
-bool scans_as_written(const std::string& text, double& value) {
+// What the reader's scan tells of a token: where it ends (-1 where it is not taken), its value's
+// bits and whether it is spelled as Num_Str writes the value.
+struct Scanned {
+    std::ptrdiff_t stop = -1;
+    std::uint64_t bits = 0;
+    bool plain = false;
+    bool operator==(const Scanned&) const = default;
+};
+
+Scanned scan_at(const char* p, const char* end, const char* limit) {
+    double value = 0;
+    bool plain = false;
+    const char* const stop = Number_scan(p, end, limit, value, plain);
+    if (!stop) return {};
+    return {stop - p, std::bit_cast<std::uint64_t>(value), plain};
+}
+
+// Whether the text is one number spelled as Num_Str writes it, as Plain_number_scan tells: on
+// its own, and as a line of a file is scanned, with the bytes after its end in reach, with and
+// without its value; each must tell the same, and give the same value.
+bool plain_scan(const std::string& text, const std::string& file) {
     const char* const end = text.data() + text.size();
+    double value = 0;
     const bool whole = Plain_number_scan<true>(text.data(), end, value) == end;
-    const std::string file = text + "\r\n123456789012345678901234567890123456789.5\r\n";
     const char* const line_end = file.data() + text.size();
     const char* const limit = file.data() + file.size();
     double ahead = 0;
@@ -317,6 +333,32 @@ bool scans_as_written(const std::string& text, double& value) {
     EXPECT_EQ(Plain_number_scan<false>(file.data(), line_end, limit, unused) == line_end, whole)
         << text;
     return whole;
+}
+
+// The scan of a text that is a whole line, as a line of a file is scanned, with the bytes after
+// its end in reach (a CR LF, then a line of digits); the same text is also scanned where no
+// byte after it may be read (the general way, close to the end of the bytes), which must tell
+// the same. Plain_number_scan must take the text exactly where this scan tells it is plain.
+Scanned scan_line(const std::string& text) {
+    const std::string file = text + "\r\n123456789012345678901234567890123456789.5\r\n";
+    const Scanned ahead =
+        scan_at(file.data(), file.data() + text.size(), file.data() + file.size());
+    const std::vector<char> alone(text.begin(), text.end());
+    const char* const p = alone.data();
+    const Scanned general = p ? scan_at(p, p + alone.size(), p + alone.size()) : Scanned{};
+    EXPECT_EQ(ahead, general) << text;
+    EXPECT_EQ(plain_scan(text, file), ahead.stop >= 0 && ahead.plain) << text;
+    return ahead;
+}
+
+// What Quick_number tells of a whole text, where the number ends the text.
+Scanned quick_whole(const std::string& text) {
+    double value = 0;
+    bool plain = false;
+    const char* stop = nullptr;
+    const char* const end = text.data() + text.size();
+    if (!Quick_number(text.data(), end, value, stop, plain) || stop != end) return {};
+    return {stop - text.data(), std::bit_cast<std::uint64_t>(value), plain};
 }
 
 // What the scan must tell: whether Num_Str writes the text's value exactly as the text is
@@ -340,6 +382,8 @@ TEST(NumberScan, KnowsTheTextsThatNumStrWritesAsTheyAre) {
         {"-0.5", true},
         {"0.0001", true},
         {"999999999999999", true},
+        {"12345678.1234567", true},
+        {"-0.0001234567890123", true},
         {"-0", false},
         {"0.0", false},
         {"00", false},
@@ -361,56 +405,60 @@ TEST(NumberScan, KnowsTheTextsThatNumStrWritesAsTheyAre) {
         {"&H10", false},
     };
     for (const Row& row : rows) {
-        double value = 0;
-        EXPECT_EQ(scans_as_written(row.text, value), row.as_num_str) << row.text;
+        const Scanned scanned = scan_line(row.text);
+        EXPECT_EQ(scanned.stop >= 0 && scanned.plain, row.as_num_str) << row.text;
         EXPECT_EQ(written_so_by_num_str(row.text), row.as_num_str) << row.text;
     }
-    // Inside a record a number ends at its blank.
-    double unused = 0;
-    const std::string record = "-2.5 7";
-    EXPECT_EQ(Plain_number_scan<false>(record.data(), record.data() + record.size(), unused),
-              record.data() + 4);
-    const std::string spoilt = "2.50 7";
-    EXPECT_EQ(Plain_number_scan<false>(spoilt.data(), spoilt.data() + spoilt.size(), unused),
-              nullptr);
-    // So it does where the bytes after the line may be read: a token ends at its blank, or at
-    // the line's end, where the next line's digits do not continue it.
+    // Inside a record a number ends at its blank, or at the line's end, where the next line's
+    // digits do not continue it; a token that does not end so is not taken.
     struct Token {
         const char* line;
-        std::size_t stop;  // where the first token ends; 0 for no number spelled so
+        std::ptrdiff_t stop;  // where the first token ends; -1 where it is not taken
+        bool as_num_str;
     };
     const Token tokens[] = {
-        {"-2.5 7", 4},
-        {"2.50 7", 0},
-        {"1234567.12345678 1", 16},
-        {"12345678.1234567 1", 16},
-        {"1.123456789012345 1", 0},
-        {"0.000123456789012 1", 17},
-        {"-0.0001234567890123 1", 19},
-        {"-0.00001234567890123 1", 0},
-        {"-0 1", 0},
-        {"0 1", 1},
-        {"5.\t1", 0},
-        {"5\t1", 0},
-        {"7", 1},
-        {"7.25", 4},
-        {"\x95\x5c 1", 0},
+        {"-2.5 7", 4, true},
+        {"2.50 7", 4, false},
+        {"1234567.12345678 1", 16, true},
+        {"12345678.1234567 1", 16, true},
+        {"1.123456789012345 1", 17, false},
+        {"0.000123456789012 1", 17, true},
+        {"-0.0001234567890123 1", 19, true},
+        {"-0.00001234567890123 1", 20, false},
+        {"-0 1", 2, false},
+        {"0 1", 1, true},
+        {"5.\t1", -1, false},
+        {"5\t1", -1, false},
+        {"7", 1, true},
+        {"7.25", 4, true},
+        {"\x95\x5c 1", -1, false},
     };
     for (const Token& t : tokens) {
         const std::string line = t.line;
         const std::string file = line + "\r\n0123456789012345678901234567890123456789\r\n";
-        double value = 0;
-        const char* const stop = Plain_number_scan<true>(file.data(), file.data() + line.size(),
-                                                         file.data() + file.size(), value);
-        EXPECT_EQ(stop ? static_cast<std::size_t>(stop - file.data()) : 0, t.stop) << t.line;
-        if (stop) {
-            EXPECT_EQ(value, To_Double(line.substr(0, t.stop)).value()) << t.line;
-        }
+        const Scanned scanned =
+            scan_at(file.data(), file.data() + line.size(), file.data() + file.size());
+        EXPECT_EQ(scanned.stop, t.stop) << t.line;
+        if (scanned.stop < 0) continue;
+        EXPECT_EQ(scanned.plain, t.as_num_str) << t.line;
+        const std::size_t length = static_cast<std::size_t>(t.stop);
+        EXPECT_EQ(scanned.bits,
+                  std::bit_cast<std::uint64_t>(To_Double(line.substr(0, length)).value()))
+            << t.line;
+        double plain_value = 0;
+        const char* const plain_stop = Plain_number_scan<true>(
+            file.data(), file.data() + line.size(), file.data() + file.size(), plain_value);
+        EXPECT_EQ(plain_stop, t.as_num_str ? file.data() + t.stop : nullptr) << t.line;
+        // The same where the record ends the bytes that may be read.
+        const std::vector<char> alone(line.begin(), line.end());
+        EXPECT_EQ(scan_at(alone.data(), alone.data() + alone.size(), alone.data() + alone.size()),
+                  scanned)
+            << t.line;
     }
 
-    // Of random texts, the scan accepts exactly those that Num_Str writes as they are spelled,
-    // and so does the quick reading of every text it reads whole; the value read in the same
-    // pass is the one To_Double reads, to the last bit.
+    // Of random texts, the scan takes exactly those that Quick_number reads whole, with its
+    // value and its decision on the spelling; it tells plain exactly of those that Num_Str writes
+    // as they are spelled, and the value read is the one To_Double reads, to the last bit.
     std::mt19937_64 random(7);
     const char alphabet[] = "0000123456789-..E+";
     int accepted = 0;
@@ -419,41 +467,38 @@ TEST(NumberScan, KnowsTheTextsThatNumStrWritesAsTheyAre) {
         const std::size_t length = 1 + random() % 19;
         for (std::size_t k = 0; k < length; ++k) text += alphabet[random() % (sizeof alphabet - 1)];
         const bool expected = written_so_by_num_str(text);
-        double quick = 0;
-        const char* stop = nullptr;
-        bool plain = false;
-        if (Quick_number(text.data(), text.data() + text.size(), quick, stop, plain) &&
-            stop == text.data() + text.size()) {
-            ASSERT_EQ(plain, expected) << text;
+        const Scanned quick = quick_whole(text);
+        if (quick.stop >= 0) {
+            ASSERT_EQ(quick.plain, expected) << text;
         }
-        double plain_value = 0;
-        ASSERT_EQ(scans_as_written(text, plain_value), expected) << text;
+        const Scanned scanned = scan_line(text);
+        ASSERT_EQ(scanned, quick) << text;
+        ASSERT_EQ(scanned.stop >= 0 && scanned.plain, expected) << text;
         if (!expected) continue;
         ++accepted;
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(plain_value),
-                  std::bit_cast<std::uint64_t>(To_Double(text).value()))
-            << text;
+        ASSERT_EQ(scanned.bits, std::bit_cast<std::uint64_t>(To_Double(text).value())) << text;
     }
     EXPECT_GT(accepted, 1000);  // the random texts reach the accepted shapes
-    // Every text Num_Str writes in the plain range is accepted, with its value.
+    // Every text Num_Str writes in the plain range is taken as so spelled, with its value.
     std::uniform_real_distribution<double> decade(-4, 15);
     for (int i = 0; i < 100000; ++i) {
         double v = std::pow(10.0, decade(random)) * (random() % 2 ? 1 : -1);
         if (i % 2) v = std::round(v * 10000) / 10000;
         const std::string text = Num_Str(v);
         if (text.find('E') != std::string::npos) continue;
-        double plain_value = 0;
-        ASSERT_TRUE(scans_as_written(text, plain_value)) << text;
-        ASSERT_EQ(plain_value, To_Double(text).value()) << text;
+        const Scanned scanned = scan_line(text);
+        ASSERT_TRUE(scanned.stop >= 0 && scanned.plain) << text;
+        ASSERT_EQ(scanned.bits, std::bit_cast<std::uint64_t>(To_Double(text).value())) << text;
     }
 }
 
-// The short scan of a record's number, which reads eight bytes at a time past the number as far
-// as the bytes go: a number of up to 19 digits whose integer a double holds exactly, with or
-// without a fraction, is taken with the value To_Double reads; any other token is left to the other
-// readings, never misread. The number stands in a record, before a blank or at the end of the line,
-// whose carriage return follows; digits past the end of the line are not taken for the number's.
-TEST(NumberScan, TheShortScanReadsWhatToDoubleReads) {
+// The scan of a record's number, which reads eight bytes at a time past the number as far as
+// the bytes go: a number Quick_number reads (up to 19 digits whose integer a double holds
+// exactly, an exponent within reach) is taken with the value To_Double reads; any other token is
+// left to the other readings, never misread. The number stands in a record, before a blank or
+// at the end of the line, whose carriage return follows; digits past the end of the line are not
+// taken for the number's.
+TEST(NumberScan, TheScanReadsWhatToDoubleReads) {
     struct Row {
         const char* text;
         bool taken;
@@ -482,16 +527,19 @@ TEST(NumberScan, TheShortScanReadsWhatToDoubleReads) {
         {"809.2850194577766", true},
         {"9007199254740992", true},
         {"0.000000000000000001", true},
+        {"5.", true},
+        {".5", true},
+        {"+5", true},
+        {"1E-05", true},
+        {"-2.5e+3", true},
         {"0.0000000000000000001", false},
         {"-0.9999999999999999999", false},
         {"9007199254740993", false},
         {"1234567890.123456789", false},
         {"12345678901234567890", false},
         {"00000000000000000001", false},
-        {"5.", false},
-        {".5", false},
-        {"+5", false},
-        {"1E-05", false},
+        {"1e400", false},
+        {"5E", false},
         {"1,5", false},
         {"&H10", false},
         {"-", false},
@@ -503,8 +551,9 @@ TEST(NumberScan, TheShortScanReadsWhatToDoubleReads) {
     auto scan = [](const std::string& text, bool last, double& value) {
         const std::string bytes = text + (last ? "\r\n" : " 7\r\n") + std::string(24, '9');
         const char* const end = bytes.data() + text.size() + (last ? 0 : 2);
+        bool plain = false;
         const char* const stop =
-            Short_number_scan(bytes.data(), end, bytes.data() + bytes.size(), value);
+            Number_scan(bytes.data(), end, bytes.data() + bytes.size(), value, plain);
         if (stop) {
             EXPECT_EQ(stop, bytes.data() + text.size()) << text;
         }
@@ -520,7 +569,8 @@ TEST(NumberScan, TheShortScanReadsWhatToDoubleReads) {
                 << row.text;
         }
     }
-    // Of random texts, every one taken is read as To_Double reads it, to the last bit.
+    // Of random texts, every one taken is read as To_Double reads it, to the last bit, and
+    // those Quick_number reads whole are all taken.
     std::mt19937_64 random(11);
     const char alphabet[] = "0000123456789-..E+";
     int taken = 0;
@@ -529,7 +579,9 @@ TEST(NumberScan, TheShortScanReadsWhatToDoubleReads) {
         const std::size_t length = 1 + random() % 22;
         for (std::size_t k = 0; k < length; ++k) text += alphabet[random() % (sizeof alphabet - 1)];
         double value = 0;
-        if (!scan(text, i % 2 == 0, value)) continue;
+        const bool scanned = scan(text, i % 2 == 0, value);
+        ASSERT_EQ(scanned, quick_whole(text).stop >= 0) << text;
+        if (!scanned) continue;
         ++taken;
         const std::optional<double> expected = To_Double(text);
         ASSERT_TRUE(expected) << text;
@@ -541,23 +593,26 @@ TEST(NumberScan, TheShortScanReadsWhatToDoubleReads) {
     // that may be read.
     const std::string run = "123456" + std::string(16, ' ');
     double value = 0;
-    EXPECT_EQ(Short_number_scan(run.data(), run.data() + 3, run.data() + run.size(), value),
-              nullptr);
+    bool plain = false;
+    EXPECT_EQ(Number_scan(run.data(), run.data() + 3, run.data() + run.size(), value, plain),
+              run.data() + 3);
+    EXPECT_EQ(value, 123);
     const std::string padded = "12 " + std::string(16, ' ');
-    EXPECT_EQ(Short_number_scan(padded.data(), padded.data() + 2, padded.data() + 8, value),
-              nullptr);
+    EXPECT_EQ(Number_scan(padded.data(), padded.data() + 2, padded.data() + 8, value, plain),
+              padded.data() + 2);
+    EXPECT_EQ(value, 12);
+    value = 0;
     EXPECT_EQ(
-        Short_number_scan(padded.data(), padded.data() + 2, padded.data() + padded.size(), value),
+        Number_scan(padded.data(), padded.data() + 2, padded.data() + padded.size(), value, plain),
         padded.data() + 2);
     EXPECT_EQ(value, 12);
 }
 
-// The scans that read eight bytes at a time past a number read no byte beyond their limit:
-// each token stands at the end of a block allocated exactly as long as the bytes that may be
-// read (under the address sanitizer a read past it is a fault), with 0 to 40 bytes after it
-// (its line's CR, then another line), and tells what it tells where the bytes go on far
-// beyond: the same end of the number and the same value. Only the short scan may leave a number
-// close to its limit to the other readings.
+// The scans that read eight bytes at a time past a number read no byte beyond their limit: each
+// token stands at the end of a block allocated exactly as long as the bytes that may be read
+// (under the address sanitizer a read past it is a fault), with 0 to 40 bytes after it (its
+// line's CR, then another line), and tells what it tells where the bytes go on far beyond: the
+// same end of the number, the same value and the same decision on its spelling.
 TEST(NumberScan, TheScansReadNothingBeyondTheirLimit) {
     const std::string tokens[] = {"7",
                                   "-7",
@@ -575,22 +630,17 @@ TEST(NumberScan, TheScansReadNothingBeyondTheirLimit) {
                                   "5.",
                                   "-",
                                   ""};
-    struct Scanned {
-        std::ptrdiff_t stop;  // from the token's start; -1 where the number is not taken
-        std::uint64_t bits;
-    };
-    // The scans of the token at the start of bytes whose line ends after the token.
+    // Number_scan, then Plain_number_scan with and without the value, of the token at p.
     auto scans = [](const char* p, std::size_t size, const char* limit) {
         const char* const end = p + size;
-        double plain = 0, plain_unread = 0, short_value = 0;
-        const char* const plain_stop = Plain_number_scan<true>(p, end, limit, plain);
-        const char* const unread_stop = Plain_number_scan<false>(p, end, limit, plain_unread);
-        const char* const short_stop = Short_number_scan(p, end, limit, short_value);
+        double value = 0, unread = 0;
+        const char* const plain_stop = Plain_number_scan<true>(p, end, limit, value);
+        const char* const unread_stop = Plain_number_scan<false>(p, end, limit, unread);
         auto at = [p](const char* stop) { return stop ? stop - p : -1; };
         return std::array<Scanned, 3>{
-            Scanned{at(plain_stop), plain_stop ? std::bit_cast<std::uint64_t>(plain) : 0},
-            Scanned{at(unread_stop), 0},
-            Scanned{at(short_stop), short_stop ? std::bit_cast<std::uint64_t>(short_value) : 0}};
+            scan_at(p, end, limit),
+            Scanned{at(plain_stop), plain_stop ? std::bit_cast<std::uint64_t>(value) : 0, true},
+            Scanned{at(unread_stop), 0, true}};
     };
     for (const std::string& token : tokens) {
         const std::string far = token + "\r\n" + std::string(64, '9');
@@ -599,13 +649,12 @@ TEST(NumberScan, TheScansReadNothingBeyondTheirLimit) {
             const std::string bytes = far.substr(0, token.size() + after);
             const std::vector<char> block(bytes.begin(), bytes.end());
             const char* const p = block.data();
+            if (!p) continue;
             const auto got = scans(p, token.size(), p + block.size());
             for (std::size_t k = 0; k < got.size(); ++k) {
                 SCOPED_TRACE("[" + token + "], " + std::to_string(after) +
                              " bytes after it, scan " + std::to_string(k));
-                if (k == 2 && got[k].stop == -1) continue;
-                EXPECT_EQ(got[k].stop, expected[k].stop);
-                EXPECT_EQ(got[k].bits, expected[k].bits);
+                EXPECT_EQ(got[k], expected[k]);
             }
         }
     }
