@@ -136,6 +136,13 @@ bool scan_rest(std::string_view line, const char* limit, RecordNumbers& r, std::
     return Number_scan(p, end, limit, value, plain);
 }
 
+// The first two bytes of a line as one number, to compare a key at once.
+inline std::uint16_t Two_bytes(const char* p) {
+    std::uint16_t key;
+    std::memcpy(&key, p, 2);
+    return key;
+}
+
 // A line after its attribute lines.
 void append_after(std::string& out, const std::string& attributes, std::string_view line) {
     out.append(attributes);
@@ -202,7 +209,7 @@ inline bool Interpreter::take(std::string_view line) {
     body_count_ += 1;
     // Most lines of a drawing are "ci" records, and nearly every line of a file of circles: they
     // are told apart before the other keys.
-    if (line.size() >= 2 && line[0] == 'c' && line[1] == 'i')
+    if (line.size() >= 2 && Two_bytes(line.data()) == Two_bytes("ci"))
         return (groups_ && group_circle(line)) || circle(line);
     const BodyLine kind = syntax::Classify_body_line(line);
     switch (kind) {

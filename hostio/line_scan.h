@@ -20,6 +20,24 @@
 
 namespace orv {
 
+// How far ahead of the block being read a walk that does much with each line asks for the bytes
+// to be fetched into the cache: a page, so that the next page's address is looked up too while
+// this one is read. The processor fetches the lines ahead by itself, but not across a page's end,
+// and a line of bytes waited for from memory costs more than the work on it. (A walk that does
+// little with a line goes at the speed of memory either way.)
+inline constexpr std::size_t kFetchAhead = 4096;
+
+// Asks for the bytes at p + ahead to be fetched, where the bytes from p on are longer than that:
+// nothing outside them is asked for.
+inline void Fetch_ahead(const char* p, std::size_t left) {
+#if defined(ORV_LINE_SCAN_SSE2)
+    if (left > kFetchAhead) _mm_prefetch(p + kFetchAhead, _MM_HINT_T0);
+#else
+    (void)p;
+    (void)left;
+#endif
+}
+
 // The carriage returns among the 64 bytes from p on, as bits: bit i for p[i]. The bytes are
 // compared sixteen at a time where the processor can.
 inline std::uint64_t Cr_bits_64(const char* p) {
@@ -174,9 +192,10 @@ inline bool For_each_line(std::string_view bytes, F&& f) {
 
 // Calls f(line) for every line of bytes, in order, while f returns true; returns false where f
 // stopped the walk. For a pass that does much with a line and may stop at one: f is called from
-// one place only, so that it is inlined once into the loop. The CRs of the last bytes are found
-// one by one (nothing past the end is read, which may be the end of a mapping), and a last line
-// without a line end is handed out as if a CR stood after it.
+// one place only, so that it is inlined once into the loop, and the bytes a page ahead are asked
+// for as it goes (kFetchAhead). The CRs of the last bytes are found one by one (nothing past the
+// end is read, which may be the end of a mapping), and a last line without a line end is handed
+// out as if a CR stood after it.
 template <typename F>
 inline bool For_each_line_while(std::string_view bytes, F&& f) {
     const char* const p = bytes.data();
@@ -189,6 +208,7 @@ inline bool For_each_line_while(std::string_view bytes, F&& f) {
         const bool last = size - block < 64;
         std::uint64_t bits = 0;
         if (!last) {
+            Fetch_ahead(p + block, size - block);
             bits = Cr_bits_64(p + block);
         } else {
             for (std::size_t i = block; i < size; ++i)
