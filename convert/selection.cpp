@@ -109,14 +109,16 @@ bool solid_selected(const SearchConditions& k, const Sc_Rec& e) {
            solid_colour_equals(k.solid_colour, e.Color);
 }
 
-// The elements whose figures the parts of a round after the first hold in all, at most: a few
-// megabytes of figures.
-constexpr std::size_t kHeldPerRound = 65536;
+// The elements whose figures the chunks converted ahead of their turn hold in all, at most: a
+// few megabytes of figures.
+constexpr std::size_t kHeldAhead = 65536;
 
-// Converts the selected elements of a list. A long list is converted in rounds, each cut into
-// parts that are converted in parallel and joined in order. Every element loads all that
-// its figures use of Cur_Elem but what the whole pass shares, so a part can start from the
-// engine's state as its round starts.
+// Converts the selected elements of a list. A long list is cut into chunks that threads convert
+// in parallel, each into a slot of its own, and that are joined in order as soon as each one's
+// turn comes (Run_handing_on_in_order). Every element loads all that its figures use of
+// Cur_Elem but what the whole pass shares, so a chunk can start from the engine's state as the
+// pass starts, and the state the pass leaves is the one its last chunk that converted anything
+// left.
 template <typename Rec, typename Test>
 void run_pass(RunState& rs, const ConversionConditions& cc, ConversionState& cs,
               ElementList<Rec>& list, Test selected) {
@@ -139,51 +141,50 @@ void run_pass(RunState& rs, const ConversionConditions& cc, ConversionState& cs,
         }
         return any;
     };
-    const std::size_t parts =
+    const std::size_t threads =
         rs.Share.parts_for(static_cast<std::size_t>(n), rs.Share.min_part_elements);
-    if (parts == 1) {
+    if (threads == 1) {
         convert(rs, cs, 1, n + 1);
         return;
     }
-    // The first part converts into the run state itself, the others into run states of their
-    // own, which hold only their text and what the figure writers read of the run; each of
-    // those parts works on a copy of the engine's state.
-    std::vector<RunState> others(parts - 1);
-    std::vector<ConversionState> others_state(parts - 1, cs);
-    std::vector<char> converted(parts);
-    std::deque<HeldBuffers> held;
-    for (std::size_t i = 1; i < parts; ++i) {
-        held.emplace_back(rs.Sink);
-        others[i - 1].Pi_Value = rs.Pi_Value;
-        others[i - 1].Centre_Texts = rs.Centre_Texts;
-        if (rs.Sink) others[i - 1].Sink = &held[i - 1];
+    // A slot holds a chunk's figures until its turn: a run state of its own, which holds only
+    // the text and what the figure writers read of the run, its text's buffers where the result
+    // is written as the run goes, and the engine's state as the chunk left it.
+    struct Slot {
+        explicit Slot(ResultSink* sink) : held(sink) {}
+        RunState run;
+        HeldBuffers held;
+        ConversionState state;
+        bool converted = false;
+    };
+    const ListChunks chunks(n, threads, kHeldAhead, rs.Share.min_part_elements);
+    std::deque<Slot> slots;
+    for (std::size_t i = 0; i < chunks.slots; ++i) {
+        Slot& slot = slots.emplace_back(rs.Sink);
+        slot.run.Pi_Value = rs.Pi_Value;
+        slot.run.Centre_Texts = rs.Centre_Texts;
+        if (rs.Sink) slot.run.Sink = &slot.held;
     }
-    // The figures of the parts after the first wait in memory until their round ends: the more
-    // parts, the fewer elements each converts in a round, so that those wait for no more than
-    // kHeldPerRound elements in all.
-    const std::size_t part_size =
-        std::max<std::size_t>(1, std::min(rs.Share.min_part_elements, kHeldPerRound / (parts - 1)));
-    Run_in_rounds(
-        1, n, parts, part_size,
-        [&](std::size_t i, std::int32_t from, std::int32_t to) {
-            converted[i] = i == 0 ? convert(rs, cs, from, to)
-                                  : convert(others[i - 1], others_state[i - 1], from, to);
+    const ConversionState start = cs;
+    Run_handing_on_in_order(
+        chunks.count, threads, chunks.slots,
+        [&](std::size_t chunk, std::size_t s) {
+            Slot& slot = slots[s];
+            slot.state = start;
+            slot.converted =
+                convert(slot.run, slot.state, chunks.first(chunk), chunks.first(chunk + 1));
         },
-        [&] {
-            for (std::size_t i = 1; i < parts; ++i) {
-                RunState& b = others[i - 1];
-                if (converted[i]) cs = others_state[i - 1];
-                if (rs.Sink) {
-                    rs.Sink->take(rs.Out_Text);
-                    held[i - 1].hand_on(*rs.Sink);
-                    rs.Sink->take(b.Out_Text);
-                } else {
-                    rs.Out_Text.append(b.Out_Text);
-                    b.Out_Text.clear();
-                }
+        [&](std::size_t, std::size_t s) {
+            Slot& slot = slots[s];
+            if (slot.converted) cs = slot.state;
+            if (rs.Sink) {
+                rs.Sink->take(rs.Out_Text);
+                slot.held.hand_on(*rs.Sink);
+                rs.Sink->take(slot.run.Out_Text);
+            } else {
+                rs.Out_Text.append(slot.run.Out_Text);
+                slot.run.Out_Text.clear();
             }
-            // The next round starts where this one left the engine.
-            for (ConversionState& state : others_state) state = cs;
         });
 }
 

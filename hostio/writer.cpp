@@ -227,17 +227,22 @@ void format(std::string& out, const Sc_Rec& e) {
                                  e.S_kaku, e.EnkoKaku, e.Flag);
 }
 
+// The elements that the chunks formatted ahead of their turn hold in all, at most: a few
+// megabytes of text.
+constexpr std::size_t kHeldAhead = 65536;
+
 // The elements of a list that stay, from 1 to count; returns how many were written. A long
-// list is formatted in rounds, each cut into parts that are formatted in parallel and written
-// in order.
+// list is cut into chunks that threads format in parallel and that are written in order, each
+// as soon as its turn comes (Run_handing_on_in_order).
 template <typename Rec>
 std::int64_t write_list(const ElementList<Rec>& list, std::int32_t count, Output& o, int check18,
                         const Sharing& share) {
     const std::int32_t n = count < list.n() ? count : list.n();
     if (n < 1) return 0;
-    const std::size_t parts = share.parts_for(static_cast<std::size_t>(n), share.min_part_elements);
+    const std::size_t threads =
+        share.parts_for(static_cast<std::size_t>(n), share.min_part_elements);
     std::int64_t written = 0;
-    if (parts == 1) {
+    if (threads == 1) {
         for (std::int32_t i = 1; i <= n; ++i) {
             if (!stays(list[i], check18)) continue;
             format(o.text(), list[i]);
@@ -246,23 +251,29 @@ std::int64_t write_list(const ElementList<Rec>& list, std::int32_t count, Output
         }
         return written;
     }
-    std::vector<std::string> texts(parts);
-    std::vector<std::int64_t> counts(parts, 0);
-    Run_in_rounds(
-        1, n, parts, share.min_part_elements,
-        [&](std::size_t p, std::int32_t from, std::int32_t to) {
-            std::int64_t c = 0;
-            for (std::int32_t i = from; i < to; ++i) {
+    struct Slot {
+        std::string text;
+        std::int64_t count = 0;
+    };
+    const ListChunks chunks(n, threads, kHeldAhead, share.min_part_elements);
+    std::vector<Slot> slots(chunks.slots);
+    Run_handing_on_in_order(
+        chunks.count, threads, chunks.slots,
+        [&](std::size_t chunk, std::size_t s) {
+            Slot& slot = slots[s];
+            const std::int32_t to = chunks.first(chunk + 1);
+            for (std::int32_t i = chunks.first(chunk); i < to; ++i) {
                 if (!stays(list[i], check18)) continue;
-                format(texts[p], list[i]);
-                ++c;
+                format(slot.text, list[i]);
+                ++slot.count;
             }
-            counts[p] += c;
         },
-        [&] {
-            for (std::string& text : texts) o.take(text);
+        [&](std::size_t, std::size_t s) {
+            Slot& slot = slots[s];
+            o.take(slot.text);
+            written += slot.count;
+            slot.count = 0;
         });
-    for (std::int64_t c : counts) written += c;
     return written;
 }
 

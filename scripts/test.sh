@@ -29,9 +29,9 @@ echo "== the tests that share work among threads (clang++, ThreadSanitizer)"
 CXX=clang++ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_WERROR=ON \
   -DORV_TSAN=ON -DORV_QT=OFF
 cmake --build build/tsan -j "$jobs" --target reader_test writer_test nothing_lost_test \
-  reduction_test run_test faults_test preview_test summary_test
+  reduction_test run_test faults_test preview_test summary_test parallel_test
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j "$jobs" \
-  -R '^(Reader|Writer|NothingLost|Reduction|Run|Faults|Preview|PreviewWorker|Summary)\.'
+  -R '^(Reader|Writer|NothingLost|Reduction|Run|Faults|Preview|PreviewWorker|Summary|HandingOnInOrder)\.'
 
 echo "== fuzzing (clang++, AddressSanitizer and UndefinedBehaviorSanitizer, 15 s per target)"
 scripts/fuzz.sh 15

@@ -152,6 +152,41 @@ class SnapshotView : public RecordingView {
     }
 };
 
+// Circles whose figures, moved to a base point beyond the largest number, cannot be written:
+// however many threads convert them, in chunks of one circle, the message names the first such
+// circle of the file, and nothing is written.
+TEST(Run, AFigureTooLargeIsTheFirstOfTheFileOnAnyNumberOfThreads) {
+    std::vector<std::string> lines = {"#"};
+    for (int i = 0; i < 120; ++i) {
+        if (i == 37)
+            lines.push_back("ci 1e308 0 1e308");
+        else if (i == 38 || i == 90)
+            lines.push_back("ci 1e308 " + std::to_string(i) + " 1e308");
+        else
+            lines.push_back("ci " + std::to_string(i) + " 1 2");
+    }
+    for (unsigned workers : {1u, 2u, 3u, 8u}) {
+        WorkingFolder folder;
+        folder.write("jwc_temp.txt", Crlf(lines));
+        folder.write("temp.txt", "earlier");
+        Tool t;
+        t.run.Start_up();
+        t.run.state().Share.workers = workers;
+        t.run.state().Share.min_part_elements = 1;
+        DialogModel& d = t.dialog;
+        d.set_check(Ctl::Check10, 0, 1);
+        d.set_check(Ctl::Check12, 0, 1);
+        d.set_check(Ctl::Check13, 2, 1);
+        d.set_text(Ctl::Text11, 0, "5");
+        d.set_check(Ctl::Check1, 0, 1);
+        d.set_option(5, true);
+        EXPECT_EQ(t.run.Execute(), RunOutcome::UnexpectedData) << workers << " workers";
+        ASSERT_EQ(t.view.messages.size(), 1u) << workers << " workers";
+        EXPECT_EQ(t.view.messages[0].file_line, "ci 1E+308 0 1E+308") << workers << " workers";
+        EXPECT_EQ(folder.read("temp.txt"), "earlier");
+    }
+}
+
 TEST(Run, TheCountStandsAtTheOffendingLineBeforeTheMessage) {
     WorkingFolder folder;
     // The fifth line is the third body line.
