@@ -49,6 +49,13 @@ class FigureText {
     FigureText(const FigureText&) = delete;
     FigureText& operator=(const FigureText&) = delete;
 
+    // A colour text: as the 16 bytes that hold it where it is held inside.
+    void put(const ColourText& text) {
+        if (const char* inside = text.inside_bytes())
+            put_block<16>(inside, text.size());
+        else
+            put(text.view());
+    }
     // Appends what is put together so far: at the end of the figure, and before anything
     // appends to Out_Text itself. A figure that stops half way (a number that is not finite)
     // stops the run, so nothing is appended then.

@@ -68,6 +68,11 @@ class ColourText {
         if (is_big()) return {big_data(), big_size()};
         return {reinterpret_cast<const char*>(bytes_), bytes_[kTag]};
     }
+    // The 16 bytes that hold a text inside, which begin with the text: a caller may copy all of
+    // them and keep view().size(); nullptr where the text is held apart.
+    const char* inside_bytes() const noexcept {
+        return is_big() ? nullptr : reinterpret_cast<const char*>(bytes_);
+    }
     operator std::string_view() const noexcept { return view(); }
     std::size_t size() const noexcept { return view().size(); }
     bool empty() const noexcept { return size() == 0; }

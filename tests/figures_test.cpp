@@ -199,7 +199,7 @@ TEST(CurveWriters, FiguresInARowWriteTheirOwnNumbers) {
 // of a few thousand bytes) still come out whole and in their place, whether the conditions are
 // read for a whole pass or for each figure.
 TEST(CurveWriters, LongTextsComeOutWhole) {
-    std::vector<std::size_t> lengths = {1, 600, 1100, 3000};
+    std::vector<std::size_t> lengths = {1, 2, 15, 16, 17, 600, 1100, 3000};
     for (std::size_t length = 50; length <= 100; ++length) lengths.push_back(length);
     for (std::size_t length : lengths) {
         for (bool pass : {false, true}) {
