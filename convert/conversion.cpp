@@ -127,11 +127,7 @@ bool trance_at(RunState& rs, const ConversionConditions& cc, ConversionState& cs
 void Trance_element(RunState& rs, const ConversionConditions& cc, ConversionState& cs,
                     const En_Rec& e) {
     load(cs.Cur_Elem, e);
-    const std::string_view texts = rs.Centre_Texts;
-    cs.Cur_Centre.text =
-        e.Centre_Length == 0 || e.Centre_At + std::size_t{e.Centre_Length} > texts.size()
-            ? std::string_view{}
-            : texts.substr(e.Centre_At, e.Centre_Length);
+    cs.Cur_Centre.text = rs.Centre_Texts.text(e.Centre_At, e.Centre_Length);
     cs.Cur_Centre.x = e.x1;
     cs.Cur_Centre.y = e.y1;
     convert_element(rs, cc, cs, e, &e.Hankei);

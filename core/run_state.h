@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/buffers.h"
@@ -43,6 +44,63 @@ struct Sharing {
     }
 };
 
+// The circles' centre texts that the reader kept, in chunks of kChunkBytes allocated as they
+// fill: the store takes the memory of the texts copied and a chunk's worth more for each part
+// of the file read, rather than room for the longest text of every circle that the file might
+// hold. A text is found by a 32-bit place, its chunk's number above kChunkBits and its offset
+// in the chunk below; no text runs from one chunk into the next. A copy of the store shares
+// its chunks, which go when the last copy does.
+class CentreTexts {
+  public:
+    static constexpr unsigned kChunkBits = 16;
+    static constexpr std::size_t kChunkBytes = std::size_t{1} << kChunkBits;
+    // The chunks that a 32-bit place can name.
+    static constexpr std::size_t kMostChunks = std::size_t{1} << (32 - kChunkBits);
+
+    CentreTexts() = default;
+    // A store of chunks numbered 0 to chunks - 1 (at most kMostChunks), none allocated yet.
+    explicit CentreTexts(std::size_t chunks)
+        : chunks_(std::make_shared<std::vector<std::unique_ptr<char[]>>>(chunks)),
+          first_(chunks_->data()),
+          count_(chunks) {}
+    CentreTexts(const CentreTexts&) = default;
+    CentreTexts& operator=(const CentreTexts&) = default;
+    // A store moved from is empty.
+    CentreTexts(CentreTexts&& other) noexcept
+        : chunks_(std::move(other.chunks_)),
+          first_(std::exchange(other.first_, nullptr)),
+          count_(std::exchange(other.count_, 0)) {}
+    CentreTexts& operator=(CentreTexts&& other) noexcept {
+        chunks_ = std::move(other.chunks_);
+        first_ = std::exchange(other.first_, nullptr);
+        count_ = std::exchange(other.count_, 0);
+        return *this;
+    }
+
+    std::size_t chunks() const { return count_; }
+    // Chunk number c, allocated and not written: only what is copied into it takes memory.
+    // Different chunks may be made on different threads at once.
+    char* make_chunk(std::size_t c) {
+        (*chunks_)[c].reset(new char[kChunkBytes]);
+        return (*chunks_)[c].get();
+    }
+    // The text of length bytes at place at; empty where the store holds none there.
+    std::string_view text(std::uint32_t at, std::size_t length) const {
+        const std::size_t c = at >> kChunkBits;
+        const std::size_t offset = at & (kChunkBytes - 1);
+        if (length == 0 || c >= count_ || offset + length > kChunkBytes) return {};
+        const char* const chunk = first_[c].get();
+        return chunk ? std::string_view(chunk + offset, length) : std::string_view();
+    }
+
+  private:
+    // The chunks, and the first of them and their count read directly: the lookup of every
+    // circle converted goes through no more than it must.
+    std::shared_ptr<std::vector<std::unique_ptr<char[]>>> chunks_;
+    const std::unique_ptr<char[]>* first_ = nullptr;
+    std::size_t count_ = 0;
+};
+
 struct RunState : ElementStore {
     std::string Work_Path;
     double Pi_Value = 4 * std::atan(1.0);  // for the angles the user gives in degrees
@@ -72,13 +130,11 @@ struct RunState : ElementStore {
     std::int64_t Tazyu_Circles = 0;
     std::int64_t Tazyu_Count = 0;
     // Whether the reader keeps the centre texts of the circles it stores (when a pass will
-    // convert them). The texts are those of the records themselves, copied as read:
-    // Centre_Texts is the buffer they were copied into, En_Rec::Centre_At an offset into it,
-    // and Centre_Texts_Owner keeps its bytes for as long as the texts are wanted. A state that
-    // converts a part of a list in parallel with the run's own shares the view.
+    // convert them). The texts are those of the records themselves, copied as read into
+    // Centre_Texts, where En_Rec::Centre_At is the place of each. A state that converts a part
+    // of a list in parallel with the run's own shares the store.
     bool Keep_Centre_Text = false;
-    std::string_view Centre_Texts;
-    std::shared_ptr<const void> Centre_Texts_Owner;
+    CentreTexts Centre_Texts;
     // Takes Other_Text and then Out_Text while they grow, where the result is written as the run
     // goes; without it both keep everything (tests, fuzzing).
     ResultSink* Sink = nullptr;

@@ -16,9 +16,6 @@ namespace {
 using syntax::BodyLine;
 using syntax::TokenReader;
 
-// How far into the run's centre texts a circle finds its own: by a 32-bit offset.
-constexpr std::size_t kMostCentreTexts = std::size_t{0xFFFFFFFF};
-
 // Elements written back as read are held by kind in buffers: the first of each kind and part
 // small, each next one twice the one before, up to kKeptBufferSize or the size of the part of
 // the file read, where that is smaller. A buffer's capacity takes memory only where it is
@@ -489,18 +486,21 @@ inline void Interpreter::store_circle(const syntax::ReadNumber* r) {
     Fill_En(e, now_.Now_Lg, now_.Now_Ly, now_.Now_Lt, now_.Now_Lc, r[0].value, r[1].value,
             r[2].value, now_.Now_Lw);
     if (!centres_ || !r[0].plain || !r[1].plain) return;
-    // At most 43 bytes ("-0.000123456789012345" twice and a blank), copied while the part's
-    // stretch has room and the offset fits 32 bits.
+    // At most 43 bytes ("-0.000123456789012345" twice and a blank), copied while the part has
+    // a chunk with room for them.
     const char* const from = r[0].text.data();
     const auto length = static_cast<std::size_t>(r[1].text.data() + r[1].text.size() - from);
-    const std::size_t at = centres_->at + centres_->used;
-    if (length > 0xFF || centres_->used + length > centres_->capacity ||
-        at + length >= kMostCentreTexts)
-        return;
-    std::memcpy(centres_->data + centres_->used, from, length);
-    centres_->used += length;
-    e.Centre_At = static_cast<std::uint32_t>(at);
+    if (length > 0xFF) return;
+    CentreStretch& c = *centres_;
+    if (c.used + length > CentreTexts::kChunkBytes) {
+        if (c.next == c.end) return;
+        c.data = c.store->make_chunk(c.next++);
+        c.used = 0;
+    }
+    std::memcpy(c.data + c.used, from, length);
+    e.Centre_At = static_cast<std::uint32_t>(((c.next - 1) << CentreTexts::kChunkBits) | c.used);
     e.Centre_Length = static_cast<std::uint8_t>(length);
+    c.used += length;
 }
 
 // "pt": tokens after the second are ignored.

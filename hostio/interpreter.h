@@ -48,13 +48,16 @@ struct RecordNumbers {
     syntax::ReadNumber numbers[8];
 };
 
-// Where the interpreter of a part copies the centre texts of the circles it stores: its stretch
-// of the run's buffer of them (RunState::Centre_Texts), which begins at offset `at` there.
+// Where the interpreter of a part copies the centre texts of the circles it stores: the run's
+// store of them (RunState::Centre_Texts), whose chunks from number `next` up to `end` are the
+// part's to make as it needs them; data is the chunk being filled, number next - 1, of which
+// used bytes hold texts.
 struct CentreStretch {
+    CentreTexts* store = nullptr;
+    std::size_t next = 0;
+    std::size_t end = 0;
     char* data = nullptr;
-    std::size_t at = 0;
-    std::size_t capacity = 0;
-    std::size_t used = 0;
+    std::size_t used = CentreTexts::kChunkBytes;  // no chunk yet: as if one were full
 };
 
 // Every line does what its key says. An interpreter stores into a list set and a passed text

@@ -33,11 +33,12 @@
 // instead of being stored.
 //
 // Centre texts kept. Where a pass will convert the circles, each stored circle copies the text
-// of its centre, as the file spells it, into the run's buffer of centre texts and notes where
+// of its centre, as the file spells it, into the run's store of centre texts and notes where
 // (En_Rec::Centre_At), so that the figure writers copy "x y" from there instead of formatting
-// both numbers again. Each part has a stretch of that buffer of its own, as large as its circles
-// can need; what they do not use is never touched, so it costs no memory. The file's bytes are
-// let go as they are read, as they are where no centre text is kept.
+// both numbers again. The store is made of small chunks, each part making its own as it fills
+// them, so that it takes the memory and address space of the texts copied, not of the longest
+// text for every circle. The file's bytes are let go as they are read, as they are where no
+// centre text is kept.
 #include "hostio/reader.h"
 
 #include <algorithm>
@@ -441,20 +442,28 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     }
     CircleStretches circles(rs.En_List, circle_capacities);
     if (rs.Keep_Centre_Text) {
-        // Room for the longest centre text of every circle counted, and no more than the
-        // part's bytes (which hold every centre text of it): the buffer is allocated and not
-        // written, so only the bytes copied take memory.
+        // Chunks enough for the longest centre text of every circle counted, and for no more
+        // than the part's bytes (which hold every centre text of it): a chunk is left for the
+        // next only when a text does not fit in it, so every chunk but the last holds more than
+        // a chunk less the longest text. Each part makes its chunks as it fills them.
+        constexpr std::size_t kFilled = CentreTexts::kChunkBytes - 0xFF;
+        std::vector<std::size_t> chunks(parts.size());
         std::size_t total = 0;
         for (std::size_t i = 0; i < parts.size(); ++i) {
-            parts[i]->centres.at = total;
-            parts[i]->centres.capacity =
+            const std::size_t most =
                 std::min(circle_capacities[i] * kCentreTextBytes, parts[i]->bytes.size());
-            total += parts[i]->centres.capacity;
+            // Past the chunks that a place can name, circles keep no text.
+            chunks[i] =
+                std::min(most == 0 ? 0 : most / kFilled + 1, CentreTexts::kMostChunks - total);
+            total += chunks[i];
         }
-        std::shared_ptr<char[]> texts(new char[std::max<std::size_t>(total, 1)]);
-        for (const auto& p : parts) p->centres.data = texts.get() + p->centres.at;
-        rs.Centre_Texts = std::string_view(texts.get(), total);
-        rs.Centre_Texts_Owner = std::move(texts);
+        rs.Centre_Texts = CentreTexts(total);
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            parts[i]->centres.store = &rs.Centre_Texts;
+            parts[i]->centres.next = next;
+            parts[i]->centres.end = next += chunks[i];
+        }
     }
 
     const bool parallel = parts.size() > 1;

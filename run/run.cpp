@@ -86,7 +86,6 @@ void Let_go(RunState& rs) {
     std::string().swap(rs.Out_Text);
     for (std::vector<std::string>& pieces : rs.Kept_Text) std::vector<std::string>().swap(pieces);
     rs.Centre_Texts = {};
-    rs.Centre_Texts_Owner.reset();
     try {
         rs.Tazyu_List = CircleGroups();
         // Each empty list takes a few bytes for its slot 0, which the texts above have freed.
@@ -192,7 +191,6 @@ RunOutcome Run::Execute_steps() {
     Orvalinder_works();
     // The figures are made: the centre texts go.
     rs_.Centre_Texts = {};
-    rs_.Centre_Texts_Owner.reset();
     if (Mapped_file_faults() != faults_before) {
         // The interface file was shortened while its centre texts were still read from it.
         view.message_box({kInputChanged, {}});

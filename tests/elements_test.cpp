@@ -1,11 +1,16 @@
-// The element lists, and the stretches that parts of a file fill in parallel.
+// The element lists, the stretches that parts of a file fill in parallel, and the store of the
+// circles' centre texts.
 #include "core/elements.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/run_state.h"
 
 namespace orv {
 namespace {
@@ -146,6 +151,43 @@ TEST(ElementStore, AppendStoresGivesEveryListItsPartsInOrder) {
             EXPECT_EQ(part.Ten_List.n(), 0);
         }
     }
+}
+
+// A centre text is found by its place only where a chunk holds it: not in a chunk never made,
+// past the chunks, running off the end of its chunk, or of no length. Copies share the chunks
+// and keep them after the original goes; a store moved from holds nothing.
+TEST(CentreTexts, FindsATextOnlyWhereAChunkHoldsIt) {
+    constexpr std::uint32_t kSecond = std::uint32_t{1} << CentreTexts::kChunkBits;
+    CentreTexts store(3);
+    char* const first = store.make_chunk(0);
+    char* const third = store.make_chunk(2);
+    std::memcpy(first, "1 2", 3);
+    std::memcpy(third + CentreTexts::kChunkBytes - 5, "-3 45", 5);
+    struct Case {
+        std::uint32_t at;
+        std::size_t length;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {0, 3, "1 2"},
+        {0, 1, "1"},
+        {0, 0, ""},
+        {kSecond, 3, ""},  // the second chunk was never made
+        {2 * kSecond + CentreTexts::kChunkBytes - 5, 5, "-3 45"},
+        {2 * kSecond + CentreTexts::kChunkBytes - 5, 6, ""},  // past its chunk's end
+        {3 * kSecond, 1, ""},                                 // past the chunks
+        {0xFFFFFFFF, 1, ""},
+    };
+    CentreTexts copy = store;
+    store = CentreTexts();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at) + " " + std::to_string(c.length));
+        EXPECT_EQ(copy.text(c.at, c.length), c.text);
+    }
+    CentreTexts moved = std::move(copy);
+    EXPECT_EQ(copy.chunks(), 0u);
+    EXPECT_EQ(copy.text(0, 3), "");
+    EXPECT_EQ(moved.text(0, 3), "1 2");
 }
 
 }  // namespace

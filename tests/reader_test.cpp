@@ -84,7 +84,7 @@ std::vector<std::string> stored(const RunState& rs) {
                       " lw" + Num_Str(static_cast<int>(e.lw)) + ":" + nums({e.x1, e.y1, e.Hankei}));
         if (e.Centre_Length > 0)
             out.back() +=
-                " centre " + std::string(rs.Centre_Texts.substr(e.Centre_At, e.Centre_Length));
+                " centre " + std::string(rs.Centre_Texts.text(e.Centre_At, e.Centre_Length));
     }
     struct ArcList {
         const char* name;
@@ -805,6 +805,47 @@ TEST(Reader, KindsKeptAsReadOverManyBuffersComeBackAsStoredOnesWould) {
         kept.Share.min_part_bytes = std::size_t{1} << 20;
         ASSERT_EQ(Read_interface_bytes(kept, bytes, nullptr).status, ReadStatus::Ok);
         EXPECT_TRUE(Result_text(kept, 0, 0) == expected);
+    }
+}
+
+// Circles enough that their centre texts fill many chunks of the store, each part its own:
+// first only the longest texts, so that a part's chunks are as full as they can be, then
+// texts of every length. Every circle whose centre is spelled as Num_Str writes it keeps that
+// text, read whole and in parts; the others keep none.
+TEST(Reader, EveryCircleKeepsItsCentreTextAcrossTheChunksOfItsPart) {
+    const double kValues[] = {
+        0,         1, -7, 0.5, 2969, -1234567.12345678, 0.000123456789012345, -0.000123456789012345,
+        98765.4321};
+    constexpr double kLongest = -0.000123456789012345;
+    std::string bytes = "#\r\n";
+    std::vector<std::string> centres;
+    for (int i = 0; bytes.size() < (std::size_t{3} << 20); ++i) {
+        const bool only_longest = bytes.size() < (std::size_t{3} << 19);
+        const double x = only_longest ? kLongest : kValues[i % 9] * (1 + i % 5);
+        const double y = only_longest ? kLongest : kValues[(i / 9) % 9] - (i % 3);
+        const bool plain = only_longest || i % 17 != 0;
+        const std::string centre = plain ? Num_Str(x) + " " + Num_Str(y) : Num_Str(x) + " " + "1.0";
+        bytes += "ci " + centre + " " + Num_Str(1 + i % 7) + "\r\n";
+        if (i % 50 == 0) bytes += "lc" + std::to_string(i % 9) + "\r\n";
+        centres.push_back(plain ? centre : "");
+    }
+    for (unsigned workers : {1u, 4u}) {
+        SCOPED_TRACE(std::to_string(workers) + " parts");
+        RunState rs;
+        rs.empty_lists();
+        rs.Keep_Centre_Text = true;
+        rs.Share.workers = workers;
+        rs.Share.min_part_bytes = std::size_t{1} << 20;
+        ASSERT_EQ(Read_interface_bytes(rs, bytes, nullptr).status, ReadStatus::Ok);
+        ASSERT_EQ(rs.En_Count, static_cast<std::int32_t>(centres.size()));
+        std::size_t wrong = 0;
+        for (std::int32_t c = 1; c <= rs.En_Count; ++c) {
+            const En_Rec& e = rs.En_List[c];
+            if (rs.Centre_Texts.text(e.Centre_At, e.Centre_Length) !=
+                centres[static_cast<std::size_t>(c - 1)])
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0u);
     }
 }
 
