@@ -13,12 +13,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -28,9 +31,12 @@
 #else
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -661,6 +667,16 @@ bool ReplacingFile::open() {
     return fail(EEXIST);
 }
 
+void ReplacingFile::hold_old_file(std::optional<std::uint64_t>) {}
+
+void ReplacingFile::let_keeper_go() {}
+
+void Wait_for_keepers() {}
+
+std::uint64_t Own_memory_bytes() {
+    return UINT64_MAX;
+}
+
 bool ReplacingFile::commit() {
     if (!handle_ || !flush()) return false;
     close_handle();
@@ -679,6 +695,8 @@ void ReplacingFile::close_handle() {
 
 void ReplacingFile::discard() {
     close_handle();
+    // The old file stays: the keeper ends without having touched it.
+    let_keeper_go();
     if (!created_) return;
     created_ = false;
     // Only the file this run made goes: an entry that someone put in its place stays.
@@ -736,7 +754,172 @@ void remove_stale(const std::string& target) {
     ::closedir(dir);
 }
 
+// The keepers of old files (see ReplacingFile) that this process started and has not yet seen
+// end. An ended keeper stays in the system's table until it is waited for.
+std::mutex keepers_mutex;
+std::vector<pid_t> keepers;
+
+// Forgets the keepers that have ended; with wait, waits for each to end first.
+void reap_keepers(bool wait) {
+    std::lock_guard<std::mutex> lock(keepers_mutex);
+    std::erase_if(keepers, [wait](pid_t pid) {
+        for (;;) {
+            int status = 0;
+            const pid_t got = ::waitpid(pid, &status, wait ? 0 : WNOHANG);
+            if (got == 0) return false;
+            if (got < 0 && errno == EINTR) continue;
+            // Ended, or waited for by someone else (ECHILD): either way no longer ours.
+            return true;
+        }
+    });
+}
+
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+#define ORV_HAVE_CLOSE_RANGE 1
+constexpr bool kHaveCloseRange = true;
+#else
+constexpr bool kHaveCloseRange = false;
+#endif
+
+// Closes the descriptors from up to (not including) to: at once where the system can, else one
+// by one below limit, above which none is open.
+void close_descriptors(unsigned from, unsigned to, unsigned limit) {
+    if (from >= to) return;
+#ifdef ORV_HAVE_CLOSE_RANGE
+    if (::close_range(from, to - 1, 0) == 0) return;
+#endif
+    for (unsigned fd = from; fd < to && fd < limit; ++fd) ::close(static_cast<int>(fd));
+}
+
+// The keeper, in the child between fork() and _exit(). A child of a process with threads may
+// only make calls that are safe in a signal handler (no memory, no locks): closing, reading
+// and ending are. It keeps none of the run's descriptors but file and pipe_end, above all not
+// a pipe of the run's standard output or error, whose reader would otherwise wait for the
+// keeper as well as for the run; ready_end goes last, which tells the run that the keeper holds
+// nothing else. It then holds file until the other end of pipe_end closes.
+[[noreturn]] void keep(int pipe_end, int file, int ready_end, unsigned limit) {
+    int kept[3] = {pipe_end, file, ready_end};
+    for (int i = 1; i < 3; ++i)
+        for (int j = i; j > 0 && kept[j - 1] > kept[j]; --j) std::swap(kept[j - 1], kept[j]);
+    unsigned from = 0;
+    for (const int fd : kept) {
+        close_descriptors(from, static_cast<unsigned>(fd), limit);
+        from = static_cast<unsigned>(fd) + 1;
+    }
+    close_descriptors(from, UINT_MAX, limit);
+    ::close(ready_end);
+    char byte;
+    while (::read(pipe_end, &byte, 1) < 0 && errno == EINTR) {
+    }
+    ::_exit(0);
+}
+
 }  // namespace
+
+void Wait_for_keepers() {
+    reap_keepers(true);
+}
+
+std::uint64_t Own_memory_bytes() {
+    constexpr std::uint64_t kUnknown = UINT64_MAX;
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return kUnknown;
+    char text[256];
+    const ssize_t n = ::read(fd, text, sizeof text);
+    ::close(fd);
+    if (n <= 0) return kUnknown;
+    // Pages: total, resident, resident of files and shared memory, ...
+    std::uint64_t fields[3] = {};
+    const char* at = text;
+    const char* end = text + n;
+    for (std::uint64_t& field : fields) {
+        while (at < end && *at == ' ') ++at;
+        const auto [next, error] = std::from_chars(at, end, field);
+        if (error != std::errc()) return kUnknown;
+        at = next;
+    }
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (page <= 0 || fields[2] > fields[1]) return kUnknown;
+    return (fields[1] - fields[2]) * static_cast<std::uint64_t>(page);
+}
+
+void ReplacingFile::hold_old_file(std::optional<std::uint64_t> own_bytes) {
+    if (keeper_) return;
+    struct stat old {};
+    if (::lstat(path_.c_str(), &old) != 0 || !S_ISREG(old.st_mode) || old.st_nlink != 1 ||
+        static_cast<std::uint64_t>(old.st_size) < kKeptFileBytes)
+        return;
+    // A new process costs with this one's own memory: its map is copied, and each of its
+    // pages that is written while the keeper lives is copied once. Per megabyte the copy of the
+    // map alone costs some three times what removing a megabyte of a file costs.
+    if (!own_bytes) own_bytes = Own_memory_bytes();
+    if (*own_bytes > static_cast<std::uint64_t>(old.st_size) / 16) return;
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0) return;
+    const unsigned limit =
+        files.rlim_cur > UINT_MAX ? UINT_MAX : static_cast<unsigned>(files.rlim_cur);
+    // Closing descriptors one by one up to a high limit would keep the keeper busy for long.
+    if (!kHaveCloseRange && limit > 65536) return;
+    reap_keepers(false);
+
+    // Opened without following a link and without waiting; only the file seen above is held.
+    const int file =
+        ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0) return;
+    struct stat held {};
+    int ends[2];
+    if (::fstat(file, &held) != 0 || held.st_dev != old.st_dev || held.st_ino != old.st_ino ||
+        ::pipe2(ends, O_CLOEXEC) != 0) {
+        ::close(file);
+        return;
+    }
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        ::close(file);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(keepers_mutex);
+    pid_t pid = -1;
+    try {
+        // Room first: a keeper once started is never forgotten.
+        keepers.reserve(keepers.size() + 1);
+        pid = ::fork();
+    } catch (const std::bad_alloc&) {
+    }
+    if (pid == 0) keep(ends[0], file, ready[1], limit);
+    ::close(ends[0]);
+    ::close(file);
+    ::close(ready[1]);
+    if (pid < 0) {
+        ::close(ready[0]);
+        ::close(ends[1]);
+        return;
+    }
+    // Until the keeper has closed the run's descriptors it holds them too: should the run end
+    // before, a reader of its output would wait for the keeper. The end of ready says it has.
+    char byte;
+    while (::read(ready[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    ::close(ready[0]);
+    keepers.push_back(pid);
+#ifdef SCHED_IDLE
+    // Freeing the pages can wait for an idle processor: on a single one, the keeper would
+    // otherwise take turns with the end of the run.
+    const sched_param idle{};
+    ::sched_setscheduler(pid, SCHED_IDLE, &idle);
+#endif
+    keeper_pipe_ = ends[1];
+    keeper_ = pid;
+}
+
+void ReplacingFile::let_keeper_go() {
+    if (keeper_pipe_ < 0) return;
+    ::close(keeper_pipe_);
+    keeper_pipe_ = -1;
+    keeper_ = 0;
+}
 
 bool ReplacingFile::open() {
     // A folder in the way of the final name would only make the last step fail: say so now.
@@ -809,7 +992,9 @@ bool ReplacingFile::commit() {
         return fail(err);
     }
     created_ = false;
+    // Quick where a keeper holds the old file: the keeper frees its pages once let go.
     if (!aside.empty()) ::unlink(aside.c_str());
+    let_keeper_go();
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,14 @@ std::uint64_t Mapped_file_faults();
 // made; two runs in one folder each write their own. Until commit() succeeds path is untouched;
 // a failed or abandoned write removes the new file, and nothing else. open() also removes the
 // new files of this pattern that a run which no longer exists left behind (a killed run).
+//
+// Removing a file of many megabytes takes a while: the system frees its cached pages then (some
+// 80 microseconds per megabyte). hold_old_file(), called early while this process is small,
+// lets a keeper take that off the run: a small process of this one's that holds the old file
+// open, so that commit() only removes its name and the pages go when the keeper lets go of the
+// file, once commit() or the end of this object tells it to (or this process ends, killed or
+// not). The keeper touches nothing, holds no descriptor but the file and its pipe, and runs
+// only when a processor has nothing else to do.
 class ReplacingFile {
   public:
     explicit ReplacingFile(std::string path);
@@ -76,6 +85,13 @@ class ReplacingFile {
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
+    // Starts a keeper for the file under path where it is a regular file of at least
+    // kKeptFileBytes with no other name, and this process's own memory (own_bytes, else
+    // Own_memory_bytes()) is at most a sixteenth of it; else (and under Windows) does nothing.
+    // Starting a process copies this one's map of its memory and makes each of its pages that
+    // is written later be copied once: in a large process that costs more than it saves, and
+    // it is why this is called early in a run.
+    void hold_old_file(std::optional<std::uint64_t> own_bytes = std::nullopt);
     bool open();
     bool write(std::string_view bytes);
     bool commit();
@@ -83,6 +99,8 @@ class ReplacingFile {
     const std::string& error() const { return error_; }
     // The name of the new file while it is written.
     const std::string& temp_path() const { return temp_path_; }
+    // The keeper's process number while it holds the old file, else 0.
+    long keeper() const { return keeper_; }
 
   private:
     bool fail(int err);
@@ -90,6 +108,7 @@ class ReplacingFile {
     bool write_out(const char* data, std::size_t size);
     void close_handle();
     void discard();
+    void let_keeper_go();
 
     std::string path_;
     std::string temp_path_;
@@ -102,9 +121,23 @@ class ReplacingFile {
     // The identity of the new file, so that only it is ever removed.
     std::uint64_t device_ = 0;
     std::uint64_t inode_ = 0;
+    int keeper_pipe_ = -1;  // the end of the keeper's pipe whose closing lets it go
 #endif
+    long keeper_ = 0;
     bool created_ = false;
 };
+
+// The size from which an old file is worth a keeper: below it the keeper would cost about as
+// much as it saves.
+inline constexpr std::uint64_t kKeptFileBytes = std::uint64_t{16} << 20;
+
+// The memory in use of this process's own, without the pages of mapped files; UINT64_MAX where
+// the system does not say (then no keeper starts).
+std::uint64_t Own_memory_bytes();
+
+// Waits until every keeper that this process started has ended, and lets the system forget
+// them. The keepers that have ended are otherwise forgotten when the next one starts.
+void Wait_for_keepers();
 
 // Asks the system to back a large buffer that is about to be written with large pages, where
 // it has them: written a page at a time, a buffer of many megabytes costs a fault for every

@@ -305,7 +305,10 @@ std::array<std::int64_t, 6> write_lists(const RunState& rs, Output& o, int check
 
 }  // namespace
 
-ResultWriter::ResultWriter(const std::string& work_path) : file_(work_path + kResultName) {}
+ResultWriter::ResultWriter(const std::string& work_path) : file_(work_path + kResultName) {
+    // Now, before the run has grown: a keeper started later would cost more than it saves.
+    file_.hold_old_file();
+}
 
 ResultWriter::~ResultWriter() = default;
 
