@@ -3,6 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+
+#include "dialog/dialog_state.h"
 
 namespace orv {
 
@@ -49,6 +52,33 @@ inline constexpr const char* kCheck1Caption = "基点固定(円→円のみ)";
 inline constexpr const char* kCheck17Caption = "多重円を単円に変換";
 inline constexpr const char* kCheck17Tooltip = "多重円の最大半径の単円にします。単独での実行です。";
 inline constexpr const char* kCheck18Caption = "元図形を残す";
+
+// The caption of a check box (Is_check_box), or null for any other control or an index outside
+// its array.
+constexpr const char* Check_box_caption(Ctl box, int index) {
+    auto at = [index](const auto& captions) -> const char* {
+        if (index < 0 || static_cast<std::size_t>(index) >= captions.size()) return nullptr;
+        return captions[static_cast<std::size_t>(index)];
+    };
+    switch (box) {
+        case Ctl::Check1:
+            return index == 0 ? kCheck1Caption : nullptr;
+        case Ctl::Check10:
+            return at(kCheck10Captions);
+        case Ctl::Check11:
+            return at(kCheck11Captions);
+        case Ctl::Check12:
+            return at(kCheck12Captions);
+        case Ctl::Check13:
+            return at(kCheck13Captions);
+        case Ctl::Check17:
+            return index == 0 ? kCheck17Caption : nullptr;
+        case Ctl::Check18:
+            return index == 0 ? kCheck18Caption : nullptr;
+        default:
+            return nullptr;
+    }
+}
 
 // The names that tell a reader of the screen what a control without a caption of its own is:
 // the base-point buttons Option1(0..8) by where they stand on the circle's bounding square,

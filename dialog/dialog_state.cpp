@@ -56,15 +56,8 @@ const CheckBox* DialogState::check_box(Ctl box, int index) const {
 }
 
 const bool* DialogState::enabled_flag(ControlId c) const {
+    if (Is_check_box(c.ctl)) return enabled_of(check_box(c.ctl, c.index));
     switch (c.ctl) {
-        case Ctl::Check1:
-        case Ctl::Check10:
-        case Ctl::Check11:
-        case Ctl::Check12:
-        case Ctl::Check13:
-        case Ctl::Check17:
-        case Ctl::Check18:
-            return enabled_of(check_box(c.ctl, c.index));
         case Ctl::Combo11:
             return enabled_of(element(Combo11, c.index));
         case Ctl::Combo12:

@@ -42,6 +42,24 @@ enum class Ctl : std::uint8_t {
     Mes_Window,  // the small message window orvalinder_mes with its Label1
 };
 
+// Whether a control is one of the check boxes, which hold a CheckBox each and are clicked through
+// the model's click_check. The one list of them: the state, the preview and both bindings ask
+// here, so that a new check box needs adding only here and where its value is kept.
+constexpr bool Is_check_box(Ctl control) {
+    switch (control) {
+        case Ctl::Check1:
+        case Ctl::Check10:
+        case Ctl::Check11:
+        case Ctl::Check12:
+        case Ctl::Check13:
+        case Ctl::Check17:
+        case Ctl::Check18:
+            return true;
+        default:
+            return false;
+    }
+}
+
 struct ControlId {
     Ctl ctl;
     int index = 0;

@@ -411,14 +411,8 @@ std::shared_ptr<const Preview> Previewer::make(const DialogState& shown,
 }
 
 bool Affects_preview(Ctl control) {
+    if (Is_check_box(control)) return true;
     switch (control) {
-        case Ctl::Check1:
-        case Ctl::Check10:
-        case Ctl::Check11:
-        case Ctl::Check12:
-        case Ctl::Check13:
-        case Ctl::Check17:
-        case Ctl::Check18:
         case Ctl::Combo11:
         case Ctl::Combo12:
         case Ctl::Text10:
@@ -427,23 +421,9 @@ bool Affects_preview(Ctl control) {
         case Ctl::Shape1:
         case Ctl::Shape2:
             return true;
-        case Ctl::Text1:
-        case Ctl::Command1:
-        case Ctl::Command2:
-        case Ctl::Command3:
-        case Ctl::Command4:
-        case Ctl::Frame1:
-        case Ctl::Frame2:
-        case Ctl::Frame3:
-        case Ctl::Frame4:
-        case Ctl::Frame5:
-        case Ctl::Frame6:
-        case Ctl::Frame7:
-        case Ctl::ProgressBar1:
-        case Ctl::Mes_Window:
+        default:  // Text1, the buttons, the frames, the progress bar and the message window
             return false;
     }
-    return false;
 }
 
 std::vector<Figure> Result_figures(const Preview& p) {

@@ -563,6 +563,39 @@ TEST(Tables, EachOutputFieldBelongsToOneConditionBox) {
     EXPECT_EQ(Check13_of_field(-1), -1);
 }
 
+// The check boxes are told in one place: every control whose state holds a check box is one,
+// has a caption and is enabled by that box's own flag, and no other control is one.
+TEST(Tables, TheCheckBoxesAreTheControlsWithACheckBoxState) {
+    DialogState s;
+    for (int k = 0; k <= static_cast<int>(Ctl::Mes_Window); ++k) {
+        const Ctl ctl = static_cast<Ctl>(k);
+        int boxes = 0;
+        for (int index = -1; index <= 12; ++index) {
+            const ControlId c{ctl, index};
+            const CheckBox* box = s.check_box(ctl, index);
+            if (box == nullptr) {
+                EXPECT_EQ(Check_box_caption(ctl, index), nullptr) << test::Control_name(c);
+                continue;
+            }
+            ++boxes;
+            EXPECT_TRUE(Is_check_box(ctl)) << test::Control_name(c);
+            EXPECT_NE(Check_box_caption(ctl, index), nullptr) << test::Control_name(c);
+            EXPECT_EQ(s.enabled_flag(c), &box->enabled) << test::Control_name(c);
+        }
+        if (boxes == 0) {
+            EXPECT_FALSE(Is_check_box(ctl)) << test::Control_name({ctl, 0});
+        }
+    }
+    // The caption of each family's first and last box.
+    const std::pair<ControlId, std::string> captions[] = {
+        {{Ctl::Check1, 0}, kCheck1Caption},   {{Ctl::Check10, 0}, "円"},
+        {{Ctl::Check10, 5}, "ソリッド円"},    {{Ctl::Check11, 5}, "ソリッド色指定"},
+        {{Ctl::Check12, 7}, "×線"},           {{Ctl::Check13, 11}, "寸法属性"},
+        {{Ctl::Check17, 0}, kCheck17Caption}, {{Ctl::Check18, 0}, kCheck18Caption}};
+    for (const auto& [c, caption] : captions)
+        EXPECT_EQ(Check_box_caption(c.ctl, c.index), caption) << test::Control_name(c);
+}
+
 // Tab reaches every control that takes the focus exactly once: each box, list, value field,
 // option button and button of the design.
 TEST(Tables, TabReachesEveryControlOnce) {

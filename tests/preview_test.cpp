@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "dialog/model.h"
 #include "preview/pane.h"
@@ -296,6 +297,24 @@ TEST(PreviewTest, ACancelledPreviewIsAbandoned) {
     auto made = previewer->make(m.state());
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->counts.selected[0], 3u);
+}
+
+// Every condition, mode and base point changes the preview; the run's own display, the buttons
+// and the frames do not.
+TEST(PreviewTest, WhichControlsAffectThePreview) {
+    const std::pair<Ctl, bool> affects[] = {
+        {Ctl::Check1, true},     {Ctl::Check10, true},   {Ctl::Check11, true},
+        {Ctl::Check12, true},    {Ctl::Check13, true},   {Ctl::Check17, true},
+        {Ctl::Check18, true},    {Ctl::Combo11, true},   {Ctl::Combo12, true},
+        {Ctl::Text1, false},     {Ctl::Text10, true},    {Ctl::Text11, true},
+        {Ctl::Option1, true},    {Ctl::Shape1, true},    {Ctl::Shape2, true},
+        {Ctl::Command1, false},  {Ctl::Command2, false}, {Ctl::Command3, false},
+        {Ctl::Command4, false},  {Ctl::Frame1, false},   {Ctl::Frame2, false},
+        {Ctl::Frame3, false},    {Ctl::Frame4, false},   {Ctl::Frame5, false},
+        {Ctl::Frame6, false},    {Ctl::Frame7, false},   {Ctl::ProgressBar1, false},
+        {Ctl::Mes_Window, false}};
+    for (const auto& [control, expected] : affects)
+        EXPECT_EQ(preview::Affects_preview(control), expected) << test::Control_name({control, 0});
 }
 
 TEST(PreviewWorkerTest, ManyQuickChangesEndWithTheLast) {

@@ -267,7 +267,8 @@ void MainWindow::build_widgets() {
     const int field_width = digit * 8 + 12;
     const int range_width = digit * 6 + 12;
 
-    auto make_check = [this](Ctl ctl, int index, const char* caption, const QString& name) {
+    auto make_check = [this](Ctl ctl, int index, const QString& name) {
+        const char* caption = Check_box_caption(ctl, index);
         auto* box = new ModelCheckBox(From_utf8(caption));
         box->setObjectName(name);
         box->setAccessibleName(From_utf8(caption));
@@ -373,15 +374,13 @@ void MainWindow::build_widgets() {
         auto* grid = new QGridLayout(frame1);
         for (int i = 0; i < 6; ++i) {
             check10_[static_cast<std::size_t>(i)] =
-                make_check(Ctl::Check10, i, kCheck10Captions[static_cast<std::size_t>(i)],
-                           Indexed_name("Check10", i));
+                make_check(Ctl::Check10, i, Indexed_name("Check10", i));
             grid->addWidget(check10_[static_cast<std::size_t>(i)], i / 2, i % 2, Qt::AlignLeft);
         }
         grid->setRowStretch(3, 1);
         for (int i = 0; i < 6; ++i) {
             check11_[static_cast<std::size_t>(i)] =
-                make_check(Ctl::Check11, i, kCheck11Captions[static_cast<std::size_t>(i)],
-                           Indexed_name("Check11", i));
+                make_check(Ctl::Check11, i, Indexed_name("Check11", i));
         }
         combo11_[0] = make_combo(Ctl::Combo11, 0, kColourItems, kCheck11Captions[0]);
         combo11_[1] = make_combo(Ctl::Combo11, 1, kTypeItems, kCheck11Captions[1]);
@@ -422,15 +421,13 @@ void MainWindow::build_widgets() {
         auto* grid = new QGridLayout(frame5);
         for (int i = 0; i < 8; ++i) {
             check12_[static_cast<std::size_t>(i)] =
-                make_check(Ctl::Check12, i, kCheck12Captions[static_cast<std::size_t>(i)],
-                           Indexed_name("Check12", i));
+                make_check(Ctl::Check12, i, Indexed_name("Check12", i));
             grid->addWidget(check12_[static_cast<std::size_t>(i)], i / 2, i % 2, Qt::AlignLeft);
         }
         grid->setRowStretch(4, 1);
         for (int i = 0; i < 12; ++i) {
             check13_[static_cast<std::size_t>(i)] =
-                make_check(Ctl::Check13, i, kCheck13Captions[static_cast<std::size_t>(i)],
-                           Indexed_name("Check13", i));
+                make_check(Ctl::Check13, i, Indexed_name("Check13", i));
             const char* tip = kCheck13Tooltips[static_cast<std::size_t>(i)];
             if (*tip != '\0') check13_[static_cast<std::size_t>(i)]->setToolTip(From_utf8(tip));
         }
@@ -492,7 +489,7 @@ void MainWindow::build_widgets() {
     }
 
     // The base point, the multiple-circle mode and keeping the source figures.
-    check1_ = make_check(Ctl::Check1, 0, kCheck1Caption, QStringLiteral("Check1"));
+    check1_ = make_check(Ctl::Check1, 0, QStringLiteral("Check1"));
     for (int i = 0; i < 9; ++i) {
         auto* option = new ModelRadioButton;
         option->setObjectName(Indexed_name("Option1", i));
@@ -518,9 +515,9 @@ void MainWindow::build_widgets() {
         pad_layout->setContentsMargins(6, 6, 6, 6);
         pad_layout->addWidget(new BasePointPad(option1_));
     }
-    check17_ = make_check(Ctl::Check17, 0, kCheck17Caption, QStringLiteral("Check17"));
+    check17_ = make_check(Ctl::Check17, 0, QStringLiteral("Check17"));
     check17_->setToolTip(From_utf8(kCheck17Tooltip));
-    check18_ = make_check(Ctl::Check18, 0, kCheck18Caption, QStringLiteral("Check18"));
+    check18_ = make_check(Ctl::Check18, 0, QStringLiteral("Check18"));
 
     auto* base_point = new QVBoxLayout;
     base_point->addWidget(check1_, 0, Qt::AlignLeft);
@@ -752,22 +749,16 @@ void MainWindow::changed(ControlId c) {
     if (preview_ != nullptr && preview::Affects_preview(c.ctl)) preview_->conditions_changed();
     const DialogState& s = session_.model().state();
     const auto i = static_cast<std::size_t>(c.index);
+    if (Is_check_box(c.ctl)) {
+        ModelCheckBox* box = check_widget(c.ctl, c.index);
+        const CheckBox* state = s.check_box(c.ctl, c.index);
+        if (box == nullptr || state == nullptr) return;
+        const QSignalBlocker block(box);
+        box->setCheckState(Check_state(state->value));
+        box->setEnabled(state->enabled);
+        return;
+    }
     switch (c.ctl) {
-        case Ctl::Check1:
-        case Ctl::Check10:
-        case Ctl::Check11:
-        case Ctl::Check12:
-        case Ctl::Check13:
-        case Ctl::Check17:
-        case Ctl::Check18: {
-            ModelCheckBox* box = check_widget(c.ctl, c.index);
-            const CheckBox* state = s.check_box(c.ctl, c.index);
-            if (box == nullptr || state == nullptr) return;
-            const QSignalBlocker block(box);
-            box->setCheckState(Check_state(state->value));
-            box->setEnabled(state->enabled);
-            return;
-        }
         case Ctl::Combo11:
         case Ctl::Combo12: {
             if (i >= 2) return;
@@ -832,6 +823,8 @@ void MainWindow::changed(ControlId c) {
         }
         case Ctl::Mes_Window:
             show_message_window();
+            return;
+        default:  // the check boxes, shown above
             return;
     }
 }

@@ -183,30 +183,12 @@ void MainWindow::create_controls() {
     };
     // The controls that take the focus, in the Tab order.
     for (const ControlId& c : kTabOrder) {
-        const auto i = static_cast<std::size_t>(c.index);
         const int id = Control_id(c);
+        if (Is_check_box(c.ctl)) {
+            make(WC_BUTTONW, Check_box_caption(c.ctl, c.index), BS_3STATE | WS_TABSTOP, id);
+            continue;
+        }
         switch (c.ctl) {
-            case Ctl::Check10:
-                make(WC_BUTTONW, kCheck10Captions[i], BS_3STATE | WS_TABSTOP, id);
-                break;
-            case Ctl::Check11:
-                make(WC_BUTTONW, kCheck11Captions[i], BS_3STATE | WS_TABSTOP, id);
-                break;
-            case Ctl::Check12:
-                make(WC_BUTTONW, kCheck12Captions[i], BS_3STATE | WS_TABSTOP, id);
-                break;
-            case Ctl::Check13:
-                make(WC_BUTTONW, kCheck13Captions[i], BS_3STATE | WS_TABSTOP, id);
-                break;
-            case Ctl::Check1:
-                make(WC_BUTTONW, kCheck1Caption, BS_3STATE | WS_TABSTOP, id);
-                break;
-            case Ctl::Check17:
-                make(WC_BUTTONW, kCheck17Caption, BS_3STATE | WS_TABSTOP, id);
-                break;
-            case Ctl::Check18:
-                make(WC_BUTTONW, kCheck18Caption, BS_3STATE | WS_TABSTOP, id);
-                break;
             case Ctl::Combo11:
             case Ctl::Combo12: {
                 HWND combo = make(WC_COMBOBOXW, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, id);
@@ -592,18 +574,13 @@ void MainWindow::command(int id, int notification, HWND window) {
     if (base < 0 || window == nullptr) return;
     const ControlId c{static_cast<Ctl>(base / 32), base % 32};
     DialogModel& model = session_.model();
+    if (Is_check_box(c.ctl)) {
+        if (notification != BN_CLICKED) return;
+        model.click_check(c.ctl, c.index);
+        changed(c);
+        return;
+    }
     switch (c.ctl) {
-        case Ctl::Check1:
-        case Ctl::Check10:
-        case Ctl::Check11:
-        case Ctl::Check12:
-        case Ctl::Check13:
-        case Ctl::Check17:
-        case Ctl::Check18:
-            if (notification != BN_CLICKED) return;
-            model.click_check(c.ctl, c.index);
-            changed(c);
-            return;
         case Ctl::Option1:
             if (notification != BN_CLICKED) return;
             model.set_option(c.index, true);
@@ -680,19 +657,11 @@ void MainWindow::changed(ControlId c) {
     HWND window = control(c);
     const auto i = static_cast<std::size_t>(c.index);
     showing_ = true;
+    if (const CheckBox* box = s.check_box(c.ctl, c.index)) {
+        // 0, 1 and the greyed 2 are BST_UNCHECKED, BST_CHECKED and BST_INDETERMINATE.
+        SendMessageW(window, BM_SETCHECK, static_cast<WPARAM>(box->value), 0);
+    }
     switch (c.ctl) {
-        case Ctl::Check1:
-        case Ctl::Check10:
-        case Ctl::Check11:
-        case Ctl::Check12:
-        case Ctl::Check13:
-        case Ctl::Check17:
-        case Ctl::Check18:
-            if (const CheckBox* box = s.check_box(c.ctl, c.index)) {
-                // 0, 1 and the greyed 2 are BST_UNCHECKED, BST_CHECKED and BST_INDETERMINATE.
-                SendMessageW(window, BM_SETCHECK, static_cast<WPARAM>(box->value), 0);
-            }
-            break;
         case Ctl::Combo11:
         case Ctl::Combo12: {
             const ComboBox& combo = c.ctl == Ctl::Combo11 ? s.Combo11[i] : s.Combo12[i];
