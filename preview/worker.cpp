@@ -1,5 +1,5 @@
-// The preview thread: one request at a time, the newest one; an older one is abandoned at its
-// next step once a newer one arrives.
+// The thread that makes previews: the interface file read once, on the first request, then a
+// preview of each newest state of the dialog.
 #include "preview/worker.h"
 
 #include <utility>
@@ -8,75 +8,26 @@ namespace orv::preview {
 
 PreviewWorker::PreviewWorker(std::function<std::unique_ptr<Previewer>()> open,
                              std::function<void()> ready)
-    : open_(std::move(open)), ready_(std::move(ready)), thread_([this] { run(); }) {}
-
-PreviewWorker::~PreviewWorker() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-}
-
-void PreviewWorker::request(const DialogState& state) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        pending_ = state;
-        ++requested_;
-    }
-    wake_.notify_all();
-}
+    : open_(std::move(open)),
+      worker_(
+          [this](const DialogState& state, const std::function<bool()>& abandoned)
+              -> std::optional<std::shared_ptr<const Preview>> {
+              if (!previewer_) previewer_ = open_();
+              std::shared_ptr<const Preview> made =
+                  previewer_ ? previewer_->make(state, abandoned) : nullptr;
+              if (!made) return std::nullopt;
+              return made;
+          },
+          std::move(ready)) {}
 
 std::shared_ptr<const Preview> PreviewWorker::latest() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return latest_;
+    const auto done = worker_.latest();
+    return done ? done->result : nullptr;
 }
 
 std::uint64_t PreviewWorker::latest_number() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return finished_;
-}
-
-bool PreviewWorker::idle() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return !working_ && !pending_;
-}
-
-void PreviewWorker::run() {
-    std::unique_ptr<Previewer> previewer;
-    for (;;) {
-        DialogState state;
-        std::uint64_t number = 0;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stop_ || pending_.has_value(); });
-            if (stop_) return;
-            state = std::move(*pending_);
-            pending_.reset();
-            number = requested_;
-            working_ = true;
-        }
-        // The interface file is read once, when the first preview is asked for.
-        if (!previewer) previewer = open_();
-        const auto cancelled = [this, number] {
-            std::lock_guard<std::mutex> lock(mutex_);
-            return stop_ || requested_ != number;
-        };
-        std::shared_ptr<const Preview> made =
-            previewer ? previewer->make(state, cancelled) : nullptr;
-        bool tell = false;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            working_ = false;
-            if (made && !stop_) {
-                latest_ = std::move(made);
-                finished_ = number;
-                tell = true;
-            }
-        }
-        if (tell && ready_) ready_();
-    }
+    const auto done = worker_.latest();
+    return done ? done->number : 0;
 }
 
 }  // namespace orv::preview

@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "dialog/model.h"
 #include "preview/pane.h"
@@ -340,6 +345,117 @@ TEST(PreviewWorkerTest, ManyQuickChangesEndWithTheLast) {
     // The radius of the last request.
     EXPECT_EQ(last->generated.front().v[2], 200);
     EXPECT_GE(ready.load(), 1);
+}
+
+// A worker whose jobs wait at a gate that the test opens, so that requests arrive while a job is
+// being done, and whose results count how many of them are alive.
+struct GatedJobs {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    std::vector<int> started;   // the jobs begun, in order
+    std::vector<int> finished;  // those not abandoned
+    int alive = 0;              // results not yet destroyed
+    int ready = 0;
+
+    struct Result {
+        GatedJobs* jobs;
+        int job;
+        Result(GatedJobs* j, int n) : jobs(j), job(n) {
+            std::lock_guard<std::mutex> lock(jobs->mutex);
+            ++jobs->alive;
+        }
+        Result(const Result&) = delete;
+        ~Result() {
+            std::lock_guard<std::mutex> lock(jobs->mutex);
+            --jobs->alive;
+        }
+    };
+    using Owned = std::unique_ptr<Result>;  // move-only, as a bitmap handle held by the pane
+
+    std::optional<Owned> work(int job, const std::function<bool()>& abandoned) {
+        std::unique_lock<std::mutex> lock(mutex);
+        started.push_back(job);
+        changed.notify_all();
+        changed.wait(lock, [this] { return open; });
+        lock.unlock();
+        if (abandoned() || job < 0) return std::nullopt;  // a negative job fails
+        lock.lock();
+        finished.push_back(job);
+        lock.unlock();
+        return std::make_unique<Result>(this, job);
+    }
+    void set_gate(bool opened) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = opened;
+        }
+        changed.notify_all();
+    }
+    void wait(const std::function<bool()>& until) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, until);
+    }
+};
+
+// Requests that arrive while a job is being done abandon it, and only the newest of them is done;
+// its result is kept until taken, once. A job that fails keeps the result before it and tells
+// no one; a result replaced or left untaken is destroyed, not lost.
+TEST(PreviewWorkerTest, TheNewestRequestWins) {
+    GatedJobs jobs;
+    {
+        preview::NewestRequestWorker<int, GatedJobs::Owned> worker(
+            [&jobs](const int& job, const std::function<bool()>& abandoned) {
+                return jobs.work(job, abandoned);
+            },
+            [&jobs] {
+                std::lock_guard<std::mutex> lock(jobs.mutex);
+                ++jobs.ready;
+                jobs.changed.notify_all();
+            });
+        EXPECT_FALSE(worker.take().has_value());
+        EXPECT_EQ(worker.request(10), 1u);
+        jobs.wait([&] { return jobs.started.size() >= 1; });
+        EXPECT_FALSE(worker.idle());
+        for (int job : {20, 30, 40}) worker.request(job);
+        EXPECT_EQ(worker.requested(), 4u);
+        jobs.set_gate(true);
+        jobs.wait([&] { return jobs.ready >= 1; });
+        while (!worker.idle()) std::this_thread::yield();
+        EXPECT_EQ(jobs.started, (std::vector<int>{10, 40}));
+        EXPECT_EQ(jobs.finished, (std::vector<int>{40}));
+        auto taken = worker.take();
+        ASSERT_TRUE(taken.has_value());
+        EXPECT_EQ(taken->number, 4u);
+        EXPECT_EQ(taken->result->job, 40);
+        EXPECT_FALSE(worker.take().has_value());
+        taken.reset();
+        EXPECT_EQ(jobs.alive, 0);
+
+        // A failed job: nothing new to take, no call of ready.
+        jobs.set_gate(false);
+        worker.request(50);
+        jobs.wait([&] { return jobs.started.size() >= 3; });
+        worker.request(-1);
+        jobs.set_gate(true);
+        jobs.wait([&] { return jobs.started.size() >= 4; });
+        while (!worker.idle()) std::this_thread::yield();
+        EXPECT_EQ(jobs.started, (std::vector<int>{10, 40, 50, -1}));
+        EXPECT_EQ(jobs.finished, (std::vector<int>{40}));
+        EXPECT_EQ(jobs.ready, 1);
+        EXPECT_FALSE(worker.take().has_value());
+        const int ready_before_failure = jobs.ready;
+
+        // Two results in a row, neither taken: the first is destroyed when the second comes,
+        // the second with the worker.
+        worker.request(60);
+        jobs.wait([&] { return jobs.ready >= ready_before_failure + 1; });
+        worker.request(70);
+        jobs.wait([&] { return jobs.ready >= ready_before_failure + 2; });
+        while (!worker.idle()) std::this_thread::yield();
+        EXPECT_EQ(jobs.alive, 1);
+    }
+    EXPECT_EQ(jobs.alive, 0);
 }
 
 TEST(PreviewViewTest, FitZoomAndPan) {

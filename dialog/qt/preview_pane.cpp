@@ -16,11 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -49,126 +46,61 @@ QString Message_text(const Message& m) {
 
 }  // namespace
 
-// Paints the paint list of a preview into an image on a thread of its own, so that a drawing
-// of a million figures never holds up the dialog: the newest request wins, an older one is
-// abandoned between primitives, and the canvas shows the latest image until a newer one comes.
-class Renderer {
-  public:
-    struct Job {
-        std::shared_ptr<const preview::Preview> preview;
-        preview::View view;
-        preview::Background background = preview::Background::White;
-        qreal pixel_ratio = 1;
-        std::uint64_t number = 0;
-    };
-    struct Done {
-        QImage image;
-        preview::View view;
-        std::uint64_t number = 0;
-    };
-
-    explicit Renderer(std::function<void()> ready)
-        : ready_(std::move(ready)), thread_([this] { run(); }) {}
-    ~Renderer() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
-
-    void request(Job job) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            job.number = ++requested_;
-            pending_ = std::move(job);
-        }
-        wake_.notify_all();
-    }
-    std::uint64_t requested() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return requested_;
-    }
-    Done latest() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return done_;
-    }
-
-  private:
-    bool newer(std::uint64_t number) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return stop_ || requested_ != number;
-    }
-    void run() {
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [this] { return stop_ || pending_.has_value(); });
-                if (stop_) return;
-                job = std::move(*pending_);
-                pending_.reset();
-            }
-            Done done{render(job), job.view, job.number};
-            if (done.image.isNull()) continue;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (done.number < done_.number) continue;
-                done_ = std::move(done);
-            }
-            ready_();
-        }
-    }
-    QImage render(const Job& job) {
-        const preview::Palette palette = preview::Palette_of(job.background);
-        const preview::PaintList list =
-            preview::Make_paint_list(*job.preview, job.view, job.background);
-        QImage image(QSize(job.view.width, job.view.height) * job.pixel_ratio,
-                     QImage::Format_RGB32);
-        image.setDevicePixelRatio(job.pixel_ratio);
-        image.fill(Colour_of(palette.background));
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        std::vector<QPointF> line;
-        for (std::size_t n = 0; n < list.items.size(); ++n) {
-            if (n % 4096 == 4095 && newer(job.number)) return {};
-            const preview::Primitive& item = list.items[n];
-            const preview::PixelPoint* pts = list.points.data() + item.first;
-            const QColor colour = Colour_of(item.colour);
-            if (item.stroke == preview::Stroke::Dot) {
-                painter.fillRect(QRectF(pts[0].x - item.width / 2, pts[0].y - item.width / 2,
-                                        item.width, item.width),
-                                 colour);
-                continue;
-            }
-            line.clear();
-            for (std::uint32_t i = 0; i < item.count; ++i) line.emplace_back(pts[i].x, pts[i].y);
-            if (item.stroke == preview::Stroke::Filled) {
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(colour);
-                painter.drawPolygon(line.data(), static_cast<int>(line.size()));
-            } else {
-                painter.setPen(
-                    QPen(colour, item.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawPolyline(line.data(), static_cast<int>(line.size()));
-            }
-        }
-        return image;
-    }
-
-    std::function<void()> ready_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::optional<Job> pending_;
-    std::uint64_t requested_ = 0;
-    Done done_;
-    bool stop_ = false;
-    std::thread thread_;  // last: it starts when everything else is ready
+// What the canvas asks to be painted, and what comes back: the image of a view.
+struct RenderJob {
+    std::shared_ptr<const preview::Preview> preview;
+    preview::View view;
+    preview::Background background = preview::Background::White;
+    qreal pixel_ratio = 1;
 };
+struct RenderedImage {
+    QImage image;
+    preview::View view;
+};
+
+// Paints the paint list of a preview into an image, on the renderer's thread so that a drawing
+// of a million figures never holds up the dialog; abandoned between primitives once a newer
+// request has come.
+std::optional<RenderedImage> Render(const RenderJob& job, const std::function<bool()>& abandoned) {
+    const preview::Palette palette = preview::Palette_of(job.background);
+    const preview::PaintList list =
+        preview::Make_paint_list(*job.preview, job.view, job.background);
+    QImage image(QSize(job.view.width, job.view.height) * job.pixel_ratio, QImage::Format_RGB32);
+    if (image.isNull()) return std::nullopt;  // a pane of no size, or no memory for the image
+    image.setDevicePixelRatio(job.pixel_ratio);
+    image.fill(Colour_of(palette.background));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    std::vector<QPointF> line;
+    for (std::size_t n = 0; n < list.items.size(); ++n) {
+        if (n % 4096 == 4095 && abandoned()) return std::nullopt;
+        const preview::Primitive& item = list.items[n];
+        const preview::PixelPoint* pts = list.points.data() + item.first;
+        const QColor colour = Colour_of(item.colour);
+        if (item.stroke == preview::Stroke::Dot) {
+            painter.fillRect(QRectF(pts[0].x - item.width / 2, pts[0].y - item.width / 2,
+                                    item.width, item.width),
+                             colour);
+            continue;
+        }
+        line.clear();
+        for (std::uint32_t i = 0; i < item.count; ++i) line.emplace_back(pts[i].x, pts[i].y);
+        if (item.stroke == preview::Stroke::Filled) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+            painter.drawPolygon(line.data(), static_cast<int>(line.size()));
+        } else {
+            painter.setPen(QPen(colour, item.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPolyline(line.data(), static_cast<int>(line.size()));
+        }
+    }
+    painter.end();
+    return RenderedImage{std::move(image), job.view};
+}
+
+// The newest request wins; the canvas shows the latest image until a newer one comes.
+using Renderer = preview::NewestRequestWorker<RenderJob, RenderedImage>;
 
 // The drawing itself: the latest image, moved and scaled to the view as it now stands until the
 // image of that view comes.
@@ -180,7 +112,7 @@ class PreviewCanvas : public QWidget {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setCursor(Qt::OpenHandCursor);
-        renderer_ = std::make_unique<Renderer>([this] {
+        renderer_ = std::make_unique<Renderer>(Render, [this] {
             QMetaObject::invokeMethod(
                 this, [this] { take_image(); }, Qt::QueuedConnection);
         });
@@ -277,17 +209,16 @@ class PreviewCanvas : public QWidget {
     void render() {
         pane_.resize(width(), height());
         if (pane_.has_figures()) {
-            renderer_->request(
-                {pane_.preview(), pane_.view(), background_, devicePixelRatioF(), 0});
+            renderer_->request({pane_.preview(), pane_.view(), background_, devicePixelRatioF()});
         }
         update();
     }
     void take_image() {
-        Renderer::Done done = renderer_->latest();
-        if (done.number <= image_number_) return;
-        image_ = std::move(done.image);
-        image_view_ = done.view;
-        image_number_ = done.number;
+        std::optional<Renderer::Finished> done = renderer_->take();
+        if (!done || done->number <= image_number_) return;
+        image_ = std::move(done->result.image);
+        image_view_ = done->result.view;
+        image_number_ = done->number;
         update();
     }
 

@@ -9,11 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -81,176 +80,109 @@ class GdiTools {
     std::vector<Tool> brushes_;
 };
 
+// A bitmap owned, deleted when let go.
+struct BitmapDeleter {
+    void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
+};
+using Bitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;
+
+// What the canvas asks to be painted, and what comes back: the bitmap of a view.
+struct RenderJob {
+    std::shared_ptr<const preview::Preview> preview;
+    preview::View view;
+    preview::Background background = preview::Background::White;
+    double line_scale = 1;  // pixels of a line of one pixel at 96 DPI
+};
+struct RenderedBitmap {
+    Bitmap bitmap;
+    preview::View view;
+};
+
+// Paints the paint list of a preview into a bitmap, on the renderer's thread so that a drawing
+// of a million figures never holds up the dialog; abandoned between primitives once a newer
+// request has come. The bitmap is made and painted in a memory device context of this thread,
+// which lets it go before the bitmap is handed over.
+std::optional<RenderedBitmap> Render(const RenderJob& job, const std::function<bool()>& abandoned) {
+    const preview::PaintList list =
+        preview::Make_paint_list(*job.preview, job.view, job.background);
+    if (abandoned()) return std::nullopt;
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (dc == nullptr) return std::nullopt;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = job.view.width;
+    info.bmiHeader.biHeight = -job.view.height;  // top-down, as the pane's y
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP image = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (image == nullptr) {
+        DeleteDC(dc);
+        return std::nullopt;
+    }
+    const HGDIOBJ old_bitmap = SelectObject(dc, image);
+    const HGDIOBJ old_pen = SelectObject(dc, GetStockObject(NULL_PEN));
+    const HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    bool abandoned_here = false;
+    {
+        GdiTools tools;
+        const RECT all{0, 0, job.view.width, job.view.height};
+        FillRect(dc, &all, tools.brush(Colour_of(preview::Palette_of(job.background).background)));
+        std::vector<POINT> line;
+        for (std::size_t n = 0; n < list.items.size(); ++n) {
+            if (n % 4096 == 4095 && abandoned()) {
+                abandoned_here = true;
+                break;
+            }
+            const preview::Primitive& item = list.items[n];
+            const preview::PixelPoint* pts = list.points.data() + item.first;
+            const COLORREF colour = Colour_of(item.colour);
+            const double width = item.width * job.line_scale;
+            if (item.stroke == preview::Stroke::Dot) {
+                // A square of the dot's side, at least one pixel.
+                const LONG left = Pixel(pts[0].x - static_cast<float>(width / 2));
+                const LONG top = Pixel(pts[0].y - static_cast<float>(width / 2));
+                const LONG side = std::max<LONG>(1, std::lround(width));
+                const RECT dot{left, top, left + side, top + side};
+                FillRect(dc, &dot, tools.brush(colour));
+                continue;
+            }
+            line.clear();
+            for (std::uint32_t i = 0; i < item.count; ++i) {
+                line.push_back({Pixel(pts[i].x), Pixel(pts[i].y)});
+            }
+            if (line.size() < 2) continue;
+            const int count = static_cast<int>(line.size());
+            if (item.stroke == preview::Stroke::Filled) {
+                SelectObject(dc, GetStockObject(NULL_PEN));
+                SelectObject(dc, tools.brush(colour));
+                Polygon(dc, line.data(), count);
+            } else {
+                SelectObject(dc, tools.pen(colour, static_cast<int>(std::lround(width))));
+                SelectObject(dc, GetStockObject(NULL_BRUSH));
+                Polyline(dc, line.data(), count);
+            }
+        }
+        GdiFlush();
+        SelectObject(dc, old_pen);
+        SelectObject(dc, old_brush);
+    }
+    SelectObject(dc, old_bitmap);
+    DeleteDC(dc);
+    if (abandoned_here) {
+        DeleteObject(image);
+        return std::nullopt;
+    }
+    return RenderedBitmap{Bitmap(image), job.view};
+}
+
 }  // namespace
 
-// Paints the paint list of a preview into a bitmap on a thread of its own, so that a drawing of
-// a million figures never holds up the dialog: the newest request wins, an older one is
-// abandoned between primitives, and the canvas shows the latest bitmap until a newer one comes.
-class Renderer {
+// The newest request wins; the canvas shows the latest bitmap until a newer one comes.
+class Renderer : public preview::NewestRequestWorker<RenderJob, RenderedBitmap> {
   public:
-    struct Job {
-        std::shared_ptr<const preview::Preview> preview;
-        preview::View view;
-        preview::Background background = preview::Background::White;
-        double line_scale = 1;  // pixels of a line of one pixel at 96 DPI
-        std::uint64_t number = 0;
-    };
-
-    explicit Renderer(std::function<void()> ready)
-        : ready_(std::move(ready)), thread_([this] { run(); }) {}
-    ~Renderer() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-        if (done_ != nullptr) DeleteObject(done_);
-    }
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
-
-    void request(Job job) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            job.number = ++requested_;
-            pending_ = std::move(job);
-        }
-        wake_.notify_all();
-    }
-    std::uint64_t requested() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return requested_;
-    }
-    // The latest bitmap not taken yet (the caller owns it), its view and its number.
-    HBITMAP take(preview::View& view, std::uint64_t& number) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        HBITMAP image = std::exchange(done_, nullptr);
-        view = done_view_;
-        number = done_number_;
-        return image;
-    }
-
-  private:
-    bool newer(std::uint64_t number) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return stop_ || requested_ != number;
-    }
-    void run() {
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [this] { return stop_ || pending_.has_value(); });
-                if (stop_) return;
-                job = std::move(*pending_);
-                pending_.reset();
-            }
-            HBITMAP image = render(job);
-            if (image == nullptr) continue;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (job.number < done_number_) {
-                    DeleteObject(image);
-                    continue;
-                }
-                if (done_ != nullptr) DeleteObject(done_);
-                done_ = image;
-                done_view_ = job.view;
-                done_number_ = job.number;
-            }
-            ready_();
-        }
-    }
-
-    // The bitmap is made and painted in a memory device context of this thread, which lets it
-    // go before the bitmap is handed over.
-    HBITMAP render(const Job& job) {
-        const preview::PaintList list =
-            preview::Make_paint_list(*job.preview, job.view, job.background);
-        if (newer(job.number)) return nullptr;
-        HDC dc = CreateCompatibleDC(nullptr);
-        if (dc == nullptr) return nullptr;
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = job.view.width;
-        info.bmiHeader.biHeight = -job.view.height;  // top-down, as the pane's y
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        HBITMAP image = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (image == nullptr) {
-            DeleteDC(dc);
-            return nullptr;
-        }
-        const HGDIOBJ old_bitmap = SelectObject(dc, image);
-        const HGDIOBJ old_pen = SelectObject(dc, GetStockObject(NULL_PEN));
-        const HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-        bool abandoned = false;
-        {
-            GdiTools tools;
-            const RECT all{0, 0, job.view.width, job.view.height};
-            FillRect(dc, &all,
-                     tools.brush(Colour_of(preview::Palette_of(job.background).background)));
-            std::vector<POINT> line;
-            for (std::size_t n = 0; n < list.items.size(); ++n) {
-                if (n % 4096 == 4095 && newer(job.number)) {
-                    abandoned = true;
-                    break;
-                }
-                const preview::Primitive& item = list.items[n];
-                const preview::PixelPoint* pts = list.points.data() + item.first;
-                const COLORREF colour = Colour_of(item.colour);
-                const double width = item.width * job.line_scale;
-                if (item.stroke == preview::Stroke::Dot) {
-                    // A square of the dot's side, at least one pixel.
-                    const LONG left = Pixel(pts[0].x - static_cast<float>(width / 2));
-                    const LONG top = Pixel(pts[0].y - static_cast<float>(width / 2));
-                    const LONG side = std::max<LONG>(1, std::lround(width));
-                    const RECT dot{left, top, left + side, top + side};
-                    FillRect(dc, &dot, tools.brush(colour));
-                    continue;
-                }
-                line.clear();
-                for (std::uint32_t i = 0; i < item.count; ++i) {
-                    line.push_back({Pixel(pts[i].x), Pixel(pts[i].y)});
-                }
-                if (line.size() < 2) continue;
-                const int count = static_cast<int>(line.size());
-                if (item.stroke == preview::Stroke::Filled) {
-                    SelectObject(dc, GetStockObject(NULL_PEN));
-                    SelectObject(dc, tools.brush(colour));
-                    Polygon(dc, line.data(), count);
-                } else {
-                    SelectObject(dc, tools.pen(colour, static_cast<int>(std::lround(width))));
-                    SelectObject(dc, GetStockObject(NULL_BRUSH));
-                    Polyline(dc, line.data(), count);
-                }
-            }
-            GdiFlush();
-            SelectObject(dc, old_pen);
-            SelectObject(dc, old_brush);
-        }
-        SelectObject(dc, old_bitmap);
-        DeleteDC(dc);
-        if (abandoned) {
-            DeleteObject(image);
-            return nullptr;
-        }
-        return image;
-    }
-
-    std::function<void()> ready_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::optional<Job> pending_;
-    std::uint64_t requested_ = 0;
-    HBITMAP done_ = nullptr;
-    preview::View done_view_;
-    std::uint64_t done_number_ = 0;
-    bool stop_ = false;
-    std::thread thread_;  // last: it starts when everything else is ready
+    using NewestRequestWorker::NewestRequestWorker;
 };
 
 PreviewPane::PreviewPane(HWND parent, HINSTANCE instance, HWND tooltip, const DialogModel& model,
@@ -290,7 +222,8 @@ PreviewPane::PreviewPane(HWND parent, HINSTANCE instance, HWND tooltip, const Di
     }
     show_note();
 
-    renderer_ = std::make_unique<Renderer>([this] { PostMessageW(canvas_, kImageReady, 0, 0); });
+    renderer_ =
+        std::make_unique<Renderer>(Render, [this] { PostMessageW(canvas_, kImageReady, 0, 0); });
     // The worker calls back on its own thread; the pane takes the preview on the dialog's. A
     // message still posted when the canvas is gone is dropped with it.
     worker_ = std::make_unique<preview::PreviewWorker>(
@@ -469,24 +402,18 @@ void PreviewPane::show_counts() {
 }
 
 void PreviewPane::take_image() {
-    preview::View view;
-    std::uint64_t number = 0;
-    HBITMAP image = renderer_->take(view, number);
-    if (image == nullptr) return;
-    if (number <= image_number_) {
-        DeleteObject(image);
-        return;
-    }
+    std::optional<Renderer::Finished> done = renderer_->take();
+    if (!done || done->number <= image_number_) return;
     if (image_ != nullptr) DeleteObject(image_);
-    image_ = image;
-    image_view_ = view;
-    image_number_ = number;
+    image_ = done->result.bitmap.release();
+    image_view_ = done->result.view;
+    image_number_ = done->number;
     InvalidateRect(canvas_, nullptr, FALSE);
 }
 
 void PreviewPane::render() {
     if (pane_.has_figures()) {
-        renderer_->request({pane_.preview(), pane_.view(), background_, dpi_ / 96.0, 0});
+        renderer_->request({pane_.preview(), pane_.view(), background_, dpi_ / 96.0});
     }
     InvalidateRect(canvas_, nullptr, FALSE);
 }
