@@ -113,8 +113,13 @@ class FigureSink : public ResultSink {
             text.clear();
             return;
         }
-        held_.push_back(std::move(text));
+        take_buffer(std::move(text));
         text = spare();
+    }
+    // A buffer handed on whole needs no spare in its place.
+    void take_buffer(std::string&& text) override {
+        if (stopped() || text.empty()) return;
+        held_.push_back(std::move(text));
         if (held_.size() >= kPiecesPerThread * workers_) hand_over();
     }
     // Reads what is held and waits for the reading; the caller hands over the rest of its text
