@@ -152,9 +152,9 @@ struct ConversionState {
         std::uint8_t ty = 0;
         std::int16_t lw = 0;
         ColourText colour;
-        std::string text;
-        // The text again where it fits, to be copied as a block of a known size; length 0
-        // where it does not.
+        std::string text;  // where the colour is long
+        // The text where the colour is short, to be copied as a block of a known size; length
+        // 0 where the text is kept in `text` instead.
         char block[96];
         std::uint8_t block_length = 0;
         bool valid = false;

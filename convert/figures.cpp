@@ -174,24 +174,25 @@ void append_tail(FigureText& out, ConversionState& cs, Tail which, std::string_v
 }
 
 // The attribute lines of every curve and line figure: ly, lc, lt, lw. Made anew only when an
-// attribute differs from the figure before; copied as one block where they are short, as they
-// nearly always are.
+// attribute differs from the figure before: where the colour is short, as it nearly always is,
+// straight into a room of a known size that is copied as one block.
 void attribute_lines(FigureText& out, ConversionState& cs, const Cur_Elem_Rec& c) {
     ConversionState::FigureAttributes& last = cs.Last_Attributes;
     if (!last.valid || last.ly != c.Ly || last.ty != c.Ty || last.lw != c.lw ||
         last.colour != c.Color) {
+        static_assert(sizeof last.block >= syntax::kFigureLinesMost);
+        const syntax::AttributeValues values{.ly = c.Ly, .lt = c.Ty, .lc = c.Color, .lw = c.lw};
         last.text.clear();
-        syntax::Append_attribute_lines(last.text, syntax::kFigureLines,
-                                       {.ly = c.Ly, .lt = c.Ty, .lc = c.Color, .lw = c.lw});
+        last.block_length = 0;
+        if (c.Color.size() <= syntax::kShortFigureColour)
+            last.block_length = static_cast<std::uint8_t>(
+                syntax::Put_figure_attribute_lines(last.block, values) - last.block);
+        else
+            syntax::Append_attribute_lines(last.text, syntax::kFigureLines, values);
         last.ly = c.Ly;
         last.ty = c.Ty;
         last.lw = c.lw;
         last.colour = c.Color;
-        last.block_length = 0;
-        if (last.text.size() <= sizeof last.block) {
-            std::memcpy(last.block, last.text.data(), last.text.size());
-            last.block_length = static_cast<std::uint8_t>(last.text.size());
-        }
         last.valid = true;
     }
     if (last.block_length != 0)

@@ -207,6 +207,13 @@ void Append_attribute_lines(std::string& out, std::string_view order, const Attr
     append(out, text, put_attribute_lines(text, order, v));
 }
 
+// "ly" and two hexadecimal digits, "lc" and the colour, "lt" and three digits, "lw" and six
+// characters, each line with CR LF: 6 + 4 + 7 + 10 bytes besides the colour.
+static_assert(kShortFigureColour <= kShortText);
+char* Put_figure_attribute_lines(char* p, const AttributeValues& v) {
+    return put_attribute_lines(p, kFigureLines, v);
+}
+
 namespace {
 
 // One attribute line: with its key a constant, put_attribute_lines folds to that line alone,

@@ -158,6 +158,13 @@ struct AttributeValues {
 // y "ly", t "lt", c "lc", w "lw", n "pn". Every record and figure the tool writes starts with
 // one of the orders below.
 void Append_attribute_lines(std::string& out, std::string_view order, const AttributeValues& v);
+
+// The attribute lines of a figure the tool makes (kFigureLines) written at p, where the colour
+// text is at most kShortFigureColour bytes; returns their end, at most kFigureLinesMost bytes on.
+// For a writer that keeps them in a room of its own, without a string between.
+inline constexpr std::size_t kShortFigureColour = 64;
+inline constexpr std::size_t kFigureLinesMost = 27 + kShortFigureColour;
+char* Put_figure_attribute_lines(char* p, const AttributeValues& v);
 // A stored circle or arc written back, and a line figure the tool makes.
 inline constexpr std::string_view kElementLines = "ytcw";
 inline constexpr std::string_view kFigureLines = "yctw";

@@ -255,6 +255,50 @@ TEST(CurveWriters, ColoursShortAndLongInARow) {
     }
 }
 
+// The attribute lines at their widest and narrowest: every layer, line type and width written
+// in full beside colours about as long as the room kept for the lines allows, and one figure
+// after another with one state, each as written alone.
+TEST(CurveWriters, AttributeLinesAtTheirWidest) {
+    const struct {
+        std::uint8_t ly;
+        std::uint8_t ty;
+        std::int16_t lw;
+        std::size_t colour;
+        Text lines;
+    } rows[] = {
+        {255, 255, -32768, 64, {"lyff", "", "lt255", "lw-32768"}},
+        {255, 255, -32768, 65, {"lyff", "", "lt255", "lw-32768"}},
+        {16, 9, 32767, 63, {"ly10", "", "lt9", "lw32767"}},
+        {15, 10, -1, 1, {"lyf", "", "lt10", "lw-1"}},
+        {0, 0, 0, 0, {"ly0", "", "lt0", "lw0"}},
+        {1, 100, 10000, 64, {"ly1", "", "lt100", "lw10000"}},
+    };
+    WriterState w = writer_state(kCircle, kNo, kNo);
+    for (const auto& row : rows) {
+        const std::string colour(row.colour, '9');
+        Cur_Elem_Rec c = kCircle;
+        c.Ly = row.ly;
+        c.Ty = row.ty;
+        c.lw = row.lw;
+        c.Color = colour;
+        Text expected = row.lines;
+        expected[1] = "lc" + colour;
+        expected.push_back("ci 100 50 10");
+        for (FigureWriter writer : {En_Save, Zyuzi_Save}) {
+            const Text alone = write({"", writer, c, kNo, kNo, {}});
+            ASSERT_GE(alone.size(), 4u);
+            EXPECT_EQ(Text(alone.begin(), alone.begin() + 4),
+                      Text(expected.begin(), expected.begin() + 4))
+                << row.colour;
+            w.rs.Out_Text.clear();
+            w.cs.Cur_Elem = c;
+            writer(w.rs, w.cc, w.cs);
+            EXPECT_EQ(Lines(w.rs.Out_Text), alone) << row.colour;
+        }
+        EXPECT_EQ(write({"", En_Save, c, kNo, kNo, {}}), expected) << row.colour;
+    }
+}
+
 TEST(CurveWriters, LayersAreLowerCaseHexadecimal) {
     const struct {
         std::uint8_t layer;
