@@ -1,9 +1,10 @@
 // Line scanning of bytes in memory: lines found from SIMD masks of their carriage returns (a walk
 // over every line that looks for NUL bytes in the same loads, and one that may stop at a line),
-// and the blanks of a line counted sixteen bytes at a time. Where the processor has no SSE2,
-// each has a plain loop over the bytes that gives the same.
+// lines counted by their CRs alone, and the blanks of a line counted sixteen bytes at a time. Where
+// the processor has no SSE2, each has a plain loop over the bytes that gives the same.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -136,6 +137,59 @@ inline bool Has_three_blanks(std::string_view line) {
 // time and hand out the lines from a bit mask, instead of a search started for every line, and
 // the loop over them is the caller's own, with f inlined into it.
 
+// Whether the last line of bytes has no line end: they end in neither a CR nor a CR LF.
+inline bool Ends_open(std::string_view bytes) {
+    const std::size_t size = bytes.size();
+    return size > 0 && bytes[size - 1] != '\r' &&
+           !(bytes[size - 1] == '\n' && size >= 2 && bytes[size - 2] == '\r');
+}
+
+// The lines of bytes and whether a byte of them is NUL.
+struct LineCount {
+    std::size_t lines = 0;
+    bool nul = false;
+};
+
+// The lines of bytes as the walks below hand them out, for a pass that needs their number
+// alone: one for every CR, and one for a last line without a line end. No line is looked at:
+// the CRs are counted sixteen bytes at a time where the processor can, each byte lane of a
+// vector counting those it has seen (a compare gives -1 for a CR, which is subtracted), the
+// lanes added up once for every 255 rounds, before one of them could overflow; the NUL bytes are
+// looked for in the same loads.
+inline LineCount Count_lines(std::string_view bytes) {
+    const char* const p = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    LineCount n;
+#if defined(ORV_LINE_SCAN_SSE2)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_setzero_si128();
+    // The least byte of each lane so far: 0 where a NUL was among them.
+    __m128i least = _mm_set1_epi8(-1);
+    while (size - i >= 16) {
+        const std::size_t rounds = std::min<std::size_t>((size - i) / 16, 255);
+        const std::size_t round_end = i + 16 * rounds;
+        __m128i lanes = zero;
+        for (; i < round_end; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            least = _mm_min_epu8(least, v);
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, cr));
+        }
+        // Each half of the sum holds at most 8 x 255.
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        n.lines += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                   static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    }
+    n.nul = _mm_movemask_epi8(_mm_cmpeq_epi8(least, zero)) != 0;
+#endif
+    for (; i < size; ++i) {
+        n.lines += p[i] == '\r' ? 1 : 0;
+        n.nul = n.nul || p[i] == '\0';
+    }
+    if (Ends_open(bytes)) ++n.lines;
+    return n;
+}
+
 // Calls f(line, followed) for every line of bytes, in order, for a pass that looks at every line
 // and keeps no place between them. followed is std::true_type where the line is followed by its
 // CR and at least one byte more, so that the two bytes from the line's start may be read however
@@ -200,9 +254,7 @@ template <typename F>
 inline bool For_each_line_while(std::string_view bytes, F&& f) {
     const char* const p = bytes.data();
     const std::size_t size = bytes.size();
-    // Whether the last line has no line end: the bytes end in neither a CR nor a CR LF.
-    const bool open_end = size > 0 && p[size - 1] != '\r' &&
-                          !(p[size - 1] == '\n' && size >= 2 && p[size - 2] == '\r');
+    const bool open_end = Ends_open(bytes);
     std::size_t start = 0;  // of the next line
     for (std::size_t block = 0;; block += 64) {
         const bool last = size - block < 64;

@@ -181,6 +181,9 @@ struct Tally {
     bool saw_hash = false;
     // Whether the circles are counted: not where they go back as read, and no list takes them.
     bool count_circles = true;
+    // The lines of a part counted by its line ends alone (add_lines_only), where nothing else
+    // of it is asked for: nothing else is noted then.
+    std::size_t lines_only_count = 0;
     // By Counted: the lines of each kind, their bytes, the longest, and where the last starts
     // (null where there was none); the line ends at the next CR or at the end of the part.
     std::size_t count[kCountedKinds] = {};
@@ -215,9 +218,15 @@ struct Tally {
         }
     }
 
+    // No character of a text file in the system's code page is a NUL byte: each way tells
+    // whether the lines need looking at for one. The count by line ends stays a call of its
+    // own, so that the per-line walk beside it is compiled as tightly as it is alone.
+    [[gnu::noinline]] void add_lines_only(std::string_view part) {
+        const LineCount n = Count_lines(part);
+        lines_only_count = n.lines;
+        saw_nul = n.nul;
+    }
     void add_all(std::string_view part) {
-        // No character of a text file in the system's code page is a NUL byte: this tells
-        // whether the lines need looking at for one.
         end = part.data() + part.size();
         saw_nul = For_each_line(part, [this](std::string_view line, auto followed) {
             add<decltype(followed)::value>(line);
@@ -226,7 +235,7 @@ struct Tally {
     }
 
     std::int64_t lines() const {
-        std::size_t n = 0;
+        std::size_t n = lines_only_count;
         for (std::size_t c : count) n += c;
         return static_cast<std::int64_t>(n);
     }
@@ -380,10 +389,29 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
                                   : std::clamp<std::size_t>(bytes.size() / rs.Share.min_part_bytes,
                                                             threads, threads * kPartsPerThread);
     std::vector<std::unique_ptr<Part>> parts = split(bytes, count, rs.Sink);
+    // A kind that goes back as it was read is not stored: its list needs no capacity.
+    auto capacity = [&rs](Kind kind, std::size_t records) {
+        const bool stored = !rs.Keep_As_Read[static_cast<std::size_t>(kind)] &&
+                            !(kind == Kind::En && rs.Group_Circles);
+        return stored ? records : 0;
+    };
+    const bool count_circles =
+        !rs.Keep_As_Read[static_cast<std::size_t>(Kind::En)] && !rs.Group_Circles;
+    // Of the last part only its lines are asked for where its circles are not counted, no list
+    // of points or solids is reserved and its passed text goes on as it grows: what it says of
+    // its attributes and the header is for parts after it. So in a file of circles grouped as
+    // read (where the circles' own reading is much of the run), the first pass over the last or
+    // only part does no work for each line.
+    const bool last_lines_only =
+        !count_circles && rs.Sink && capacity(Kind::Ten, 1) == 0 && capacity(Kind::Sc, 1) == 0;
     Run_parts_on_threads(parts.size(), threads, [&](std::size_t i, std::size_t) {
-        parts[i]->tally.count_circles =
-            !rs.Keep_As_Read[static_cast<std::size_t>(Kind::En)] && !rs.Group_Circles;
-        parts[i]->tally.add_all(parts[i]->bytes);
+        Tally& tally = parts[i]->tally;
+        tally.count_circles = count_circles;
+        if (last_lines_only && i + 1 == parts.size()) {
+            tally.add_lines_only(parts[i]->bytes);
+        } else {
+            tally.add_all(parts[i]->bytes);
+        }
     });
 
     // The totals of the parts.
@@ -398,12 +426,6 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
         passed_bytes += p->tally.passed_bytes();
     }
     if (progress) progress->line_count(clamp_count(line_count));
-    // A kind that goes back as it was read is not stored: its list needs no capacity.
-    auto capacity = [&rs](Kind kind, std::size_t records) {
-        const bool stored = !rs.Keep_As_Read[static_cast<std::size_t>(kind)] &&
-                            !(kind == Kind::En && rs.Group_Circles);
-        return stored ? records : 0;
-    };
     rs.Ten_List.reserve(static_cast<std::size_t>(rs.Ten_List.n()) + capacity(Kind::Ten, points));
     rs.Sc_List.reserve(static_cast<std::size_t>(rs.Sc_List.n()) +
                        capacity(Kind::Sc, solid_records));

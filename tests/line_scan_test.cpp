@@ -148,6 +148,9 @@ void expect_walks(std::string_view bytes, const std::string& trace) {
     const Walked got = walk(bytes);
     EXPECT_EQ(got.lines, expected.lines);
     EXPECT_EQ(got.nul, expected.nul);
+    const LineCount count = Count_lines(bytes);
+    EXPECT_EQ(count.lines, expected.lines.size());
+    EXPECT_EQ(count.nul, expected.nul);
     EXPECT_EQ(walk_while(bytes).lines, expected.lines);
     // Stopped at the first line, in the middle and at the last, it hands out those up to it.
     for (std::size_t stop :
@@ -206,6 +209,24 @@ TEST(LineScan, EveryLineIsHandedOutAsItEnds) {
         expect_walks(bytes.view(), "round " + std::to_string(round));
         if (HasFailure()) break;
     }
+    // Longer than the 255 rounds of sixteen bytes after which the CRs are added up, with CRs
+    // (lone and before an LF) and a NUL at the places where the rounds meet, or none.
+    const std::size_t round_bytes = 255 * 16;
+    for (std::size_t at : {round_bytes - 1, round_bytes, round_bytes + 1, 2 * round_bytes}) {
+        for (const char* end : {"\r", "\r\n", "\n", ""}) {
+            std::string row(2 * round_bytes + 37, 'a');
+            for (std::size_t i = 5; i < row.size(); i += 41) row[i] = '\r';
+            row[at] = '\r';
+            row[at + 1] = '\n';
+            row[at - 1] = '\r';
+            row += end;
+            expect_walks(ExactBytes(row).view(), "long, CR at " + std::to_string(at) + end);
+            row[at + 2] = '\0';
+            expect_walks(ExactBytes(row).view(), "long, NUL at " + std::to_string(at + 2));
+        }
+    }
+    // Every byte a CR, so that each lane sees one in every round.
+    expect_walks(ExactBytes(std::string(2 * round_bytes + 19, '\r')).view(), "CRs alone");
 }
 
 }  // namespace

@@ -959,7 +959,9 @@ TEST(Reader, ReadingInPartsGivesWhatReadingLineByLineGives) {
 // Files whose parts start where the counting before reading could go wrong: after a last line
 // without a line end, a lone CR, right after the line "#", far from the only attribute lines,
 // after "ci" lines of 2, 3, 4 and 7 blanks, long and short, and NUL bytes. Read in any number
-// of parts, each gives the line count, the circles and the result of reading it whole.
+// of parts, each gives the line count, the circles and the result of reading it whole; with the
+// circles grouped as read, where the last part's lines are only counted, the same line count and
+// the same stop or end.
 TEST(Reader, EveryPartStartsWhereTheLinesBeforeItLeaveTheReader) {
     auto repeat = [](const std::string& lines, int times) {
         std::string out;
@@ -1032,6 +1034,33 @@ TEST(Reader, EveryPartStartsWhereTheLinesBeforeItLeaveTheReader) {
             EXPECT_EQ(stored(rs), stored(whole.rs));
             EXPECT_TRUE(rs.Other_Text == whole.rs.Other_Text);
             EXPECT_EQ(attributes(rs.reader), attributes(whole.rs.reader));
+        }
+        // Circles grouped as read, every other kind going back as read, and the passed text
+        // handed on as it grows: the last part is counted by its line ends alone. Whole and in
+        // parts, the same line count, the same stop or end.
+        for (unsigned workers = 1; workers <= 9; ++workers) {
+            SCOPED_TRACE(std::string(row.name) + ", grouped, " + std::to_string(workers) +
+                         " parts");
+            RunState rs;
+            rs.empty_lists();
+            rs.Share.workers = workers;
+            rs.Share.min_part_bytes = 1;
+            rs.Group_Circles = true;
+            rs.Keep_As_Read = {false, true, true, true, true, true};
+            CollectingSink sink;
+            rs.Sink = &sink;
+            RecordingProgress progress;
+            const ReadResult r = Read_interface_bytes(rs, row.bytes, &progress);
+            ASSERT_EQ(r.status, whole.result.status);
+            EXPECT_TRUE(r.bad_line == whole.result.bad_line);
+            EXPECT_EQ(r.error, whole.result.error);
+            ASSERT_FALSE(progress.calls.empty());
+            EXPECT_EQ(progress.calls.front(), whole_progress.calls.front());
+            EXPECT_EQ(progress.calls.back(), whole_progress.calls.back());
+            if (r.status == ReadStatus::Ok && progress.calls.size() >= 2) {
+                EXPECT_EQ(progress.calls[progress.calls.size() - 2],
+                          whole_progress.calls[whole_progress.calls.size() - 2]);
+            }
         }
     }
 }
