@@ -14,6 +14,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #endif
 
 namespace orv {
@@ -37,6 +40,19 @@ constexpr std::uint64_t kPerWorker = 96 * kMegabyte;
 // buffers of the result.
 std::uint64_t Run_need(std::uint64_t input_bytes) {
     return 3 * input_bytes + 32 * kMegabyte;
+}
+
+// Under a limit, at most as many of the C library's heaps as the run has workers. glibc gives
+// a thread that allocates a heap of its own, 64 MB of address space reserved at once (and twice
+// that for a moment), where it can; a thread that is not a worker (the result's writer) would
+// otherwise take one while the limit still leaves room, and the run's data would then not fit
+// in what it left. A thread beyond the count shares a heap.
+void Heaps_for(unsigned workers) {
+#if !defined(_WIN32) && defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, static_cast<int>(std::max(1u, workers)));
+#else
+    (void)workers;
+#endif
 }
 
 }  // namespace
@@ -65,14 +81,15 @@ std::optional<std::uint64_t> Memory_left() {
 }
 
 unsigned Workers_for_memory(unsigned workers, std::uint64_t input_bytes) {
-    if (workers <= 1) return 1;
     const std::optional<std::uint64_t> left = Memory_left();
-    if (!left) return workers;
+    if (!left) return std::max(1u, workers);
     const std::uint64_t need = Run_need(input_bytes);
-    if (*left <= need) return 1;
     // The calling thread is the first worker; each further one takes its own room.
-    const std::uint64_t more = (*left - need) / kPerWorker;
-    return static_cast<unsigned>(std::min<std::uint64_t>(workers, 1 + more));
+    const std::uint64_t more = *left > need ? (*left - need) / kPerWorker : 0;
+    const auto fit =
+        static_cast<unsigned>(std::min<std::uint64_t>(std::max(1u, workers), 1 + more));
+    Heaps_for(fit);
+    return fit;
 }
 
 }  // namespace orv

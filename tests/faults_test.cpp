@@ -21,9 +21,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/files.h"
+#include "core/memory.h"
 #include "dialog/model.h"
 #include "dialog/settings.h"
 #include "run/run.h"
@@ -832,6 +834,45 @@ TEST(Faults, ALimitOfTheAddressSpaceIsMetWithFewerThreadsOrAMessage) {
         EXPECT_EQ(folder.read("orvalinder.dat"), settings) << row.megabytes << " MB";
         EXPECT_EQ(folder.new_files(), std::vector<std::string>{}) << row.megabytes << " MB";
     }
+}
+
+// Under a limit of the address space, a thread beyond the workers that fit shares the C
+// library's heap instead of reserving one of its own (64 MB of address space each under glibc),
+// which the run's data would then not find. Measured in a fresh process (started anew by
+// GoogleTest) with room for such a heap: a thread that allocates takes only its stack.
+TEST(Faults, UnderALimitAThreadBeyondTheWorkersTakesNoHeapOfItsOwn) {
+#ifdef ORV_SANITIZED
+    GTEST_SKIP() << "a sanitized build has an allocator of its own";
+#endif
+#ifndef __GLIBC__
+    GTEST_SKIP() << "only the GNU C library keeps a heap for each thread";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto grow = [] {
+        auto address_space = [] {
+            unsigned long long pages = 0;
+            if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(f, "%llu", &pages) != 1) pages = 0;
+                std::fclose(f);
+            }
+            return pages * static_cast<unsigned long long>(::sysconf(_SC_PAGESIZE));
+        };
+        const rlim_t room = address_space() + (std::uint64_t{512} << 20);
+        const rlimit limit{room, room};
+        ::setrlimit(RLIMIT_AS, &limit);
+        // A file of 400 MB leaves no room for a second worker.
+        const unsigned workers = Workers_for_memory(8, std::uint64_t{400} << 20);
+        const unsigned long long before = address_space();
+        std::thread([] {
+            static void* volatile kept;
+            kept = std::malloc(1024);
+            std::free(kept);
+        }).join();
+        std::fprintf(stderr, "workers %u, grew by %llu MB\n", workers,
+                     (address_space() - before) >> 20);
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(grow(), ::testing::ExitedWithCode(0), "workers 1, grew by [0-9] MB");
 }
 
 // The dialog's run meets the memory running out as the runner does: one message, the window
