@@ -68,8 +68,9 @@ bool read_numbers(TokenReader& tokens, std::size_t n, syntax::ReadNumber* read) 
 // where the record is not of the shape "ci 1 2 3" at all).
 // limit: how far past the line its bytes may be read (Plain_number_scan).
 template <bool with_values = false>
-inline bool scan_as_written(std::string_view line, const char* limit, RecordNumbers& r,
-                            std::size_t values_for = 8, const char** stopped_at = nullptr) {
+[[gnu::always_inline]] inline bool scan_as_written(std::string_view line, const char* limit,
+                                                   RecordNumbers& r, std::size_t values_for = 8,
+                                                   const char** stopped_at = nullptr) {
     r.count = 0;
     if (stopped_at) *stopped_at = nullptr;
     if (line.size() < 3 || line[2] != ' ') return false;
@@ -138,6 +139,17 @@ inline std::uint16_t Two_bytes(const char* p) {
     std::uint16_t key;
     std::memcpy(&key, p, 2);
     return key;
+}
+
+// A record's numbers the fast way: scan_as_written, then scan_rest from a token in another
+// spelling on. as_written: every number is spelled as Num_Str writes it, and only the first
+// values_for have values; else all have. False where the token reader has to read the record.
+[[gnu::always_inline]] inline bool scan_numbers(std::string_view line, const char* limit,
+                                                RecordNumbers& r, std::size_t values_for,
+                                                bool& as_written) {
+    const char* rest = nullptr;
+    as_written = scan_as_written<true>(line, limit, r, values_for, &rest);
+    return as_written || (rest && scan_rest(line, limit, r, values_for, rest));
 }
 
 // A line after its attribute lines.
@@ -380,11 +392,10 @@ inline const std::string& Interpreter::prefix(Prefix which) {
 inline bool Interpreter::read_circle_numbers(std::string_view line, std::size_t values_for,
                                              bool& as_written) {
     RecordNumbers& r = record_;
-    const char* rest = nullptr;
-    const bool scanned = scan_as_written<true>(line, bytes_end_, r, values_for, &rest);
-    as_written = scanned && (r.count == 3 || r.count == 7);
-    if (scanned || (rest && scan_rest(line, bytes_end_, r, values_for, rest)))
-        return r.count == 3 || r.count == 7;
+    bool scanned_as_written = false;
+    const bool scanned = scan_numbers(line, bytes_end_, r, values_for, scanned_as_written);
+    as_written = scanned_as_written && (r.count == 3 || r.count == 7);
+    if (scanned) return r.count == 3 || r.count == 7;
     TokenReader tokens(line);
     tokens.skip(1);
     if (!read_numbers(tokens, 3, r.numbers)) return false;
@@ -504,10 +515,26 @@ inline void Interpreter::store_circle(const syntax::ReadNumber* r) {
 }
 
 // "pt": tokens after the second are ignored.
+// The fast way reads the values only where they are needed: a point kept whose numbers are
+// spelled as Num_Str writes them goes back as its line.
 inline bool Interpreter::point(std::string_view line) {
-    if (keeps(Kind::Ten) && scan_as_written(line, bytes_end_, record_) && record_.count == 2) {
-        keep_line(Kind::Ten, prefix(kPoint), line);
-        return true;
+    const bool kept = keeps(Kind::Ten);
+    bool as_written = false;
+    if (scan_numbers(line, bytes_end_, record_, kept ? 0 : 2, as_written) && record_.count >= 2) {
+        const syntax::ReadNumber* const r = record_.numbers;
+        if (!kept) {
+            store_.Get_Ten(now_.Now_Lg, now_.Now_Ly, pn_text_, r[0].value, r[1].value);
+            return true;
+        }
+        if (!as_written) {
+            keep(Kind::Ten, prefix(kPoint), "pt", r, 2);
+            return true;
+        }
+        if (record_.count == 2) {
+            keep_line(Kind::Ten, prefix(kPoint), line);
+            return true;
+        }
+        // More tokens: the record is made from the values, which were not read.
     }
     TokenReader tokens(line);
     tokens.skip(1);
@@ -523,11 +550,38 @@ inline bool Interpreter::point(std::string_view line) {
 
 // "sc": only the flag decides; the other numbers are converted only for a solid circle, and
 // tokens after the eighth are ignored.
+// The fast way reads the values only where they are needed: a solid kept whose numbers are
+// spelled as Num_Str writes them goes back as its line, and its flag's text tells (100 is
+// written "100").
 inline bool Interpreter::solid(std::string_view line) {
-    if (keeps(Kind::Sc) && scan_as_written(line, bytes_end_, record_) && record_.count == 8 &&
-        record_.numbers[7].text == "100") {
-        keep_line(Kind::Sc, prefix(kColour), line);
-        return true;
+    const bool kept = keeps(Kind::Sc);
+    bool as_written = false;
+    if (scan_numbers(line, bytes_end_, record_, kept ? 0 : 8, as_written) && record_.count >= 8) {
+        syntax::ReadNumber* const r = record_.numbers;
+        if (kept && as_written) {
+            if (r[7].text != "100") {
+                pass(prefix(kColour), line);
+                return true;
+            }
+            if (record_.count == 8) {
+                keep_line(Kind::Sc, prefix(kColour), line);
+                return true;
+            }
+            // More tokens: the record is made from the values, which were not read.
+        } else {
+            if (r[7].value != 100) {
+                pass(prefix(kColour), line);
+                return true;
+            }
+            if (kept) {
+                r[7] = {100, {}, false};
+                keep(Kind::Sc, prefix(kColour), "sc", r, 8);
+                return true;
+            }
+            store_.Get_Sc(now_.Now_Lg, now_.Now_Ly, now_.Now_Lc, r[0].value, r[1].value, r[2].value,
+                          r[3].value, r[4].value, r[5].value, r[6].value, 100);
+            return true;
+        }
     }
     TokenReader tokens(line);
     tokens.skip(1);
