@@ -313,8 +313,8 @@ void CircleGroups::index_rest() {
     indexed_ = count;
 }
 
-// Groups and table grow into large pages where the system has them: a table of many megabytes
-// written at random would take a fault for nearly every slot written.
+// The groups double when full; so does the table when a quarter full (in large pages once they
+// are large: LargePageAllocator).
 std::uint32_t CircleGroups::add_group(const Group& group) {
     if (groups_.size() == groups_.capacity()) reserve_groups(groups_.size());
     groups_.push_back(group);
@@ -324,14 +324,10 @@ std::uint32_t CircleGroups::add_group(const Group& group) {
 void CircleGroups::reserve_groups(std::size_t more) {
     if (groups_.capacity() - groups_.size() >= more) return;
     groups_.reserve(groups_.size() + more);
-    Prefer_large_pages(groups_.data(), groups_.capacity() * sizeof(Group));
 }
 
 void CircleGroups::grow() {
-    std::vector<Slot> bigger;
-    bigger.reserve(slots_.size() * 2);
-    Prefer_large_pages(bigger.data(), bigger.capacity() * sizeof(Slot));
-    bigger.resize(slots_.size() * 2);
+    std::vector<Slot, LargePageAllocator<Slot>> bigger(slots_.size() * 2);
     const std::size_t mask = bigger.size() - 1;
     for (const Slot& old : slots_) {
         if (old.group == 0) continue;

@@ -4,12 +4,52 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "core/files.h"
+
 namespace orv {
+
+// Storage for the groups and their table, which grow to many megabytes written and read at
+// random. A page of fresh memory costs a fault when it is first written, one for every 4 KB with
+// small pages, and a slot or group read at random mostly needs an address translation of its
+// own. So a buffer of half a large page or more is made of whole large pages from a large-page
+// boundary on, which the system is asked to back with large pages; a smaller one is allocated as
+// usual.
+template <typename T>
+struct LargePageAllocator {
+    using value_type = T;
+    static constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+    LargePageAllocator() = default;
+    template <typename U>
+    LargePageAllocator(const LargePageAllocator<U>&) noexcept {}
+
+    static bool large(std::size_t n) { return n >= kLargePage / 2 / sizeof(T); }
+    T* allocate(std::size_t n) {
+        if (!large(n)) return std::allocator<T>{}.allocate(n);
+        if (n > (std::numeric_limits<std::size_t>::max() - kLargePage) / sizeof(T))
+            throw std::bad_array_new_length();
+        const std::size_t bytes = (n * sizeof(T) + kLargePage - 1) & ~(kLargePage - 1);
+        void* const p = ::operator new (bytes, std::align_val_t{kLargePage});
+        Prefer_whole_large_pages(p, bytes);
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (!large(n)) {
+            std::allocator<T>{}.deallocate(p, n);
+            return;
+        }
+        ::operator delete (p, std::align_val_t{kLargePage});
+    }
+    friend bool operator==(const LargePageAllocator&, const LargePageAllocator&) { return true; }
+};
 
 // Tazyu_List: the groups of circles that share layer, line type, colour text, line width and
 // centre, in the order of their first circles. A group keeps the key fields of its first circle
@@ -100,8 +140,8 @@ class CircleGroups {
     void index_rest();
     void grow();
 
-    std::vector<Group> groups_;
-    std::vector<Slot> slots_;
+    std::vector<Group, LargePageAllocator<Group>> groups_;
+    std::vector<Slot, LargePageAllocator<Slot>> slots_;
     std::size_t used_ = 0;
     // The groups before this one have their slots in the table, where their key is a number
     // (join() gives a new group its slot at once; append() leaves that to index_rest()).

@@ -382,6 +382,16 @@ void Prefer_large_pages(const void* data, std::size_t bytes) {
 #endif
 }
 
+void Prefer_whole_large_pages(const void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Advice only: where the system refuses it, the pages stay small.
+    madvise(const_cast<void*>(data), bytes, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 #ifndef _WIN32
 namespace {
 

@@ -143,6 +143,9 @@ void Wait_for_keepers();
 // it has them: written a page at a time, a buffer of many megabytes costs a fault for every
 // 4 KB. Only the whole large pages inside the buffer are concerned; elsewhere nothing happens.
 void Prefer_large_pages(const void* data, std::size_t bytes);
+// The same for a buffer made of whole large pages from a large-page boundary on: every page of
+// it is concerned, however few they are.
+void Prefer_whole_large_pages(const void* data, std::size_t bytes);
 
 // A Japanese text for an errno value (the common ones) or one of the reasons above, else the C
 // library's text.

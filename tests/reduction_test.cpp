@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "convert/convert.h"
+#include "core/circle_groups.h"
 #include "core/conversions.h"
 #include "dialog/model.h"
 #include "hostio/reader.h"
@@ -193,6 +195,54 @@ TEST(Reduction, AMillionCircles) {
     EXPECT_EQ(records[399999], "ci 399999 -399999 999999");
     EXPECT_EQ(records[400000], "ci 400000 -400000 400000");
     EXPECT_EQ(records[599999], "ci 599999 -599999 599999");
+}
+
+// The groups' storage: buffers from half a large page on are whole large pages from a large-page
+// boundary on, smaller ones as usual; each holds what it was asked for, every element written
+// and read back, and goes back the way it came (the sanitizers' build checks the pairs). A vector
+// keeps its elements as it grows from the one kind of buffer into the other.
+TEST(Reduction, GroupStorageInLargePagesHoldsWhatItWasAskedFor) {
+    using Allocator = LargePageAllocator<CircleGroups::Group>;
+    constexpr std::size_t kPage = Allocator::kLargePage;
+    constexpr std::size_t kGroup = sizeof(CircleGroups::Group);
+    const struct {
+        std::size_t groups;
+        bool large;
+    } cases[] = {
+        {1, false},
+        {kPage / 2 / kGroup - 1, false},
+        {kPage / 2 / kGroup, true},
+        {kPage / kGroup, true},
+        {kPage / kGroup + 1, true},
+        {3 * kPage / kGroup - 1, true},
+    };
+    Allocator allocator;
+    for (const auto& c : cases) {
+        CircleGroups::Group* const p = allocator.allocate(c.groups);
+        const auto at = reinterpret_cast<std::uintptr_t>(p);
+        EXPECT_EQ(at % alignof(CircleGroups::Group), 0u) << c.groups;
+        if (c.large) {
+            EXPECT_EQ(at % kPage, 0u) << c.groups;
+        }
+        for (std::size_t i = 0; i < c.groups; ++i) p[i].x1 = static_cast<double>(i);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < c.groups; ++i)
+            wrong += p[i].x1 == static_cast<double>(i) ? 0 : 1;
+        EXPECT_EQ(wrong, 0u) << c.groups;
+        allocator.deallocate(p, c.groups);
+    }
+
+    std::vector<CircleGroups::Group, Allocator> grown;
+    const std::size_t count = 2 * kPage / kGroup + 7;
+    for (std::size_t i = 0; i < count; ++i)
+        grown.push_back({static_cast<double>(i), -static_cast<double>(i), 1, 2, 3, 4, 5});
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        wrong += grown[i].x1 == static_cast<double>(i) && grown[i].y1 == -static_cast<double>(i) &&
+                         grown[i].Ty == 5
+                     ? 0
+                     : 1;
+    EXPECT_EQ(wrong, 0u);
 }
 
 // Takes the result's text while it grows, as the result file would.
