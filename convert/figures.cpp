@@ -179,7 +179,7 @@ void append_tail(FigureText& out, ConversionState& cs, Tail which, std::string_v
 void attribute_lines(FigureText& out, ConversionState& cs, const Cur_Elem_Rec& c) {
     ConversionState::FigureAttributes& last = cs.Last_Attributes;
     if (!last.valid || last.ly != c.Ly || last.ty != c.Ty || last.lw != c.lw ||
-        last.colour != c.Color) {
+        last.colour.view() != c.Color.view()) {
         static_assert(sizeof last.block >= syntax::kFigureLinesMost);
         const syntax::AttributeValues values{.ly = c.Ly, .lt = c.Ty, .lc = c.Color, .lw = c.lw};
         last.text.clear();
