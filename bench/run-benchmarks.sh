@@ -157,7 +157,7 @@ run_once() {
 # One job on one drawing, on every processor count: a first run on each (under /usr/bin/time
 # for the peak memory, under timeout), whose results must all be the same bytes; then rounds of
 # timed runs, each round the I/O floor once and on every count a run without "temp.txt" and a
-# run with the last one's "temp.txt" still in place.
+# run with the last one's "temp.txt" still in place, in turn first and second.
 # The dialog's preview in a folder (its drawing and its conditions): the first preview, reading
 # and converting, one after a change of a condition, and a pane's paint list; seconds, median.
 # On every processor count of --cpus, pinned as the runs are ("<key>.<count>"); the figures on all
@@ -255,9 +255,20 @@ run_job() {
       floors+=("${f%% *}")
       rm -f floor.out
       for c in "${counts[@]}"; do
-        rm -f temp.txt
-        if run_once "$c"; then fresh_times[$c]+=" $took"; else status_of[$key.$c]="exit $?"; fi
-        if run_once "$c"; then old_times[$c]+=" $took"; else status_of[$key.$c]="exit $?"; fi
+        # The second of two runs in a row is a few per cent faster than the first even when
+        # both are alike: the run with an old "temp.txt" goes second on even rounds and first
+        # on odd ones, so that the order favours neither.
+        if ((r % 2 == 0)); then
+          rm -f temp.txt
+          if run_once "$c"; then fresh_times[$c]+=" $took"; else status_of[$key.$c]="exit $?"; fi
+          if run_once "$c"; then old_times[$c]+=" $took"; else status_of[$key.$c]="exit $?"; fi
+        else
+          # The old "temp.txt" is a result of the job, as the one an earlier run leaves.
+          [ -e temp.txt ] || cp reference.txt temp.txt
+          if run_once "$c"; then old_times[$c]+=" $took"; else status_of[$key.$c]="exit $?"; fi
+          rm -f temp.txt
+          if run_once "$c"; then fresh_times[$c]+=" $took"; else status_of[$key.$c]="exit $?"; fi
+        fi
       done
     done
     [ ${#floors[@]} -gt 0 ] && floor_med[$key]=$(fastest "${floors[@]}")
