@@ -72,7 +72,7 @@ std::uint64_t Mapped_file_faults();
 // new files of this pattern that a run which no longer exists left behind (a killed run).
 //
 // Removing a file of many megabytes takes a while: the system frees its cached pages then (some
-// 80 microseconds per megabyte). hold_old_file(), called early while this process is small,
+// 0.1 ms per megabyte). hold_old_file(), called early while this process is small,
 // lets a keeper take that off the run: a small process of this one's that holds the old file
 // open, so that commit() only removes its name and the pages go when the keeper lets go of the
 // file, once commit() or the end of this object tells it to (or this process ends, killed or
@@ -127,8 +127,8 @@ class ReplacingFile {
     bool created_ = false;
 };
 
-// The size from which an old file is worth a keeper: below it the keeper would cost about as
-// much as it saves.
+// The size from which an old file is worth a keeper: starting one costs about as much as
+// removing a file of a few megabytes, and below this the saving would be small beside it.
 inline constexpr std::uint64_t kKeptFileBytes = std::uint64_t{16} << 20;
 
 // The memory in use of this process's own, without the pages of mapped files; UINT64_MAX where
