@@ -31,6 +31,17 @@ Figure Curve(std::uint8_t layer, Pen pen, double x, double y, double r, double s
     return fig;
 }
 
+// A figure drawn at one place: a point, or the mark of a text or a dimension value.
+Figure At(Shape shape, std::uint8_t layer, Pen pen, double x, double y) {
+    Figure fig;
+    fig.shape = shape;
+    fig.pen = pen;
+    fig.layer = layer;
+    fig.v[0] = x;
+    fig.v[1] = y;
+    return fig;
+}
+
 SolidEdge Edge_of_flag(double flag) {
     if (flag == 100) return SolidEdge::Full;
     // The tool's own solids of arcs and ellipses are segments (flag 5); other flags bound the
@@ -103,13 +114,7 @@ Figure Figure_of(const Enko_Rec& e) {
 }
 
 Figure Figure_of(const Ten_Rec& e) {
-    Figure fig;
-    fig.shape = Shape::Point;
-    fig.pen = Pen_of_colour_text(e.Color);
-    fig.layer = e.Ly;
-    fig.v[0] = e.x1;
-    fig.v[1] = e.y1;
-    return fig;
+    return At(Shape::Point, e.Ly, Pen_of_colour_text(e.Color), e.x1, e.y1);
 }
 
 Figure Figure_of(const Sc_Rec& e) {
@@ -190,13 +195,7 @@ void RecordFigures::line(std::string_view l) {
         syntax::TokenReader tokens(l);
         tokens.skip(1);
         if (!tokens.number(n[0]) || !tokens.number(n[1])) return mark_bad();
-        Figure fig;
-        fig.shape = Shape::Point;
-        fig.pen = point_pen_;
-        fig.layer = layer_;
-        fig.v[0] = n[0];
-        fig.v[1] = n[1];
-        out_.push_back(fig);
+        out_.push_back(At(Shape::Point, layer_, point_pen_, n[0], n[1]));
     } else if (key == "sc") {
         if (Numbers(l, 1, n, 8) != 8) return mark_bad();
         out_.push_back(Solid(layer_, pen_, n));
@@ -217,13 +216,7 @@ void RecordFigures::line(std::string_view l) {
         syntax::TokenReader tokens(l);
         tokens.skip(1);
         if (!tokens.number(n[0]) || !tokens.number(n[1])) return mark_bad();
-        Figure fig;
-        fig.shape = Shape::Mark;
-        fig.pen = pen_;
-        fig.layer = layer_;
-        fig.v[0] = n[0];
-        fig.v[1] = n[1];
-        out_.push_back(fig);
+        out_.push_back(At(Shape::Mark, layer_, pen_, n[0], n[1]));
     }
 }
 

@@ -30,6 +30,7 @@ namespace {
 using preview::Fate;
 using preview::Figure;
 using preview::Outcome;
+using preview::Shape;
 using DialogSetup = std::function<void(DialogModel&)>;
 
 std::string Describe(const Figure& f) {
@@ -221,6 +222,45 @@ TEST(PreviewTest, ALargeDrawingReadInPiecesOnThreadsIsWhatTheRunWrites) {
     ASSERT_EQ(c.outcome, RunOutcome::Completed);
     EXPECT_EQ(c.preview->counts.selected[0], 30000u);
     EXPECT_EQ(c.preview->source->passed, 33000u);
+}
+
+// Each kind of record becomes its figure, at the place its numbers give, with the layer and
+// the pen of the attribute lines before it (a point takes the point's pen).
+TEST(PreviewTest, EachRecordReadsAsItsFigure) {
+    struct Row {
+        const char* record;
+        Shape shape;
+        std::uint32_t pen;
+        double x, y;
+    };
+    const Row rows[] = {
+        {"pt 1 -2", Shape::Point, 2, 1, -2},
+        {"ch -350 250 60 0 \"text", Shape::Mark, 5, -350, 250},
+        {"ct 7 8 9 0 \"text", Shape::Mark, 5, 7, 8},
+        {" 1 2 3 4", Shape::Line, 5, 1, 2},
+        {"ci 3 4 5", Shape::Curve, 5, 3, 4},
+        {"sl 1 2 3 4 5 6", Shape::Polygon, 5, 1, 2},
+    };
+    for (const Row& row : rows) {
+        const std::vector<Figure> figures =
+            preview::Figures_of_text(std::string("ly3\r\nlc5\r\npn2\r\n") + row.record + "\r\n");
+        ASSERT_EQ(figures.size(), 1u) << row.record;
+        const Figure& f = figures.front();
+        EXPECT_EQ(f.shape, row.shape) << row.record;
+        EXPECT_EQ(f.pen.value, row.pen) << row.record;
+        EXPECT_EQ(f.layer, 3) << row.record;
+        EXPECT_EQ(f.v[0], row.x) << row.record;
+        EXPECT_EQ(f.v[1], row.y) << row.record;
+    }
+    // A point stored by the reader is drawn as the same point read back from the result.
+    Ten_Rec stored;
+    stored.x1 = 1;
+    stored.y1 = -2;
+    stored.Ly = 3;
+    stored.Color = "2";
+    const std::vector<Figure> read = preview::Figures_of_text("ly3\r\npn2\r\npt 1 -2\r\n");
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_TRUE(preview::Figure_of(stored) == read.front()) << Describe(preview::Figure_of(stored));
 }
 
 // Reading record text keeps the centre of the last circle with its text, for the rings about it:
