@@ -12,6 +12,7 @@
 // way; so does Number_scan for the rarer spellings (Quick_number, which decides every case).
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -136,12 +137,40 @@ inline constexpr double kTenToExactly[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5, 
     return int_digits + fraction_digits <= 15;
 }
 
+// m / 10^k correctly rounded (to nearest, ties to even), for any 64-bit m and k from 1 to 19:
+// the integer quotient of m, shifted up so that it has 56 to 64 bits, by 10^k in 128 bits. Its
+// lowest bit is set where the division leaves a remainder, which stands for the bits beyond it
+// (there are at least two bits below the double's last one), so that converting it to a double
+// rounds as the exact quotient would; the shift is then taken off exactly, by a power of two.
+// False where there is no 128-bit integer (the caller then reads the number the full way).
+[[gnu::noinline]] inline bool Long_quotient(std::uint64_t m, int k, double& value) {
+#if defined(__SIZEOF_INT128__)
+    __extension__ using Wide = unsigned __int128;
+    const std::uint64_t d = kTenTo[k];
+    const int m_bits = 64 - std::countl_zero(m);
+    const int d_bits = 64 - std::countl_zero(d);
+    const int shift = std::max(0, 56 + d_bits - m_bits);
+    const Wide n = static_cast<Wide>(m) << shift;
+    const auto q = static_cast<std::uint64_t>(n / d) | static_cast<std::uint64_t>(n % d != 0);
+    const double scale = std::bit_cast<double>(static_cast<std::uint64_t>(1023 - shift) << 52);
+    value = static_cast<double>(q) * scale;
+    return true;
+#else
+    (void)m;
+    (void)k;
+    (void)value;
+    return false;
+#endif
+}
+
 // The quick way to read a number of the usual shape from first on ("-123.456", "1E-05", "5"):
 // at most 19 digits whose integer is exact in a double and a power of ten up to 10^22, so that
 // one multiplication or division rounds correctly (Clinger's fast path: both operands are exact
-// doubles, and IEEE arithmetic rounds the one operation correctly). Sets stop to the first
-// character after the number, and plain to whether the number is spelled as Num_Str writes its
-// value (Spelled_as_num_str). False where the quick way does not apply (blanks, "," groups,
+// doubles, and IEEE arithmetic rounds the one operation correctly); or, with more than a double
+// holds exactly, a whole number or a fraction of up to 19 digits after the point (Long_quotient).
+// Sets stop to the first character after the number, and plain to whether the number is spelled as
+// Num_Str writes its value (Spelled_as_num_str). False where the quick way does not apply (blanks,
+// "," groups,
 // "&H", a dangling "E", more digits, larger exponents): the full reading, To_Double, then decides.
 // Always inline: the reader calls it for every number token, where a call costs a fifth of it.
 [[gnu::always_inline]] inline bool Quick_number(const char* first, const char* last, double& out,
@@ -189,9 +218,14 @@ inline constexpr double kTenToExactly[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5, 
         }
         exponent += exp_negative ? -e : e;
     }
-    if (mantissa > (std::uint64_t{1} << 53)) return false;
     double value = static_cast<double>(mantissa);
-    if (mantissa != 0) {
+    if (mantissa > (std::uint64_t{1} << 53)) {
+        // More digits than a double holds exactly (the host writes 16 and 17 significant
+        // digits): a whole number converts correctly rounded, a fraction through the exact
+        // quotient.
+        if (exponent > 0 || exponent < -19) return false;
+        if (exponent < 0 && !Long_quotient(mantissa, -exponent, value)) return false;
+    } else if (mantissa != 0) {
         if (exponent < -22 || exponent > 22) return false;
         value = exponent < 0 ? value / kTenToExactly[-exponent] : value * kTenToExactly[exponent];
     }

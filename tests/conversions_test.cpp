@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/number_scan.h"
@@ -296,6 +297,65 @@ TEST(NumStr, ReadsBackToTheSameFifteenDigits) {
     }
 }
 
+// Numbers with more digits than a double holds exactly (the host writes 16 and 17 significant
+// digits) are read as from_chars reads them, to the last bit: random runs of 16 to 19 digits with
+// the point anywhere, and numbers halfway between two neighbouring doubles, which go to the even
+// one, next to numbers just above and below such a point.
+TEST(QuickNumber, LongDigitRunsRoundAsFromCharsDoes) {
+    auto check = [](const std::string& text) {
+        double expected = 0;
+        const char* const end = text.data() + text.size();
+        const auto [ptr, ec] = std::from_chars(text.data(), end, expected);
+        ASSERT_TRUE(ec == std::errc() && ptr == end) << text;
+        double quick = 0;
+        const char* stop = nullptr;
+        bool plain = false;
+        const bool taken = Quick_number(text.data(), end, quick, stop, plain);
+#if defined(__SIZEOF_INT128__)
+        ASSERT_TRUE(taken) << text;
+#endif
+        if (!taken) return;
+        ASSERT_EQ(stop, end) << text;
+        ASSERT_FALSE(plain) << text;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(quick), std::bit_cast<std::uint64_t>(expected))
+            << text;
+    };
+    const char* const rows[] = {
+        "9007199254740993",       // halfway between 2^53 and 2^53 + 2: to 2^53
+        "9007199254740995",       // halfway, to 2^53 + 4
+        "9999999999999999999",    // 19 digits, whole
+        "1125899906842624.125",   // halfway in [2^50, 2^51), where the step is 0.25
+        "1125899906842624.375",   // halfway, to the other side
+        "1125899906842624.126",   // just above halfway
+        "1125899906842624.124",   // just below halfway
+        "562949953421312.0625",   // halfway in [2^49, 2^50), where the step is 0.125
+        "-562949953421312.1875",  // halfway, negative
+        "0.999999999999999999",   // 18 nines after the point: rounds to 1
+        "-12941.26987184854",     // as the host writes
+        "9345.123456789012",      // as the host writes
+        "1.000000000000000111",   // just above halfway between 1 and the next double
+        "1.000000000000000110",   // just below it
+    };
+    for (const char* row : rows) check(row);
+    std::mt19937_64 random(19);
+    for (int i = 0; i < 300000; ++i) {
+        const int digits = 16 + static_cast<int>(random() % 4);
+        std::string text = random() % 2 ? "-" : "";
+        const int point = static_cast<int>(random() % static_cast<std::uint64_t>(digits + 1));
+        for (int k = 0; k < digits; ++k) {
+            if (k == point && k > 0) text += '.';
+            text += static_cast<char>('0' + (k == 0 ? 1 + random() % 9 : random() % 10));
+        }
+        check(text);
+    }
+    // Halfway points and their neighbours, spelled with the digits they need.
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t whole = (std::uint64_t{1} << 50) + random() % (std::uint64_t{1} << 50);
+        for (const char* fraction : {".125", ".375", ".625", ".875", ".124", ".126"})
+            check(std::to_string(whole) + fraction);
+    }
+}
+
 // What the reader's scan tells of a token: where it ends (-1 where it is not taken), its value's
 // bits and whether it is spelled as Num_Str writes the value.
 struct Scanned {
@@ -527,6 +587,8 @@ TEST(NumberScan, TheScanReadsWhatToDoubleReads) {
         {"809.2850194577766", true},
         {"9007199254740992", true},
         {"0.000000000000000001", true},
+        {"9007199254740993", true},
+        {"1234567890.123456789", true},
         {"5.", true},
         {".5", true},
         {"+5", true},
@@ -534,9 +596,8 @@ TEST(NumberScan, TheScanReadsWhatToDoubleReads) {
         {"-2.5e+3", true},
         {"0.0000000000000000001", false},
         {"-0.9999999999999999999", false},
-        {"9007199254740993", false},
-        {"1234567890.123456789", false},
         {"12345678901234567890", false},
+        {"9007199254740993E1", false},
         {"00000000000000000001", false},
         {"1e400", false},
         {"5E", false},
