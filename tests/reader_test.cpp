@@ -1016,6 +1016,16 @@ TEST(Reader, EveryPartStartsWhereTheLinesBeforeItLeaveTheReader) {
         if (row.circles >= 0) {
             EXPECT_EQ(whole.rs.En_Count, row.circles) << row.name;
         }
+        // A read in parts stops or ends as the whole read did, with the same first and last
+        // progress.
+        auto expect_like_whole = [&](const ReadResult& r, const RecordingProgress& progress) {
+            ASSERT_EQ(r.status, whole.result.status);
+            EXPECT_TRUE(r.bad_line == whole.result.bad_line);
+            EXPECT_EQ(r.error, whole.result.error);
+            ASSERT_FALSE(progress.calls.empty());
+            EXPECT_EQ(progress.calls.front(), whole_progress.calls.front());
+            EXPECT_EQ(progress.calls.back(), whole_progress.calls.back());
+        };
         for (unsigned workers = 2; workers <= 9; ++workers) {
             SCOPED_TRACE(std::string(row.name) + ", " + std::to_string(workers) + " parts");
             RunState rs;
@@ -1024,12 +1034,8 @@ TEST(Reader, EveryPartStartsWhereTheLinesBeforeItLeaveTheReader) {
             rs.Share.min_part_bytes = 1;
             RecordingProgress progress;
             const ReadResult r = Read_interface_bytes(rs, row.bytes, &progress);
-            ASSERT_EQ(r.status, whole.result.status);
-            EXPECT_TRUE(r.bad_line == whole.result.bad_line);
-            EXPECT_EQ(r.error, whole.result.error);
-            ASSERT_FALSE(progress.calls.empty());
-            EXPECT_EQ(progress.calls.front(), whole_progress.calls.front());
-            EXPECT_EQ(progress.calls.back(), whole_progress.calls.back());
+            expect_like_whole(r, progress);
+            if (::testing::Test::HasFatalFailure()) return;
             if (r.status != ReadStatus::Ok) continue;
             EXPECT_EQ(stored(rs), stored(whole.rs));
             EXPECT_TRUE(rs.Other_Text == whole.rs.Other_Text);
@@ -1051,12 +1057,8 @@ TEST(Reader, EveryPartStartsWhereTheLinesBeforeItLeaveTheReader) {
             rs.Sink = &sink;
             RecordingProgress progress;
             const ReadResult r = Read_interface_bytes(rs, row.bytes, &progress);
-            ASSERT_EQ(r.status, whole.result.status);
-            EXPECT_TRUE(r.bad_line == whole.result.bad_line);
-            EXPECT_EQ(r.error, whole.result.error);
-            ASSERT_FALSE(progress.calls.empty());
-            EXPECT_EQ(progress.calls.front(), whole_progress.calls.front());
-            EXPECT_EQ(progress.calls.back(), whole_progress.calls.back());
+            expect_like_whole(r, progress);
+            if (::testing::Test::HasFatalFailure()) return;
             if (r.status == ReadStatus::Ok && progress.calls.size() >= 2) {
                 EXPECT_EQ(progress.calls[progress.calls.size() - 2],
                           whole_progress.calls[whole_progress.calls.size() - 2]);
