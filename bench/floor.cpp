@@ -1,9 +1,21 @@
-// orvalinder-floor: a run's I/O floor, the input read once and the real output written once.
+// orvalinder-floor: a run's I/O floor, the input read once and the real output written once;
+// and, with --reading, the least reading of the input: its lines found and their numbers read.
 //
 // The whole-run benchmark divides the tool's time by this floor: whatever the tool does, it must
 // read every byte of "jwc_temp.txt" and write every byte of its "temp.txt". The output's bytes
 // are loaded before the clock starts; then the input is read through one buffer and the output
 // written into a new file, each in pieces of a megabyte, and the seconds are printed.
+//
+// The reading is the other bound of a run on one processor: no job can do less with its input
+// than find every line and read the numbers that open it, and here that is all that is done,
+// with the tool's own number reader. A line's first word is its key; its numbers are read up to
+// the first word that is none (a text's own words are never read as numbers); the values are
+// summed, so that no reading can be left out, and the seconds are printed with the count.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -11,6 +23,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "core/number_scan.h"
 
 namespace {
 
@@ -32,14 +46,72 @@ int fail(const char* what, const char* path) {
     return 3;
 }
 
+// The numbers of one line (its CR, if any, taken off): their count, their values added to sum.
+// The bytes up to limit may be read, as the tool's reader reads them.
+long read_numbers(const char* p, const char* end, const char* limit, double& sum) {
+    while (p < end && *p != ' ') ++p;  // the key
+    long count = 0;
+    for (;;) {
+        while (p < end && *p == ' ') ++p;
+        if (p == end) return count;
+        double value;
+        bool plain;
+        const char* const stop = orv::Number_scan(p, end, limit, value, plain);
+        if (!stop) return count;
+        sum += value;
+        ++count;
+        p = stop;
+    }
+}
+
+int reading(const char* path) {
+    const auto start = std::chrono::steady_clock::now();
+    // Mapped whole, as the tool maps its input: the bytes are read where the page cache holds them.
+    const int fd = ::open(path, O_RDONLY);
+    if (fd < 0) return fail("cannot open", path);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return fail("cannot read", path);
+    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* const map =
+        size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : nullptr;
+    ::close(fd);
+    if (map == MAP_FAILED) return fail("cannot map", path);
+    const char* p = static_cast<const char*>(map);
+    const char* const limit = p + size;
+    double sum = 0;
+    long lines = 0;
+    long numbers = 0;
+    while (p < limit) {
+        const char* eol = static_cast<const char*>(std::memchr(p, '\n', limit - p));
+        if (!eol) eol = limit;
+        const char* end = eol;
+        if (end > p && end[-1] == '\r') --end;
+        numbers += read_numbers(p, end, limit, sum);
+        ++lines;
+        p = eol + 1;
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (map) ::munmap(map, size);
+    // The sum goes out with the figures, so that reading the numbers is work the compiler keeps.
+    std::printf("%.6f %ld %ld %.17g\n", took.count(), lines, numbers, sum);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--reading") == 0) return reading(argv[2]);
     if (argc != 4) {
         std::fputs(
             "Usage: orvalinder-floor INPUT RESULT NEW-FILE\n"
+            "       orvalinder-floor --reading INPUT\n"
             "Reads INPUT once and writes the bytes of RESULT (loaded first, untimed) into\n"
-            "NEW-FILE, and prints the seconds that took.\n",
+            "NEW-FILE, and prints the seconds that took. With --reading, reads INPUT once,\n"
+            "finds its lines and reads the numbers that open each, and prints the seconds,\n"
+            "the count of lines and of numbers, and their sum.\n",
             stderr);
         return 64;
     }

@@ -140,7 +140,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a != "" && b > 0) printf "%.2f", 
 # Figures of each job by "<job>.<spelling>.<size>" (the floor, the input) and by
 # "<job>.<spelling>.<size>.<cpus>" (the runs): the median with no "temp.txt" before the run and
 # with an old one in its place, and the first run's peak memory.
-declare -A med old_med floor_med peak input_bytes status_of
+declare -A med old_med floor_med reading_med peak input_bytes status_of
 failures=0
 
 # One run of the tool in the current folder; its seconds in $took, false when it failed.
@@ -156,7 +156,7 @@ run_once() {
 
 # One job on one drawing, on every processor count: a first run on each (under /usr/bin/time
 # for the peak memory, under timeout), whose results must all be the same bytes; then rounds of
-# timed runs, each round the I/O floor once and on every count a run without "temp.txt" and a
+# timed runs, each round the I/O floor and the reading once and on every count a run without "temp.txt" and a
 # run with the last one's "temp.txt" still in place, in turn first and second.
 # The dialog's preview in a folder (its drawing and its conditions): the first preview, reading
 # and converting, one after a change of a condition, and a pane's paint list; seconds, median.
@@ -247,13 +247,16 @@ run_job() {
   if [ ${#counts[@]} -gt 0 ]; then
     local r f
     declare -A fresh_times old_times
-    local floors=()
+    local floors=() readings=()
     for ((r = 0; r < runs; r++)); do
       rm -f floor.out
       f=$($floor_pin "$bin/orvalinder-floor" jwc_temp.txt reference.txt floor.out) || {
         echo "!! orvalinder-floor failed" >&2; failures=$((failures + 1)); break; }
       floors+=("${f%% *}")
       rm -f floor.out
+      f=$($floor_pin "$bin/orvalinder-floor" --reading jwc_temp.txt) || {
+        echo "!! orvalinder-floor --reading failed" >&2; failures=$((failures + 1)); break; }
+      readings+=("${f%% *}")
       for c in "${counts[@]}"; do
         # The second of two runs in a row is a few per cent faster than the first even when
         # both are alike: the run with an old "temp.txt" goes second on even rounds and first
@@ -272,6 +275,7 @@ run_job() {
       done
     done
     [ ${#floors[@]} -gt 0 ] && floor_med[$key]=$(fastest "${floors[@]}")
+    [ ${#readings[@]} -gt 0 ] && reading_med[$key]=$(fastest "${readings[@]}")
     for c in "${counts[@]}"; do
       if [ -n "${status_of[$key.$c]:-}" ]; then
         failures=$((failures + 1))
@@ -453,6 +457,27 @@ for spelling in "${spellings[@]}"; do
   done
 done
 
+# The reading alone, beside the floor and the run on one processor: what is left of a run once
+# its lines are found and their numbers read is the conversion and the writing.
+if [ ${#reading_med[@]} -gt 0 ]; then
+  echo
+  echo "== reading alone: the input mapped, its lines found and their numbers read by the tool's"
+  echo "   number reader, on one processor, nothing written; the fastest of the same rounds"
+  printf '%-4s %-5s %9s %9s %9s %9s %12s\n' job nums records 'floor s' 'reading s' 'x floor' \
+    'run on 1 / reading'
+  for spelling in "${spellings[@]}"; do
+    for size in "${sizes[@]}"; do
+      for job in a b c; do
+        key="$job.$spelling.$size"
+        rd=${reading_med[$key]:-}
+        [ -n "$rd" ] || continue
+        printf '%-4s %-5s %9s %9s %9s %9s %12s\n' "($job)" "$spelling" "$size" "${floor_med[$key]:-n/a}" \
+          "$rd" "$(ratio "$rd" "${floor_med[$key]:-}")" "$(ratio "${med[$key.1]:-}" "$rd")"
+      done
+    done
+  done
+fi
+
 has_size() { local s; for s in "${sizes[@]}"; do [ "$s" = "$1" ] && return 0; done; return 1; }
 has_cpus() { local c; for c in "${cpu_counts[@]}"; do [ "$c" = "$1" ] && return 0; done; return 1; }
 if has_cpus 1 && [ ${#cpu_counts[@]} -gt 1 ]; then
@@ -533,6 +558,16 @@ for target in "a 1 4" "a 2 3" "b 1 6" "c 1 6"; do
   if has_cpus "$c" && [ ${#judged_sizes[@]} -gt 0 ]; then
     mapfile -t figs < <(floor_figures "$job" "$c")
     judge "$what" '<=' "$bound" '%sx' "${figs[@]}"
+    # A bound below the reading alone cannot be reached by a run that reads its numbers on one
+    # processor: that is shown beside the target, not judged.
+    [ "$c" = 1 ] || continue
+    shown=""
+    for sp in "${spellings[@]}"; do
+      for size in "${judged_sizes[@]}"; do
+        shown+=" $sp $size $(ratio "${reading_med[$job.$sp.$size]:-}" "${floor_med[$job.$sp.$size]:-}")x,"
+      done
+    done
+    echo "   (the reading alone on one processor is, times the floor:${shown%,})"
   else
     echo "$what: not measured (needs --cpus $c and a size of 1M or more)"
   fi
