@@ -137,6 +137,20 @@ inline constexpr double kTenToExactly[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5, 
     return int_digits + fraction_digits <= 15;
 }
 
+// Whether a number that Number_scan took, [first, stop), is a whole number of one to 15 digits
+// followed by ".0" ("47115.0", "-3.0", "0.0"), as the host writes many: its value is then
+// exactly that integer, which Num_Str writes as the text less its last two bytes. Not "-0.0"
+// (Num_Str writes zero "0"), not a leading zero or a sign "+". Number_scan took it, so what
+// stands before a point two bytes from its end is a sign and digits (an exponent comes last).
+[[gnu::always_inline]] inline bool Whole_with_point_zero(const char* first, const char* stop) {
+    if (stop - first < 3 || stop[-1] != '0' || stop[-2] != '.') return false;
+    const bool negative = *first == '-';
+    const char* const digits = first + negative;
+    const std::ptrdiff_t count = stop - 2 - digits;
+    if (count < 1 || count > 15 || *digits == '+') return false;
+    return *digits != '0' || (count == 1 && !negative);
+}
+
 // m / 10^k correctly rounded (to nearest, ties to even), for any 64-bit m and k from 1 to 19:
 // the integer quotient of m, shifted up so that it has 56 to 64 bits, by 10^k in 128 bits. Its
 // lowest bit is set where the division leaves a remainder, which stands for the bits beyond it

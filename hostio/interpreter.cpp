@@ -53,8 +53,11 @@ bool set_byte(double value, std::uint8_t& target) {
 // The next n tokens as numbers with their texts; false when one is not a number. The plain way
 // of reading a record's numbers: any spelling that To_Double reads.
 bool read_numbers(TokenReader& tokens, std::size_t n, syntax::ReadNumber* read) {
-    for (std::size_t i = 0; i < n; ++i)
-        if (!tokens.number(read[i].value, read[i].text, read[i].plain)) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        syntax::ReadNumber& number = read[i];
+        if (!tokens.number(number.value, number.text, number.plain)) return false;
+        number.point_zero = false;
+    }
     return true;
 }
 
@@ -90,6 +93,7 @@ template <bool with_values = false>
             number.text = std::string_view(p, static_cast<std::size_t>(stop - p));
             number.value = value;
             number.plain = read;
+            number.point_zero = false;
         }
         ++r.count;
         if (stop == end) return true;
@@ -100,9 +104,10 @@ template <bool with_values = false>
 // The rest of a record's numbers from the token at p on, where scan_as_written stopped, for the
 // host's other spellings (2969.0, 16 digits, 1E-05, -0): each token read where it stands
 // (Number_scan, which gives the value To_Double gives), rather than the whole record read again
-// token by token. The values scan_as_written left unread are read too, for a record that does
-// not go back as its own line needs them all. False where a token is not taken that way
-// either: the token reader decides then.
+// token by token. A whole number with ".0" after it is marked plain with its ".0" left out
+// (ReadNumber::point_zero), so that it is written back from its text as well. The values
+// scan_as_written left unread are read too, for a record that does not go back as its own line
+// needs them all. False where a token is not taken that way either: the token reader decides then.
 bool scan_rest(std::string_view line, const char* limit, RecordNumbers& r, std::size_t values_for,
                const char* p) {
     for (std::size_t i = values_for; i < r.count && i < 8; ++i) {
@@ -117,9 +122,10 @@ bool scan_rest(std::string_view line, const char* limit, RecordNumbers& r, std::
         bool plain = false;
         const char* const stop = Number_scan(p, end, limit, value, plain);
         if (!stop) return false;
+        const bool point_zero = !plain && Whole_with_point_zero(p, stop);
         if (r.count < 8)
             r.numbers[r.count] = {value, std::string_view(p, static_cast<std::size_t>(stop - p)),
-                                  plain};
+                                  plain || point_zero, point_zero};
         ++r.count;
         if (stop == end) return true;
         p = stop + 1;  // past the blank
@@ -498,9 +504,11 @@ inline void Interpreter::store_circle(const syntax::ReadNumber* r) {
             r[2].value, now_.Now_Lw);
     if (!centres_ || !r[0].plain || !r[1].plain) return;
     // At most 43 bytes ("-0.000123456789012345" twice and a blank), copied while the part has
-    // a chunk with room for them.
-    const char* const from = r[0].text.data();
-    const auto length = static_cast<std::size_t>(r[1].text.data() + r[1].text.size() - from);
+    // a chunk with room for them. Where x is written as read, "x y" is one run of the record;
+    // a ".0" after x leaves a gap.
+    const std::string_view x = r[0].written();
+    const std::string_view y = r[1].written();
+    const std::size_t length = x.size() + 1 + y.size();
     if (length > 0xFF) return;
     CentreStretch& c = *centres_;
     if (c.used + length > CentreTexts::kChunkBytes) {
@@ -508,7 +516,14 @@ inline void Interpreter::store_circle(const syntax::ReadNumber* r) {
         c.data = c.store->make_chunk(c.next++);
         c.used = 0;
     }
-    std::memcpy(c.data + c.used, from, length);
+    char* const to = c.data + c.used;
+    if (!r[0].point_zero) {
+        std::memcpy(to, x.data(), length);
+    } else {
+        std::memcpy(to, x.data(), x.size());
+        to[x.size()] = ' ';
+        std::memcpy(to + x.size() + 1, y.data(), y.size());
+    }
     e.Centre_At = static_cast<std::uint32_t>(((c.next - 1) << CentreTexts::kChunkBits) | c.used);
     e.Centre_Length = static_cast<std::uint8_t>(length);
     c.used += length;

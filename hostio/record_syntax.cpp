@@ -64,8 +64,9 @@ inline char* put_number(char* p, double value) {
 inline char* put_number(char* p, const ReadNumber& n) {
     if (!n.plain) return Put_Num(p, n.value);
     // At most 21 bytes: "-", "0.", three zeros and 15 digits.
-    std::memcpy(p, n.text.data(), n.text.size());
-    return p + n.text.size();
+    const std::string_view text = n.written();
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
 }
 
 // An integer of at most 6 characters (a byte or a 16-bit value).

@@ -200,11 +200,17 @@ void Append_solid_element(std::string& out, std::uint8_t Ly, std::string_view Co
                           double EnkoKaku, std::int16_t Flag);
 
 // A number of a record as it was read: its value and its text. Written back, the text is passed
-// on where Num_Str would spell the value the same way (plain), which it nearly always would.
+// on where Num_Str would spell the value the same way (plain), which it nearly always would. The
+// host also writes whole numbers with ".0" after them ("47115.0"), which Num_Str writes without
+// it: such a number is plain too, and point_zero says that its written text leaves out the last
+// two bytes. The text itself stays as read, for the reader compares some texts as they are.
 struct ReadNumber {
     double value = 0;
     std::string_view text;
     bool plain = false;
+    bool point_zero = false;
+    // The text that Num_Str writes for value, where plain.
+    std::string_view written() const { return {text.data(), text.size() - (point_zero ? 2 : 0)}; }
 };
 
 // A record as read: its key, each number after one blank, then CR LF (n at most 8).

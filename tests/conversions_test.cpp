@@ -552,6 +552,67 @@ TEST(NumberScan, KnowsTheTextsThatNumStrWritesAsTheyAre) {
     }
 }
 
+// A whole number the host writes with ".0" after it is Num_Str's spelling less those two bytes
+// exactly where Whole_with_point_zero says so: the reader then passes the text on for the
+// writers to copy instead of formatting the value. Every text below and every random one of
+// the shape [sign][digits].0 that the scan takes is checked against Num_Str of its value.
+TEST(NumberScan, WholeNumbersWithPointZeroAreNumStrsSpellingLessIt) {
+    const auto whole_with_point_zero = [](const std::string& text) {
+        return Whole_with_point_zero(text.data(), text.data() + text.size());
+    };
+    const auto num_str_less_point_zero = [](const std::string& text) {
+        const Scanned scanned = scan_line(text);
+        if (scanned.stop != static_cast<std::ptrdiff_t>(text.size()) || text.size() < 2)
+            return false;
+        return Num_Str(std::bit_cast<double>(scanned.bits)) == text.substr(0, text.size() - 2);
+    };
+    struct Row {
+        const char* text;
+        bool expected;
+    };
+    const Row rows[] = {
+        {"47115.0", true},
+        {"-3.0", true},
+        {"0.0", true},
+        {"5.0", true},
+        {"123456789012345.0", true},
+        {"-999999999999999.0", true},
+        {"1234567890123456.0", false},  // 16 digits: Num_Str rounds to 15 and writes "E+15"
+        {"-0.0", false},                // zero is written "0"
+        {".0", false},
+        {"-.0", false},
+        {"007.0", false},
+        {"00.0", false},
+        {"+5.0", false},
+        {"5.00", false},
+        {"5.10", false},
+        {"50", false},
+        {"5", false},
+        {"5.", false},
+        {"1E5", false},
+    };
+    for (const Row& row : rows) {
+        const std::string text = row.text;
+        EXPECT_EQ(whole_with_point_zero(text), row.expected) << text;
+        EXPECT_EQ(num_str_less_point_zero(text), row.expected) << text;
+    }
+    std::mt19937_64 random(19);
+    int whole = 0;
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = random() % 3 == 0 ? "-" : random() % 50 == 0 ? "+" : "";
+        const std::size_t digits = 1 + random() % 17;
+        for (std::size_t k = 0; k < digits; ++k)
+            text += static_cast<char>(
+                '0' + (k == 0 && random() % 8 != 0 ? 1 + random() % 9 : random() % 10));
+        text += ".0";
+        const bool expected = num_str_less_point_zero(text);
+        ASSERT_EQ(whole_with_point_zero(text), expected) << text;
+        whole += expected;
+    }
+    EXPECT_GT(whole, 10000);  // the random texts reach both answers
+    EXPECT_LT(whole, 190000);
+}
+
 // The scan of a record's number, which reads eight bytes at a time past the number as far as
 // the bytes go: a number Quick_number reads (up to 19 digits whose integer a double holds
 // exactly, an exponent within reach) is taken with the value To_Double reads; any other token is

@@ -752,6 +752,18 @@ TEST(Reader, KindsKeptAsReadComeBackAsStoredOnesWould) {
         "ci 1 2 3 ",
         "ci 1\t2 3",
         "ci 2969.0 1 2",
+        "ci 2969.0 -3.0 0.0",
+        "ci 1 -3.0 2.0",
+        "ci -0.0 1.0 2",
+        "ci -.0 1.0 2",
+        "ci 007.0 1 +5.0",
+        "ci 123456789012345.0 -999999999999999.0 1234567890123456.0",
+        "ci 0.0 0 5 0.0 0 1.0 0",
+        "ci 0 0 5.0 90.0 90.0 1 0.0",
+        "ci 1.0 2.0 5 10 20 0.5 30.0",
+        "pt 5.0 -2.0",
+        "pt 0.0 7",
+        "sc 1.0 2.0 5.0 1 0 0 6.28318530717959 100.0",
         "ci 1234567.123456789 2 3",
         "ci -1234567.12345678 0.00012345678901 99999.9999999999",
         "ci 0 0 5 1.5 1.50 1 0.1234567890123456",
@@ -811,7 +823,8 @@ TEST(Reader, KindsKeptAsReadOverManyBuffersComeBackAsStoredOnesWould) {
 // Circles enough that their centre texts fill many chunks of the store, each part its own:
 // first only the longest texts, so that a part's chunks are as full as they can be, then
 // texts of every length. Every circle whose centre is spelled as Num_Str writes it keeps that
-// text, read whole and in parts; the others keep none.
+// text, read whole and in parts, and so does one whose whole numbers have ".0" after them, less
+// the ".0"s (the text Num_Str writes); the others keep none.
 TEST(Reader, EveryCircleKeepsItsCentreTextAcrossTheChunksOfItsPart) {
     const double kValues[] = {
         0,         1, -7, 0.5, 2969, -1234567.12345678, 0.000123456789012345, -0.000123456789012345,
@@ -824,10 +837,18 @@ TEST(Reader, EveryCircleKeepsItsCentreTextAcrossTheChunksOfItsPart) {
         const double x = only_longest ? kLongest : kValues[i % 9] * (1 + i % 5);
         const double y = only_longest ? kLongest : kValues[(i / 9) % 9] - (i % 3);
         const bool plain = only_longest || i % 17 != 0;
-        const std::string centre = plain ? Num_Str(x) + " " + Num_Str(y) : Num_Str(x) + " " + "1.0";
+        std::string centre = plain ? Num_Str(x) + " " + Num_Str(y) : Num_Str(x) + " " + "1.50";
+        centres.push_back(plain ? centre : "");
+        if (!only_longest && i % 13 == 0) {
+            // Whole numbers with ".0": x alone, or both.
+            const int whole_x = i % 2000 - 1000;
+            const int whole_y = i % 3 == 0 ? i % 300 : 0;
+            centre = std::to_string(whole_x) + ".0 " +
+                     (i % 3 == 0 ? std::to_string(whole_y) + ".0" : Num_Str(y));
+            centres.back() = Num_Str(whole_x) + " " + (i % 3 == 0 ? Num_Str(whole_y) : Num_Str(y));
+        }
         bytes += "ci " + centre + " " + Num_Str(1 + i % 7) + "\r\n";
         if (i % 50 == 0) bytes += "lc" + std::to_string(i % 9) + "\r\n";
-        centres.push_back(plain ? centre : "");
     }
     for (unsigned workers : {1u, 4u}) {
         SCOPED_TRACE(std::to_string(workers) + " parts");
