@@ -510,34 +510,37 @@ char* put_short_decimal(char* p, double value) {
     return p + count;
 }
 
-// A whole number below 10^16 in size, as std::to_chars writes it.
+// A whole number from 1 to below 10^16 in size, as std::to_chars writes it. Most of a drawing's
+// have at most eight digits: those are made in one word, whose digits after the leading zeros
+// are shifted down to its first bytes and stored as they are (8 bytes at p).
 char* put_whole(char* p, std::uint64_t magnitude, bool negative) {
-    const SixteenDigits sixteen = sixteen_digits(magnitude);
     if (negative) *p++ = '-';
+    if constexpr (std::endian::native == std::endian::little) {
+        if (magnitude < 100000000) {
+            constexpr std::uint64_t kZeros = 0x3030303030303030ULL;  // "00000000"
+            // Not 0, as the magnitude is not: the shift below stays under 64.
+            const std::uint64_t digits = eight_digit_values(static_cast<std::uint32_t>(magnitude));
+            const int leading_zeros = std::countr_zero(digits) / 8;
+            const std::uint64_t text = (digits | kZeros) >> (8 * leading_zeros);
+            std::memcpy(p, &text, 8);
+            return p + 8 - leading_zeros;
+        }
+    }
+    const SixteenDigits sixteen = sixteen_digits(magnitude);
     std::memcpy(p, sixteen.text + sixteen.leading_zeros, 16);
     return p + 16 - sixteen.leading_zeros;
 }
 
-}  // namespace
-
-char* Put_Num(char* p, double value) {
-    if (value == 0) {  // also -0
-        *p++ = '0';
-        return p;
-    }
+// What the quick ways of Put_Num leave: values that are not finite, beyond the plain form's
+// range, or not a decimal of at most 15 digits. Out of line, so that the quick ways, which take
+// nearly every value, need no registers saved.
+[[gnu::noinline]] char* put_general(char* p, double value) {
     if (!std::isfinite(value)) {
         // No value the host can read; it can only come from a number typed beyond the range of
         // a double. Written as the C library spells it rather than as a made-up number.
         const char* text = std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
         return put_chars(p, text, std::strlen(text));
     }
-    // Whole numbers, the most common values of a drawing, need no decimal digits at all.
-    if (value > -1e15 && value < 1e15 &&
-        value == static_cast<double>(static_cast<long long>(value))) {
-        const auto whole = static_cast<long long>(value);
-        return put_whole(p, static_cast<std::uint64_t>(whole < 0 ? -whole : whole), whole < 0);
-    }
-    if (char* end = put_short_decimal(p, value)) return end;
     Decimal d = to_decimal(value);
     if (d.negative) *p++ = '-';
     // Values from 1E15 on, and below 1E-5, are written in exponent form (1E+15, 1E-05), as the
@@ -558,6 +561,24 @@ char* Put_Num(char* p, double value) {
     p = put_chars(p, d.digits, static_cast<std::size_t>(int_digits));
     *p++ = '.';
     return put_chars(p, d.digits + int_digits, static_cast<std::size_t>(d.count - int_digits));
+}
+
+}  // namespace
+
+char* Put_Num(char* p, double value) {
+    if (value == 0) {  // also -0
+        *p = '0';
+        return p + 1;
+    }
+    // Whole numbers, the most common values of a drawing, need no decimal digits at all. (Not
+    // a number and the infinities fail both tests here and go the general way.)
+    if (value > -1e15 && value < 1e15 &&
+        value == static_cast<double>(static_cast<long long>(value))) {
+        const auto whole = static_cast<long long>(value);
+        return put_whole(p, static_cast<std::uint64_t>(whole < 0 ? -whole : whole), whole < 0);
+    }
+    if (char* end = put_short_decimal(p, value)) return end;
+    return put_general(p, value);
 }
 
 char* Put_Num(char* p, long long value) {

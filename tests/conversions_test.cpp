@@ -7,6 +7,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
@@ -274,6 +275,75 @@ TEST(NumStr, AgreesWithExactRoundingAcrossMagnitudes) {
         ASSERT_EQ(To_Double(s).has_value(), true) << s;
         ASSERT_NEAR(*To_Double(s), v, std::fabs(v) * 1e-14) << s;
         ASSERT_EQ(s[0] == '-', v < 0) << s;
+    }
+}
+
+// The whole text that Num_Str is to write, laid out from the reference digits: plain from
+// 1E-5 up to below 1E15, otherwise a digit, the rest after a point, and "E", the exponent's sign
+// and at least two digits.
+std::string Reference_text(double v) {
+    if (v == 0) return "0";
+    int exponent = 0;
+    const std::string digits = Reference_digits(v, exponent);
+    const std::string sign = v < 0 ? "-" : "";
+    const auto count = static_cast<int>(digits.size());
+    if (exponent >= 15 || exponent <= -5) {
+        std::string text = sign + digits.substr(0, 1);
+        if (count > 1) text += "." + digits.substr(1);
+        const int size = std::abs(exponent);
+        return text + (exponent < 0 ? "E-" : "E+") + (size < 10 ? "0" : "") + std::to_string(size);
+    }
+    if (exponent < 0)
+        return sign + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    if (count <= exponent + 1)
+        return sign + digits + std::string(static_cast<std::size_t>(exponent + 1 - count), '0');
+    const auto whole = static_cast<std::size_t>(exponent + 1);
+    return sign + digits.substr(0, whole) + "." + digits.substr(whole);
+}
+
+// Whole texts against the reference for the shapes the quick ways take and those next to them:
+// whole numbers of every length up to 16 digits (one word of digits up to eight, two beyond),
+// decimals of 1 to 17 digits about every magnitude of the plain form and past it, bit patterns
+// of those magnitudes, and the neighbours of the powers of ten, where the layout changes.
+TEST(NumStr, WritesTheReferenceTextForRandomValuesAndAtTheBoundaries) {
+    std::vector<double> values;
+    for (int e = -7; e <= 17; ++e) {
+        const double power = std::pow(10.0, e);
+        double below = power, above = power;
+        for (int i = 0; i < 4; ++i) {
+            values.insert(values.end(), {below, above, -below, -above});
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, 1e300);
+        }
+        for (double f : {0.5, 0.95, 0.999999999999999, 0.9999999999999995, 1.5, 9.99999999999999})
+            values.insert(values.end(), {power * f, -power * f});
+    }
+    for (std::uint64_t power : kTenTo)
+        for (std::uint64_t w : {power - 1, power, power + 1})
+            if (w > 0 && w < kTenTo[16]) values.insert(values.end(), {double(w), -double(w)});
+    std::mt19937_64 random(20261221);
+    for (int i = 0; i < 50000; ++i) {
+        // A whole number of 1 to 16 digits.
+        const int digits = 1 + static_cast<int>(random() % 16);
+        const double whole = static_cast<double>(random() % kTenTo[digits]);
+        values.push_back(random() % 2 ? whole : -whole);
+        // A decimal of 1 to 17 digits at a decimal exponent from -8 to 17.
+        const int length = 1 + static_cast<int>(random() % 17);
+        const std::uint64_t mantissa = random() % kTenTo[length];
+        const int exponent = static_cast<int>(random() % 26) - 8 - length;
+        values.push_back(std::stod(std::to_string(mantissa) + "e" + std::to_string(exponent)));
+        // A bit pattern from 2^-20 to 2^56, either sign.
+        std::uint64_t bits = random();
+        bits = (bits & 0x800FFFFFFFFFFFFFULL) | ((1023 - 20 + (bits >> 52) % 77) << 52);
+        values.push_back(std::bit_cast<double>(bits));
+    }
+    for (double v : values) {
+        char text[64];
+        std::memset(text, 'x', sizeof text);
+        char* end = Put_Num(text, v);
+        ASSERT_EQ(std::string(text, end), Reference_text(v)) << std::hexfloat << v;
+        // Nothing written past the room a caller gives.
+        for (std::size_t i = kNumStrCapacity; i < sizeof text; ++i) ASSERT_EQ(text[i], 'x');
     }
 }
 
