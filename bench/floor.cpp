@@ -85,7 +85,8 @@ int reading(const char* path) {
     long lines = 0;
     long numbers = 0;
     while (p < limit) {
-        const char* eol = static_cast<const char*>(std::memchr(p, '\n', limit - p));
+        const char* eol =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(limit - p)));
         if (!eol) eol = limit;
         const char* end = eol;
         if (end > p && end[-1] == '\r') --end;
