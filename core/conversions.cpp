@@ -349,25 +349,27 @@ struct SixteenDigits {
     return d;
 }
 
-// The 15-digit rounding in exact integer arithmetic, for magnitudes from 1E-5 up to 1E15 (the
-// plain form), much faster than the general conversion. The double is M × 2^E with a 53-bit M;
-// |value| × 10^k, with k chosen to leave 15 digits before the point, is M × 10^k shifted right
-// by -E, and the bits shifted out decide the rounding exactly (half to even, as the general
-// conversion rounds). False where it does not apply.
-bool fast_decimal(double value, Decimal& d) {
-    const double a = std::fabs(value);
+// The 15-digit rounding in exact integer arithmetic, for magnitudes a from 1E-5 up to 1E15 (the
+// plain form), much faster than the general conversion: the digits as the 15-digit integer m
+// and the decimal exponent of the first. The double is M × 2^E with a 53-bit M; a × 10^k, with k
+// chosen to leave 15 digits before the point, is M × 10^k shifted right by -E, and the bits
+// shifted out decide the rounding exactly (half to even, as the general conversion rounds).
+// False where it does not apply.
+bool round_to_15_digits_exactly(double a, std::uint64_t& m, int& exponent) {
     if (!(a >= 1e-5 && a < 1e15)) return false;
     const auto bits = std::bit_cast<std::uint64_t>(a);
     const int biased = static_cast<int>(bits >> 52);  // the sign bit is clear
     const std::uint64_t mantissa = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
     const int shift = 1075 - biased;  // -E: 1 to 69 in this range
-    // With a in [2^b, 2^(b+1)), the decimal exponent is floor(b log10 2) or one more: try the
-    // higher one first, since it is right whenever it leaves at least 15 digits.
+    // With a in [2^b, 2^(b+1)), the decimal exponent is floor(b log10 2) or one more.
     // floor(b × log10 2) by the usual fixed-point approximation of log10 2, 78913 / 2^18 (to
-    // within 1E-6; exact for every binary exponent of a double).
+    // within 1E-6; exact for every binary exponent of a double). From 1 on, the powers of ten
+    // as doubles are exact and tell which of the two it is; below 1 the higher one is tried
+    // first, since it is right whenever it leaves at least 15 digits.
     const int low_guess = ((biased - 1023) * 78913) >> 18;
-    int exponent = low_guess + 1;
-    std::uint64_t m = 0;
+    exponent = low_guess + 1;
+    if (a >= 1 && exponent <= 15 && a < kTenToExactly[exponent]) exponent = low_guess;
+    m = 0;
     for (;; --exponent) {
         if (exponent < low_guess) return false;
         const int k = 14 - exponent;
@@ -396,6 +398,13 @@ bool fast_decimal(double value, Decimal& d) {
         m = kTenTo[14];
         ++exponent;
     }
+    return true;
+}
+
+bool fast_decimal(double value, Decimal& d) {
+    std::uint64_t m = 0;
+    int exponent = 0;
+    if (!round_to_15_digits_exactly(std::fabs(value), m, exponent)) return false;
     // m has 15 digits: the first of the sixteen is a zero.
     const SixteenDigits sixteen = sixteen_digits(m);
     std::memcpy(d.digits, sixteen.text + 1, 15);
@@ -454,6 +463,32 @@ char* put_exponent_form(char* p, const Decimal& d) {
     return std::to_chars(p, p + 8, e).ptr;
 }
 
+// The plain form of the decimal m × 10^-k of at most 15 digits (m below 10^15), from 1E-4 up:
+// the digits without the leading zeros and without zeros at the end of the fraction. The pieces
+// are copied as blocks of 16 bytes: at most 15 digits, a sign, a point and the three zeros
+// after it leave the last block ending within kNumStrCapacity bytes of where the number starts.
+[[gnu::always_inline]] inline char* put_plain(char* p, std::uint64_t m, int k, bool negative) {
+    const SixteenDigits sixteen = sixteen_digits(m);
+    const int zeros = std::min(sixteen.trailing_zeros, k);
+    k -= zeros;
+    const char* digits = sixteen.text + sixteen.leading_zeros;
+    const int count = 16 - sixteen.leading_zeros - zeros;
+    if (negative) *p++ = '-';
+    if (count > k) {
+        const int whole = count - k;
+        std::memcpy(p, digits, 16);
+        if (k == 0) return p + whole;
+        p[whole] = '.';
+        std::memcpy(p + whole + 1, digits + whole, 16);
+        return p + whole + 1 + k;
+    }
+    *p++ = '0';
+    *p++ = '.';
+    for (int i = k - count; i > 0; --i) *p++ = '0';
+    std::memcpy(p, digits, 16);
+    return p + count;
+}
+
 // The plain form of a value that a decimal of at most 15 significant digits reads as, which
 // nearly every value of a drawing is: with k decimals chosen to leave 15 digits, M = |value| ×
 // 10^k rounded is that decimal's digits, and it is confirmed by dividing back (one correctly
@@ -485,29 +520,7 @@ char* put_short_decimal(char* p, double value) {
     if (rounded <= 0 || rounded >= static_cast<std::int64_t>(kTenTo[15]) ||
         static_cast<double>(rounded) / kTenToExactly[k] != a)
         return nullptr;
-    const auto m = static_cast<std::uint64_t>(rounded);
-    // The digits without the leading zeros and without zeros at the end of the fraction. The
-    // pieces are copied as blocks of 16 bytes: at most 15 digits, a sign and a point leave the
-    // last block ending within kNumStrCapacity bytes of where the number starts.
-    const SixteenDigits sixteen = sixteen_digits(m);
-    const int zeros = std::min(sixteen.trailing_zeros, k);
-    k -= zeros;
-    const char* digits = sixteen.text + sixteen.leading_zeros;
-    const int count = 16 - sixteen.leading_zeros - zeros;
-    if (value < 0) *p++ = '-';
-    if (count > k) {
-        const int whole = count - k;
-        std::memcpy(p, digits, 16);
-        if (k == 0) return p + whole;
-        p[whole] = '.';
-        std::memcpy(p + whole + 1, digits + whole, 16);
-        return p + whole + 1 + k;
-    }
-    *p++ = '0';
-    *p++ = '.';
-    for (int i = k - count; i > 0; --i) *p++ = '0';
-    std::memcpy(p, digits, 16);
-    return p + count;
+    return put_plain(p, static_cast<std::uint64_t>(rounded), k, value < 0);
 }
 
 // A whole number from 1 to below 10^16 in size, as std::to_chars writes it. Most of a drawing's
@@ -541,6 +554,13 @@ char* put_whole(char* p, std::uint64_t magnitude, bool negative) {
         const char* text = std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
         return put_chars(p, text, std::strlen(text));
     }
+    // A value of the plain form that is no decimal of at most 15 digits (one of 16 or 17, as
+    // computed values mostly are): its exact 15-digit rounding, written as a short decimal is.
+    std::uint64_t m = 0;
+    int exponent = 0;
+    if (round_to_15_digits_exactly(std::fabs(value), m, exponent) && exponent >= -4 &&
+        exponent <= 14)
+        return put_plain(p, m, 14 - exponent, value < 0);
     Decimal d = to_decimal(value);
     if (d.negative) *p++ = '-';
     // Values from 1E15 on, and below 1E-5, are written in exponent form (1E+15, 1E-05), as the
