@@ -9,7 +9,9 @@
 //
 // Parts. A large file is cut at line starts into parts, a few for each thread that the run may
 // read on, and both passes run on the parts in parallel, each thread taking the next part as it
-// is done with one (Run_parts_on_threads), so that every thread is busy to the end. A part's
+// is done with one (Run_parts_on_threads), so that every thread is busy to the end. The parts
+// grow smaller towards the end of the file, so that the threads end their last parts close
+// together rather than one reading a whole part while the others wait. A part's
 // interpretation needs the state in which the lines before it leave the reader, the current
 // attributes and whether the header has ended: the first pass notes the last attribute line of each
 // kind in every part, so that each part can start from the state the parts before it leave. Every
@@ -310,20 +312,44 @@ struct Part {
 // left, and that little text waits for its turn; few enough that each is worth starting.
 constexpr std::size_t kPartsPerThread = 4;
 
-// The bytes cut into count parts at line starts.
+// The bytes cut into count parts of equal size at line starts. Where `threads` threads take the
+// parts in turn (more than one), the parts after the first grow smaller towards the end instead:
+// each is at most what is left shared among the threads, so that whichever thread takes it
+// cannot still be busy with it long after the others have run out of parts; and at least an
+// eighth of the equal size, so that the parts stay few. The first parts keep the equal size.
 std::vector<std::unique_ptr<Part>> split(std::string_view bytes, std::size_t count,
-                                         ResultSink* sink) {
+                                         std::size_t threads, ResultSink* sink) {
     std::vector<std::unique_ptr<Part>> parts;
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t to =
-            i + 1 == count ? bytes.size()
-                           : std::max(from, Next_line_start(bytes, bytes.size() / count * (i + 1)));
+    auto add = [&](std::size_t from, std::size_t to) {
         auto part = std::make_unique<Part>(sink);
         part->bytes = bytes.substr(from, to - from);
         parts.push_back(std::move(part));
-        from = to;
+    };
+    if (threads <= 1 || count <= 1) {
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t to =
+                i + 1 == count
+                    ? bytes.size()
+                    : std::max(from, Next_line_start(bytes, bytes.size() / count * (i + 1)));
+            add(from, to);
+            from = to;
+        }
+        return parts;
     }
+    const std::size_t even = std::max<std::size_t>(bytes.size() / count, 1);
+    const std::size_t least = std::max<std::size_t>(even / 8, 1);
+    std::size_t from = 0;
+    do {
+        const std::size_t left = bytes.size() - from;
+        const std::size_t size = std::clamp(left / threads, least, even);
+        // A rest smaller than the least part goes with this one.
+        const std::size_t to = left - std::min(left, size) < least
+                                   ? bytes.size()
+                                   : Next_line_start(bytes, from + size);
+        add(from, to);
+        from = to;
+    } while (from < bytes.size());
     return parts;
 }
 
@@ -388,7 +414,8 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
                                   ? threads
                                   : std::clamp<std::size_t>(bytes.size() / rs.Share.min_part_bytes,
                                                             threads, threads * kPartsPerThread);
-    std::vector<std::unique_ptr<Part>> parts = split(bytes, count, rs.Sink);
+    std::vector<std::unique_ptr<Part>> parts =
+        split(bytes, count, rs.Group_Circles ? 1 : threads, rs.Sink);
     // A kind that goes back as it was read is not stored: its list needs no capacity.
     auto capacity = [&rs](Kind kind, std::size_t records) {
         const bool stored = !rs.Keep_As_Read[static_cast<std::size_t>(kind)] &&
