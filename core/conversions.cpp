@@ -11,6 +11,13 @@
 
 #include "core/number_scan.h"
 
+// MSVC does not define __SSE2__: every x86-64 processor has SSE2, and so has a 32-bit build made
+// for it (/arch:SSE2, MSVC's default).
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define ORV_DIGITS_SSE2 1
+#include <emmintrin.h>
+#endif
+
 namespace orv {
 namespace {
 
@@ -305,11 +312,14 @@ Product128 multiply_64(std::uint64_t a, std::uint64_t b) {
 }
 
 // The sixteen decimal digits of m below 10^16, leading zeros included, with the counts of the
-// zeros before the first and after the last digit that is not one (m is not 0). The digits
-// are made eight at a time in one 64-bit word, a digit in each byte (the first in the lowest),
-// by splitting into halves, quarters and digits with multiplications that never carry from
-// one part of the word into the next; the zero counts are then the zero bytes at either end
-// of the two words.
+// zeros before the first and after the last digit that is not one (m is not 0). With SSE2 the
+// four groups of four digits are made side by side in 16-bit lanes: each group y is put in four
+// lanes, which are divided by 1000, 100, 10 and 1 with a multiplication and a shift each, and
+// each quotient less ten times the one before is a digit; the zero counts are then the bits of
+// a comparison with zero. Without it, the digits are made eight at a time in one 64-bit word, a
+// digit in each byte (the first in the lowest), by splitting into halves, quarters and digits
+// with multiplications that never carry from one part of the word into the next; the zero
+// counts are then the zero bytes at either end of the two words.
 struct SixteenDigits {
     char
         text[32];  // the digits, then 16 bytes of '0', so that 16 bytes can be copied from anywhere
@@ -331,7 +341,52 @@ struct SixteenDigits {
     return tens | ((twos - 10 * tens) << 8);
 }
 
+#if defined(ORV_DIGITS_SSE2)
+// The digits of the four groups of four in g, each group in a 64-bit lane as four times its
+// value, repeated in the lane's four 16-bit lanes: as 16-bit values, the first digit first.
+[[gnu::always_inline]] inline __m128i four_digit_groups(__m128i g) {
+    // (4y × c) >> 16, then >> s by a second multiplication by 2^(16 - s): y / 1000 is
+    // (y × 8389) >> 23, y / 100 is (y × 5243) >> 19, y / 10 is (y × 13108) >> 17 for y below
+    // 10^4, and y is (4y × 32768) >> 17.
+    const __m128i divide = _mm_setr_epi16(8389, 5243, 13108, -32768, 8389, 5243, 13108, -32768);
+    const __m128i shift =
+        _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, -32768, 1 << 7, 1 << 11, 1 << 13, -32768);
+    const __m128i quotients = _mm_mulhi_epu16(_mm_mulhi_epu16(g, divide), shift);
+    // Less ten times the quotient one lane before, within each group.
+    const __m128i tens = _mm_slli_epi64(_mm_mullo_epi16(quotients, _mm_set1_epi16(10)), 16);
+    return _mm_sub_epi16(quotients, tens);
+}
+#endif
+
 [[gnu::always_inline]] inline SixteenDigits sixteen_digits(std::uint64_t m) {
+#if defined(ORV_DIGITS_SSE2)
+    const auto high = static_cast<std::uint32_t>(m / 100000000);
+    const auto low = static_cast<std::uint32_t>(m % 100000000);
+    // The halves in the low 32 bits of two 64-bit lanes, and each split into n / 10^4 and
+    // n % 10^4: n / 10^4 is (n × 3518437209) >> 45 for n below 10^8.
+    const __m128i halves = _mm_set_epi64x(low, high);
+    const __m128i thousands = _mm_srli_epi64(_mm_mul_epu32(halves, _mm_set1_epi32(-776530087)), 45);
+    const __m128i rest = _mm_sub_epi32(halves, _mm_mul_epu32(thousands, _mm_set1_epi32(10000)));
+    // 16-bit lanes: high / 10^4, high % 10^4, 0, 0, low / 10^4, low % 10^4, 0, 0; each times 4.
+    const __m128i groups = _mm_slli_epi16(_mm_or_si128(thousands, _mm_slli_epi64(rest, 16)), 2);
+    // Each group repeated in four lanes: the first two groups in one vector, the last two in
+    // the other.
+    const __m128i pairs_first = _mm_unpacklo_epi16(groups, groups);
+    const __m128i pairs_last = _mm_unpackhi_epi16(groups, groups);
+    const __m128i first = four_digit_groups(_mm_unpacklo_epi32(pairs_first, pairs_first));
+    const __m128i last = four_digit_groups(_mm_unpacklo_epi32(pairs_last, pairs_last));
+    const __m128i digits = _mm_packus_epi16(first, last);
+    SixteenDigits d;
+    const __m128i zeros = _mm_set1_epi8('0');
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d.text), _mm_or_si128(digits, zeros));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d.text + 16), zeros);
+    // Bit i for a digit i that is not 0; not all are, as m is not 0.
+    const auto set = static_cast<std::uint32_t>(
+        ~_mm_movemask_epi8(_mm_cmpeq_epi8(digits, _mm_setzero_si128())) & 0xFFFF);
+    d.leading_zeros = std::countr_zero(set);
+    d.trailing_zeros = std::countl_zero(set) - 16;
+    return d;
+#else
     constexpr std::uint64_t kZeros = 0x3030303030303030ULL;  // "00000000"
     const std::uint64_t high = eight_digit_values(static_cast<std::uint32_t>(m / 100000000));
     const std::uint64_t low = eight_digit_values(static_cast<std::uint32_t>(m % 100000000));
@@ -347,6 +402,7 @@ struct SixteenDigits {
     d.leading_zeros = high != 0 ? std::countr_zero(high) / 8 : 8 + std::countr_zero(low) / 8;
     d.trailing_zeros = low != 0 ? std::countl_zero(low) / 8 : 8 + std::countl_zero(high) / 8;
     return d;
+#endif
 }
 
 // The 15-digit rounding in exact integer arithmetic, for magnitudes a from 1E-5 up to 1E15 (the
