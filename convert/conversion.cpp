@@ -13,6 +13,10 @@
 namespace orv {
 namespace {
 
+// The figure writers by kind, in the order of ConversionConditions::output_kinds.
+constexpr FigureWriter kWriters[8] = {En_Save,    Enko_Save,  Daen_Save,  Daen_ko_Save,
+                                      Point_Save, Solid_Save, Zyuzi_Save, Cross_Save};
+
 // The fields every curve kind carries; Cur_Elem keeps the rest from the element before.
 template <typename Rec>
 void load_common(Cur_Elem_Rec& c, const Rec& e) {
@@ -203,6 +207,7 @@ void Read_pass_conditions(const ConversionConditions& cc, ConversionState& cs) {
         // The colour and the solid colour are texts, and entry 10 reads the scale field.
         if (p.on[k] && k != 0 && k != 5 && k != 10) p.value[k] = Condition_value(cs, k, o[k]);
     }
+    if (p.on[0]) p.colour = o[0];
     if (p.on[1]) p.ty = To_Byte(p.value[1]);
     if (p.on[4]) p.lw = To_Int(p.value[4]);
     if (p.on[9]) p.rings = To_Int(p.value[9]);
@@ -219,6 +224,8 @@ void Read_pass_conditions(const ConversionConditions& cc, ConversionState& cs) {
             p.solid_start.length = static_cast<std::uint8_t>(t - p.solid_start.text);
         }
     }
+    for (std::size_t i = 0; i < 8; ++i)
+        if (cc.output_kinds[i]) p.writers[p.writer_count++] = kWriters[i];
     p.valid = true;
 }
 
@@ -227,7 +234,7 @@ void Trance_1(const ConversionConditions& cc, ConversionState& cs) {
     Cur_Elem_Rec& c = cs.Cur_Elem;
     if (const ConversionState::PassConditions& p = cs.Pass_Cond; p.valid) {
         // The same as below, with the conditions read once for the pass.
-        if (p.on[0]) c.Color = o[0];
+        if (p.on[0]) c.Color = p.colour;
         if (p.ty) c.Ty = *p.ty;
         if (p.on[2]) c.Hankei = p.value[2];
         if (p.on[3]) c.S_kaku = p.value[3];
@@ -305,10 +312,13 @@ void Kiten_Kotei(const ConversionConditions& cc, ConversionState& cs, double& x,
 }
 
 void Branch_works(RunState& rs, const ConversionConditions& cc, ConversionState& cs) {
-    static constexpr FigureWriter writers[8] = {En_Save,    Enko_Save,  Daen_Save,  Daen_ko_Save,
-                                                Point_Save, Solid_Save, Zyuzi_Save, Cross_Save};
+    if (const ConversionState::PassConditions& p = cs.Pass_Cond; p.valid) {
+        // The kinds that are on, as the pass found them.
+        for (std::size_t i = 0; i < p.writer_count; ++i) p.writers[i](rs, cc, cs);
+        return;
+    }
     for (std::size_t i = 0; i < 8; ++i)
-        if (cc.output_kinds[i]) writers[i](rs, cc, cs);
+        if (cc.output_kinds[i]) kWriters[i](rs, cc, cs);
 }
 
 }  // namespace orv

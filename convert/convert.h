@@ -119,6 +119,10 @@ struct ConversionState {
         double bairitu = 1;                 // the scale of the main figure
         double scale = 1;                   // the scale the base point takes
         SolidStart solid_start;
+        ColourText colour;  // entry 0, where it is on
+        // The writers of the figure kinds that are on, in their order.
+        std::array<void (*)(RunState&, const ConversionConditions&, ConversionState&), 8> writers{};
+        std::size_t writer_count = 0;
     };
     PassConditions Pass_Cond;
     // The ends of the curve figures' records that follow the radius, as text with the numbers

@@ -297,6 +297,33 @@ TEST(BasePoint, OnlyCirclesMoveAndEveryFigureOfTheCircleUsesTheMovedCentre) {
                     "ly0", "lc1", "lt1", "lw0", "ci 0 0 5", "ly0", "pn1", "pt 0 0"}));   // arc
 }
 
+// A pass over a list takes the ticked kinds once; it writes each element's figures as they are
+// written outside a pass, every ticked kind in kind order.
+TEST(Trance, APassWritesTheTickedKindsAsTheyAreWrittenOutsideOne) {
+    const std::vector<std::vector<std::size_t>> ticked = {
+        {}, {0}, {7}, {0, 4}, {4, 0}, {1, 2, 3}, {5, 6}, {0, 1, 2, 3, 4, 5, 6, 7}};
+    for (const std::vector<std::size_t>& kinds : ticked) {
+        std::string written[2];
+        for (bool pass : {false, true}) {
+            Conversion c;
+            c.rs.Get_En(0, 0, 1, "1", 3, 4, 10, 0);
+            c.rs.Get_Enko(0, 0, 1, "2", 5, 6, 7, 0, 90, 1, 0, 0);
+            for (std::size_t kind : kinds) c.dlg.Check12[kind].value = 1;
+            c.dlg.Shape2.colour = 255;  // the solid colour, for the solid kinds
+            c.dlg.Check13[5].value = 1;
+            c.start();
+            if (pass) Read_pass_conditions(c.cc, c.cs);
+            Trance(c.rs, c.cc, c.cs, 1, 0);
+            Trance(c.rs, c.cc, c.cs, 1, 1);
+            written[pass] = c.rs.Out_Text;
+        }
+        std::string names;
+        for (std::size_t kind : kinds) names += std::to_string(kind) + " ";
+        EXPECT_EQ(written[1], written[0]) << names;
+        EXPECT_EQ(written[0].empty(), kinds.empty()) << names;
+    }
+}
+
 // ---- whole runs -----------------------------------------------------------------------------
 
 // One element of each selected kind, a passed line segment, and the attributes in force.
