@@ -247,7 +247,8 @@ const ConversionState::RadiusText& radius_text(ConversionState& cs, double radiu
 }
 
 // "ci " and the centre and radius; the caller adds any further fields and the line end.
-void circle_record(FigureText& out, ConversionState& cs, const CentreText& centre, double radius) {
+[[gnu::always_inline]] inline void circle_record(FigureText& out, ConversionState& cs,
+                                                 const CentreText& centre, double radius) {
     const ConversionState::RadiusText& text = radius_text(cs, radius);
     out.put_literal("ci ");
     centre.put_to(out);

@@ -411,7 +411,8 @@ struct SixteenDigits {
 // chosen to leave 15 digits before the point, is M × 10^k shifted right by -E, and the bits
 // shifted out decide the rounding exactly (half to even, as the general conversion rounds).
 // False where it does not apply.
-bool round_to_15_digits_exactly(double a, std::uint64_t& m, int& exponent) {
+[[gnu::always_inline]] inline bool round_to_15_digits_exactly(double a, std::uint64_t& m,
+                                                              int& exponent) {
     if (!(a >= 1e-5 && a < 1e15)) return false;
     const auto bits = std::bit_cast<std::uint64_t>(a);
     const int biased = static_cast<int>(bits >> 52);  // the sign bit is clear
