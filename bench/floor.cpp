@@ -55,8 +55,7 @@ long read_numbers(const char* p, const char* end, const char* limit, double& sum
         while (p < end && *p == ' ') ++p;
         if (p == end) return count;
         double value;
-        bool plain;
-        const char* const stop = orv::Number_scan(p, end, limit, value, plain);
+        const char* const stop = orv::Number_scan(p, end, limit, value);
         if (!stop) return count;
         sum += value;
         ++count;

@@ -60,18 +60,21 @@ inline constexpr double kTenToExactly[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5, 
     return ((x + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
 }
 
+// The value of eight digits (each byte of x a digit less '0', the first the lowest) as one
+// number: neighbouring lanes are combined by multiply and shift, pairs in 16 bits, then fours
+// in 32, then all eight. A digit is at most 9, so no lane carries into the next.
+[[gnu::always_inline]] inline std::uint64_t Eight_digits_value(std::uint64_t x) {
+    x = (x * (1 + (10 << 8))) >> 8;
+    x = ((x & 0x00FF00FF00FF00FFULL) * (1 + (100 << 16))) >> 16;
+    return ((x & 0x0000FFFF0000FFFFULL) * (1 + (10000ULL << 32))) >> 32;
+}
+
 // The value of the digits in the first count bytes of x (each byte a digit less '0', the first
-// the lowest), 0 for none. The first digit is the lowest byte: moved up, the bytes after the
-// digits become leading zeros of an 8-digit number, which is then read two, four and eight
-// digits at a time (the usual SWAR combination of neighbouring lanes by multiply and shift).
+// the lowest), 0 for none: moved up, the bytes after the digits become leading zeros of an
+// 8-digit number.
 [[gnu::always_inline]] inline std::uint64_t Digits_value_8(std::uint64_t x, int count) {
     if (count == 0) return 0;
-    std::uint64_t v = x << (8 * (8 - count));
-    v = (v * 10) + (v >> 8);
-    v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
-         (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
-        32;
-    return static_cast<std::uint32_t>(v);
+    return Eight_digits_value(x << (8 * (8 - count)));
 }
 
 // The digits that lead the 8 bytes at p (which must all be readable), as their count and their
@@ -311,84 +314,6 @@ template <bool with_value>
     return p;
 }
 
-// Plain_number_scan where the bytes may be read past end, up to limit: the usual number (at
-// most seven digits before the point and fifteen after it) is then read from three loads of
-// eight bytes, without a loop or a test of the end for each run of digits. Whatever follows
-// the line there is no digit and no point (a line ends at a carriage return, or at limit), so
-// every run of digits stops where it would at end. Any other number is read the general way.
-template <bool with_value>
-[[gnu::always_inline]] inline const char* Plain_number_scan(const char* p, const char* end,
-                                                            const char* limit, double& value) {
-    if constexpr (std::endian::native == std::endian::little) {
-        // A sign, seven digits and a non-digit, a point, fifteen digits and a non-digit: 26.
-        if (limit - p >= 32) {
-            const char* const first = p;
-            const bool negative = *p == '-';
-            if (negative) ++p;
-            std::uint64_t x;
-            const std::uint64_t int_non_digits = Non_digits_8(p, x);
-            if (int_non_digits != 0) {
-                const int int_digits = std::countr_zero(int_non_digits) >> 3;
-                if (int_digits == 0) return nullptr;
-                const bool int_zero = *p == '0';
-                if (int_zero && int_digits > 1) return nullptr;  // a leading zero
-                std::uint64_t mantissa = 0;
-                if constexpr (with_value) mantissa = Digits_value_8(x, int_digits);
-                const char* stop = p + int_digits;
-                int fraction_digits = 0;
-                bool general = false;
-                if (*stop == '.') {
-                    const char* const fraction = stop + 1;
-                    std::uint64_t y;
-                    const std::uint64_t non_digits = Non_digits_8(fraction, y);
-                    if (non_digits != 0) {
-                        fraction_digits = std::countr_zero(non_digits) >> 3;
-                        if constexpr (with_value)
-                            mantissa = mantissa * kTenTo[fraction_digits] +
-                                       Digits_value_8(y, fraction_digits);
-                    } else {
-                        std::uint64_t z;
-                        const std::uint64_t more_non_digits = Non_digits_8(fraction + 8, z);
-                        general = more_non_digits == 0;  // 16 fraction digits or more
-                        const int more = std::countr_zero(more_non_digits | (1ULL << 63)) >> 3;
-                        fraction_digits = 8 + more;
-                        if constexpr (with_value)
-                            mantissa =
-                                (mantissa * kTenTo[8] + Digits_value_8(y, 8)) * kTenTo[more] +
-                                Digits_value_8(z, more);
-                    }
-                    if (!general) {
-                        if (fraction_digits == 0 || fraction[fraction_digits - 1] == '0')
-                            return nullptr;
-                        if (int_zero) {
-                            // Below 1E-4 the exponent form is written.
-                            int zeros = 0;
-                            while (zeros < 4 && fraction[zeros] == '0') ++zeros;
-                            if (zeros > 3) return nullptr;
-                        }
-                        stop = fraction + fraction_digits;
-                    }
-                } else if (int_zero && negative) {
-                    return nullptr;  // zero is written "0", never "-0"
-                }
-                if (!general) {
-                    if (stop < end && *stop != ' ') return nullptr;
-                    if (!int_zero && int_digits + fraction_digits > 15) return nullptr;
-                    if constexpr (with_value) {
-                        const double v = fraction_digits == 0 ? static_cast<double>(mantissa)
-                                                              : static_cast<double>(mantissa) /
-                                                                    kTenToExactly[fraction_digits];
-                        value = negative ? -v : v;
-                    }
-                    return stop;
-                }
-            }
-            p = first;
-        }
-    }
-    return Plain_number_scan<with_value>(p, end, value);
-}
-
 // The general way of Number_scan: the number read by Quick_number, where it ends at a blank or
 // at end. Not inline: it is rare, and the usual reading stays short without it.
 [[gnu::noinline]] inline const char* Number_scan_general(const char* p, const char* end,
@@ -398,74 +323,120 @@ template <bool with_value>
     return stop;
 }
 
-// Number_scan's reading of the usual shapes (a sign, at most 7 digits before the point, 16 in
-// all), from three loads of eight bytes without a branch on the sign or on where the number
-// ends, which vary from number to number: the point is taken out of the first 16 bytes by
-// shifting the digits after it onto it, which leaves at most two runs of eight digits to read.
+// 1e0 to 1e15, then the same negated: a number's digits divided by the one of its sign read
+// it with its sign (IEEE division rounds a negative quotient as its magnitude, and 0 / -1e0
+// is -0).
+inline constexpr double kSignedTenTo[2][16] = {
+    {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15},
+    {-1e0, -1e1, -1e2, -1e3, -1e4, -1e5, -1e6, -1e7, -1e8, -1e9, -1e10, -1e11, -1e12, -1e13, -1e14,
+     -1e15}};
+
+// Number_scan's reading of the usual shapes: a sign, one to seven digits before the point and
+// sixteen digits in all, which is what the host writes but for the rare long or tiny value. Each
+// shape takes its own short way, with loads of eight bytes that need no test of the end:
+// - a whole number: the digits of the first load, moved to its top (Digits_value_8's order)
+//   and converted;
+// - with a point: the point is taken out by a second load one byte on, whose bytes after the
+//   whole part's stand in for those of the first. Up to eight digits then convert as a whole
+//   number; sixteen convert as two runs of eight, the second cut where the digits end, which
+//   reads them as the digits followed by zeros to sixteen places (m16). Dividing m16 by
+//   10^(16 - whole digits) is then the division of the number's own digits by its power of
+//   ten, scaled on both sides by the same power of ten, so it rounds alike. Fewer than sixteen
+//   digits leave m16 below 10^16 and even, an exact double; sixteen whose integer is above
+//   2^53 go the general way.
 // The value is then one correctly rounded division of two exact doubles (Clinger's fast path,
-// as in Quick_number). Null for any other shape, and close to limit.
+// as in Quick_number), the sign taken with the divisor. Whether the number is spelled as
+// Num_Str writes it (plain, as Spelled_as_num_str decides) is told by its bytes alone.
+// Without the value (with_value false) nothing is converted, and sixteen digits above 2^53
+// are taken too: they are never so spelled. Null for any other shape, and close
+// to limit.
+template <bool with_value = true>
 [[gnu::always_inline]] inline const char* Usual_number_scan(const char* p, const char* end,
                                                             const char* limit, double& value,
                                                             bool& plain) {
     if constexpr (std::endian::native == std::endian::little) {
-        if (p == end) return nullptr;
+        // A sign and 18 bytes: the first load, the second one byte on, the third at 9, and the
+        // byte after the sixteenth digit.
+        if (limit - p < 19) return nullptr;
         const bool negative = *p == '-';
-        p += negative;  // the first digit
-        if (limit - p < 24) return nullptr;
+        const double* const divisors = kSignedTenTo[negative];
+        const char* const s = p + negative;  // the first digit
         std::uint64_t a = 0;
-        const std::uint64_t non_a = Non_digits_8(p, a);
+        const std::uint64_t non_a = Non_digits_8(s, a);
         // 8 where all eight are digits: countr_zero(0) is 64.
-        const int int_digits = std::countr_zero(non_a) >> 3;
-        // One to seven digits before the point.
-        if (static_cast<unsigned>(int_digits - 1) >= 7) return nullptr;
-        std::uint64_t mantissa = 0;
-        int fraction_digits = 0;
-        const char* stop = p + int_digits;
-        const bool point = *stop == '.';
-        if (!point) {
-            mantissa = Digits_value_8(a, int_digits);
-        } else {
-            std::uint64_t b = 0;
-            Non_digits_8(p + 8, b);
-            const auto c = std::uint64_t{static_cast<unsigned char>(p[16])} ^ 0x30;
-            // The whole part's bytes, then the bytes after the point, each one byte down.
-            const std::uint64_t whole = (std::uint64_t{1} << (8 * int_digits)) - 1;
-            const std::uint64_t low = (a & whole) | ((a >> 8) & ~whole) | (b << 56);
-            const std::uint64_t high = (b >> 8) | (c << 56);
-            auto leading_digits = [](std::uint64_t x) {
-                const std::uint64_t non_digits =
-                    ((x + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
-                return non_digits ? std::countr_zero(non_digits) >> 3 : 8;
-            };
-            const int low_digits = leading_digits(low);
-            if (low_digits == int_digits) return nullptr;  // no digit after the point
-            int digits = low_digits;
-            if (low_digits < 8) {
-                mantissa = Digits_value_8(low, low_digits);
-            } else {
-                const int high_digits = leading_digits(high);
-                // 16 digits: the byte after them must end them.
-                if (high_digits == 8 && static_cast<unsigned>(p[17] - '0') < 10) return nullptr;
-                digits = 8 + high_digits;
-                mantissa = Digits_value_8(low, 8) * kTenTo[high_digits] +
-                           Digits_value_8(high, high_digits);
+        const int whole_digits = std::countr_zero(non_a) >> 3;
+        if (static_cast<unsigned>(whole_digits - 1) >= 7) return nullptr;
+        // A zero before the point is the only digit there, and "0" is never "-0".
+        const bool int_zero = (a & 0xFF) == 0;
+        const char* stop = s + whole_digits;
+        if (*stop != '.') {
+            if constexpr (with_value) {
+                // Seven digits at most: the conversion is exact, and so is the product by the
+                // sign.
+                value = static_cast<double>(Eight_digits_value(a << (64 - 8 * whole_digits))) *
+                        divisors[0];
             }
-            fraction_digits = digits - int_digits;
-            stop = p + digits + 1;
+            plain = !int_zero || (whole_digits == 1 && !negative);
+        } else {
+            std::uint64_t next = 0;
+            Non_digits_8(s + 1, next);
+            // The bytes of the whole part, from the mark of the first non-digit down.
+            const std::uint64_t whole = (non_a ^ (non_a - 1)) >> 8;
+            const std::uint64_t low = next ^ ((a ^ next) & whole);
+            const std::uint64_t non_low =
+                ((low + 0x7676767676767676ULL) | low) & 0x8080808080808080ULL;
+            int digits = 0;
+            if (non_low != 0) {
+                digits = std::countr_zero(non_low) >> 3;
+                if (digits == whole_digits) return nullptr;  // no digit after the point
+                if constexpr (with_value)
+                    value = static_cast<double>(Eight_digits_value(low << (64 - 8 * digits))) /
+                            divisors[digits - whole_digits];
+            } else {
+                std::uint64_t high = 0;
+                const std::uint64_t non_high = Non_digits_8(s + 9, high);
+                // Sixteen digits where all are: the byte after them is then the one at stop,
+                // which must be a blank or the end like any other.
+                std::uint64_t high_digits_mask = ~std::uint64_t{0};
+                digits = 16;
+                if (non_high != 0) {
+                    digits = 8 + (std::countr_zero(non_high) >> 3);
+                    // The bytes below the lowest non-digit's mark, less its own byte.
+                    high_digits_mask = (non_high ^ (non_high - 1)) >> 8;
+                }
+                if constexpr (with_value) {
+                    const std::uint64_t m16 = Eight_digits_value(low) * 100000000 +
+                                              Eight_digits_value(high & high_digits_mask);
+                    if ((m16 > (std::uint64_t{1} << 53)) & (digits == 16)) return nullptr;
+                    value = static_cast<double>(static_cast<std::int64_t>(m16)) /
+                            divisors[16 - whole_digits];
+                }
+            }
+            // No zero at the end; a zero before the point, where it is the only digit, is
+            // followed by at most three zeros (one of the four digits after the point, or the
+            // last digit where there are fewer, is not 0); else fifteen digits at most.
+            plain = s[digits] != '0' &&
+                    (int_zero ? whole_digits == 1 && ((low >> 8) & 0xFFFFFFFF) != 0 : digits <= 15);
+            stop = s + digits + 1;
         }
-        // The number ends the line or stands before a blank; the byte at the end of the line
-        // may be read, for stop is within the 24 bytes.
-        const bool ended = stop == end || ((stop < end) & (*stop == ' '));
-        if ((mantissa > (std::uint64_t{1} << 53)) | !ended) return nullptr;
-        const double v = static_cast<double>(mantissa) / kTenToExactly[fraction_digits];
-        value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) |
-                                      (std::uint64_t{negative} << 63));
-        plain = Spelled_as_num_str(negative, int_digits, (a & 0xFF) == 0, point, fraction_digits,
-                                   stop[-1] == '0', mantissa);
+        // The number ends the line or stands before a blank. The byte at stop is within the
+        // bytes read; stop may lie beyond end where the caller's end cuts a run of digits.
+        if (stop != end && (stop > end || *stop != ' ')) return nullptr;
         return stop;
     } else {
         return nullptr;
     }
+}
+
+// Plain_number_scan where the bytes may be read past end, up to limit: the usual shapes are
+// read by Usual_number_scan, any other the general way.
+template <bool with_value>
+[[gnu::always_inline]] inline const char* Plain_number_scan(const char* p, const char* end,
+                                                            const char* limit, double& value) {
+    bool plain = false;
+    const char* const stop = Usual_number_scan<with_value>(p, end, limit, value, plain);
+    if (stop) return plain ? stop : nullptr;
+    return Plain_number_scan<with_value>(p, end, value);
 }
 
 // Number_scan: the number that begins at p and ends at the next blank or at end, as
@@ -477,6 +448,17 @@ template <bool with_value>
                                                       bool& plain) {
     const char* const stop = Usual_number_scan(p, end, limit, value, plain);
     return stop ? stop : Number_scan_general(p, end, value, plain);
+}
+
+// Number_scan for a caller that needs only the value: the usual reading then spends nothing
+// on the spelling.
+[[gnu::always_inline]] inline const char* Number_scan(const char* p, const char* end,
+                                                      const char* limit, double& value) {
+    bool usual_plain = false;
+    const char* const stop = Usual_number_scan(p, end, limit, value, usual_plain);
+    if (stop) return stop;
+    bool plain = false;
+    return Number_scan_general(p, end, value, plain);
 }
 
 }  // namespace orv

@@ -133,11 +133,10 @@ bool scan_rest(std::string_view line, const char* limit, RecordNumbers& r, std::
 }
 
 // A number of a circle's record and where it stops: at a blank or at the end of the line, else
-// null. Inline: the reading of a circle takes three of them.
+// null. Inline: the reading of a circle takes three of them; only their values are needed.
 [[gnu::always_inline]] inline const char* circle_number(const char* p, const char* end,
                                                         const char* limit, double& value) {
-    bool plain = false;
-    return Number_scan(p, end, limit, value, plain);
+    return Number_scan(p, end, limit, value);
 }
 
 // The first two bytes of a line as one number, to compare a key at once.

@@ -800,28 +800,53 @@ TEST(NumberScan, TheScanReadsWhatToDoubleReads) {
     EXPECT_EQ(value, 12);
 }
 
+// Numbers of every shape the usual reading tells apart: no sign or "-", 0 to 9 digits before
+// the point, then no point, or a point and 0 to 18 digits after it. Each with its digits at
+// random, all nines (the largest integers), with a zero first, or with a zero last.
+std::vector<std::string> Number_shapes(std::mt19937_64& random) {
+    std::vector<std::string> shapes;
+    for (const char* sign : {"", "-"})
+        for (int whole = 0; whole <= 9; ++whole)
+            for (int fraction = -1; fraction <= 18; ++fraction)
+                for (int kind = 0; kind < 4; ++kind) {
+                    const int count = whole + std::max(fraction, 0);
+                    std::string digits;
+                    for (int k = 0; k < count; ++k)
+                        digits += kind == 1 ? '9' : static_cast<char>('0' + random() % 10);
+                    if (count > 0 && kind == 2) digits.front() = '0';
+                    if (count > 0 && kind == 3) digits.back() = '0';
+                    std::string text = sign + digits.substr(0, static_cast<std::size_t>(whole));
+                    if (fraction >= 0) text += '.' + digits.substr(static_cast<std::size_t>(whole));
+                    shapes.push_back(text);
+                }
+    return shapes;
+}
+
 // The scans that read eight bytes at a time past a number read no byte beyond their limit: each
 // token stands at the end of a block allocated exactly as long as the bytes that may be read
 // (under the address sanitizer a read past it is a fault), with 0 to 40 bytes after it (its
 // line's CR, then another line), and tells what it tells where the bytes go on far beyond: the
 // same end of the number, the same value and the same decision on its spelling.
 TEST(NumberScan, TheScansReadNothingBeyondTheirLimit) {
-    const std::string tokens[] = {"7",
-                                  "-7",
-                                  "1234567",
-                                  "12345678",
-                                  "-0.5",
-                                  "1234567.12345678",
-                                  "-1234567.123456789",
-                                  "0.000123456789012",
-                                  "-0.00001234567890123",
-                                  "1234567890123456",
-                                  "9007199254740993",
-                                  "12345678901234567890",
-                                  "0.0000000000000000001",
-                                  "5.",
-                                  "-",
-                                  ""};
+    std::vector<std::string> tokens = {"7",
+                                       "-7",
+                                       "1234567",
+                                       "12345678",
+                                       "-0.5",
+                                       "1234567.12345678",
+                                       "-1234567.123456789",
+                                       "0.000123456789012",
+                                       "-0.00001234567890123",
+                                       "1234567890123456",
+                                       "9007199254740993",
+                                       "12345678901234567890",
+                                       "0.0000000000000000001",
+                                       "5.",
+                                       "-",
+                                       ""};
+    // And every shape, whose lengths reach from nothing to past what the usual reading loads.
+    std::mt19937_64 random(19);
+    for (const std::string& shape : Number_shapes(random)) tokens.push_back(shape);
     // Number_scan, then Plain_number_scan with and without the value, of the token at p.
     auto scans = [](const char* p, std::size_t size, const char* limit) {
         const char* const end = p + size;
@@ -850,6 +875,61 @@ TEST(NumberScan, TheScansReadNothingBeyondTheirLimit) {
             }
         }
     }
+}
+
+// Every shape of number, followed by every byte there is: as the byte after its line (the line
+// ends with the number) and inside its line (the line goes on with a digit). The usual reading
+// loads the bytes past the number as far as the next line's; whatever they are, each scan must
+// tell what the general way tells of the line's bytes alone: the same end (or none), the same
+// value to the last bit and the same decision on the spelling; and the scans of Num_Str's
+// spellings must take exactly the numbers so spelled, with the same value.
+TEST(NumberScan, EveryShapeBeforeEveryByteReadsAsTheGeneralWay) {
+    std::mt19937_64 random(21);
+    int usual = 0;
+    for (const std::string& text : Number_shapes(random)) {
+        for (int byte = 0; byte < 256; ++byte) {
+            for (const bool inside : {false, true}) {
+                std::string bytes = text + static_cast<char>(byte);
+                if (inside) bytes += '7';
+                const std::size_t line = inside ? bytes.size() : text.size();
+                bytes += "\r\n" + std::string(32, '8');
+                const char* const p = bytes.data();
+                const char* const end = p + line;
+                const char* const limit = p + bytes.size();
+                const std::string where =
+                    "[" + text + "] then byte " + std::to_string(byte) + (inside ? " inside" : "");
+
+                double general_value = 0;
+                bool general_plain = false;
+                const char* const general =
+                    Number_scan_general(p, end, general_value, general_plain);
+                const Scanned expected =
+                    general ? Scanned{general - p, std::bit_cast<std::uint64_t>(general_value),
+                                      general_plain}
+                            : Scanned{};
+                ASSERT_EQ(scan_at(p, end, limit), expected) << where;
+                double value = 0;
+                const char* const stop = Number_scan(p, end, limit, value);
+                ASSERT_EQ(stop ? stop - p : -1, expected.stop) << where;
+                if (stop) {
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(value), expected.bits) << where;
+                }
+                bool usual_plain = false;
+                if (Usual_number_scan(p, end, limit, value, usual_plain)) ++usual;
+
+                double plain_value = 0, alone_value = 0, unread = 0;
+                const char* const alone = Plain_number_scan<true>(p, end, alone_value);
+                ASSERT_EQ(alone != nullptr, expected.stop >= 0 && expected.plain) << where;
+                ASSERT_EQ(Plain_number_scan<true>(p, end, limit, plain_value), alone) << where;
+                ASSERT_EQ(Plain_number_scan<false>(p, end, limit, unread), alone) << where;
+                if (alone) {
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(plain_value), expected.bits) << where;
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(alone_value), expected.bits) << where;
+                }
+            }
+        }
+    }
+    EXPECT_GT(usual, 100000);  // the shapes reach the usual reading, not only the general way
 }
 
 }  // namespace
