@@ -18,6 +18,12 @@
 #include <cstdint>
 #include <cstring>
 
+// SSE2 with its 64-bit moves: every x86-64 processor has them.
+#if defined(__SSE2__) && defined(__x86_64__)
+#define ORV_DIGITS_IN_SSE2 1
+#include <emmintrin.h>
+#endif
+
 namespace orv {
 
 // 10^0 to 10^19, the powers of ten that fit in 64 bits.
@@ -46,6 +52,10 @@ inline constexpr std::uint64_t kTenTo[20] = {1ULL,
 inline constexpr double kTenToExactly[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// 16 bytes of 0xFF, then 16 of 0: from kLeadingBytes + 16 - n, a mask of the first n bytes.
+inline constexpr unsigned char kLeadingBytes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 // Eight digits at a time, by SWAR (SIMD within a register): the eight bytes are handled as the
 // lanes of one 64-bit word, with carries kept from crossing into the next byte where they matter.
@@ -331,32 +341,106 @@ inline constexpr double kSignedTenTo[2][16] = {
     {-1e0, -1e1, -1e2, -1e3, -1e4, -1e5, -1e6, -1e7, -1e8, -1e9, -1e10, -1e11, -1e12, -1e13, -1e14,
      -1e15}};
 
+// How the usual reading gathers the digits of a number with a point: in 64-bit words (SWAR,
+// on any little-endian processor) or in one SSE2 register (on every x86-64 processor).
+enum class DigitLanes { Words, Sse2 };
+#if defined(ORV_DIGITS_IN_SSE2)
+inline constexpr DigitLanes kDigitLanes = DigitLanes::Sse2;
+#else
+inline constexpr DigitLanes kDigitLanes = DigitLanes::Words;
+#endif
+
+// The digits of a number with a point, from its first digit at s, the point taken out: the
+// whole part's bytes from the load at s (whole: their mask), the rest from the load one byte
+// on. Gives their count, up to 16 (all that were looked at), the first eight less '0' (low:
+// the bytes after the count are not digits' and may be anything) and, with_value, the 16
+// digits as one number, those after the count read as zeros (m16). Reads s[0] to s[16].
+struct PointDigits {
+    int count = 0;
+    std::uint64_t low = 0;
+    std::uint64_t m16 = 0;
+};
+
+template <bool with_value>
+[[gnu::always_inline]] inline PointDigits Point_digits_in_words(const char* s, std::uint64_t a,
+                                                                std::uint64_t whole) {
+    PointDigits d;
+    std::uint64_t next = 0;
+    Non_digits_8(s + 1, next);
+    d.low = next ^ ((a ^ next) & whole);
+    const std::uint64_t non_low = ((d.low + 0x7676767676767676ULL) | d.low) & 0x8080808080808080ULL;
+    if (non_low != 0) {
+        d.count = std::countr_zero(non_low) >> 3;
+        // The bytes below the first non-digit's mark, less its own byte.
+        if constexpr (with_value)
+            d.m16 = Eight_digits_value(d.low & ((non_low ^ (non_low - 1)) >> 8)) * 100000000;
+        return d;
+    }
+    std::uint64_t high = 0;
+    const std::uint64_t non_high = Non_digits_8(s + 9, high);
+    d.count = non_high == 0 ? 16 : 8 + (std::countr_zero(non_high) >> 3);
+    if constexpr (with_value) {
+        const std::uint64_t high_digits =
+            non_high == 0 ? ~std::uint64_t{0} : (non_high ^ (non_high - 1)) >> 8;
+        d.m16 = Eight_digits_value(d.low) * 100000000 + Eight_digits_value(high & high_digits);
+    }
+    return d;
+}
+
+#if defined(ORV_DIGITS_IN_SSE2)
+// Point_digits_in_words in one SSE2 register: the 16 bytes merged and told digit or not at
+// once, the bytes after the digits cleared by a mask, and the 16 digits combined by multiply
+// and add, pairs, then fours, then eights (pmaddwd), two of which make m16.
+template <bool with_value>
+[[gnu::always_inline]] inline PointDigits Point_digits_in_sse2(const char* s, std::uint64_t whole) {
+    PointDigits d;
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 1));
+    const __m128i keep = _mm_cvtsi64_si128(static_cast<long long>(whole));
+    __m128i x = _mm_xor_si128(next, _mm_and_si128(_mm_xor_si128(first, next), keep));
+    x = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+    const __m128i nine = _mm_set1_epi8(9);
+    const auto digit_bits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, nine), nine)));
+    d.count = std::countr_zero(~digit_bits);  // 16 where all 16 are digits
+    d.low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(x));
+    if constexpr (with_value) {
+        x = _mm_and_si128(
+            x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLeadingBytes + 16 - d.count)));
+        const __m128i pairs = _mm_add_epi16(
+            _mm_mullo_epi16(_mm_and_si128(x, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
+            _mm_srli_epi16(x, 8));
+        const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(100 | (1 << 16)));
+        const __m128i eights =
+            _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(10000 | (1 << 16)));
+        const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
+        d.m16 = (both & 0xFFFFFFFF) * 100000000 + (both >> 32);
+    }
+    return d;
+}
+#endif
+
 // Number_scan's reading of the usual shapes: a sign, one to seven digits before the point and
-// sixteen digits in all, which is what the host writes but for the rare long or tiny value. Each
-// shape takes its own short way, with loads of eight bytes that need no test of the end:
-// - a whole number: the digits of the first load, moved to its top (Digits_value_8's order)
-//   and converted;
-// - with a point: the point is taken out by a second load one byte on, whose bytes after the
-//   whole part's stand in for those of the first. Up to eight digits then convert as a whole
-//   number; sixteen convert as two runs of eight, the second cut where the digits end, which
-//   reads them as the digits followed by zeros to sixteen places (m16). Dividing m16 by
-//   10^(16 - whole digits) is then the division of the number's own digits by its power of
-//   ten, scaled on both sides by the same power of ten, so it rounds alike. Fewer than sixteen
-//   digits leave m16 below 10^16 and even, an exact double; sixteen whose integer is above
-//   2^53 go the general way.
+// sixteen digits in all, which is what the host writes but for the rare long or tiny value. It
+// loads the bytes from the number on, past its end, and needs no test of the end while it
+// reads. A whole number converts from its first eight bytes: the digits moved to the top
+// (Digits_value_8's order), the value exact, no division. With a point, the digits are
+// gathered with the point taken out (Point_digits_in_words or _in_sse2) and read as sixteen
+// places, those after the digits as zeros (m16). Dividing m16 by 10^(16 - whole digits) is
+// then the division of the number's own digits by its power of ten, scaled on both sides by
+// the same power of ten, so it rounds alike. Fewer than sixteen digits leave m16 below 10^16
+// and even, an exact double; sixteen whose integer is above 2^53 go the general way.
 // The value is then one correctly rounded division of two exact doubles (Clinger's fast path,
 // as in Quick_number), the sign taken with the divisor. Whether the number is spelled as
 // Num_Str writes it (plain, as Spelled_as_num_str decides) is told by its bytes alone.
 // Without the value (with_value false) nothing is converted, and sixteen digits above 2^53
-// are taken too: they are never so spelled. Null for any other shape, and close
-// to limit.
-template <bool with_value = true>
+// are taken too: they are never so spelled. Null for any other shape, and close to limit.
+template <bool with_value = true, DigitLanes lanes = kDigitLanes>
 [[gnu::always_inline]] inline const char* Usual_number_scan(const char* p, const char* end,
                                                             const char* limit, double& value,
                                                             bool& plain) {
     if constexpr (std::endian::native == std::endian::little) {
-        // A sign and 18 bytes: the first load, the second one byte on, the third at 9, and the
-        // byte after the sixteenth digit.
+        // A sign and 18 bytes: the digits' loads reach s[16], and stop s[17].
         if (limit - p < 19) return nullptr;
         const bool negative = *p == '-';
         const double* const divisors = kSignedTenTo[negative];
@@ -378,46 +462,30 @@ template <bool with_value = true>
             }
             plain = !int_zero || (whole_digits == 1 && !negative);
         } else {
-            std::uint64_t next = 0;
-            Non_digits_8(s + 1, next);
             // The bytes of the whole part, from the mark of the first non-digit down.
             const std::uint64_t whole = (non_a ^ (non_a - 1)) >> 8;
-            const std::uint64_t low = next ^ ((a ^ next) & whole);
-            const std::uint64_t non_low =
-                ((low + 0x7676767676767676ULL) | low) & 0x8080808080808080ULL;
-            int digits = 0;
-            if (non_low != 0) {
-                digits = std::countr_zero(non_low) >> 3;
-                if (digits == whole_digits) return nullptr;  // no digit after the point
-                if constexpr (with_value)
-                    value = static_cast<double>(Eight_digits_value(low << (64 - 8 * digits))) /
-                            divisors[digits - whole_digits];
-            } else {
-                std::uint64_t high = 0;
-                const std::uint64_t non_high = Non_digits_8(s + 9, high);
-                // Sixteen digits where all are: the byte after them is then the one at stop,
-                // which must be a blank or the end like any other.
-                std::uint64_t high_digits_mask = ~std::uint64_t{0};
-                digits = 16;
-                if (non_high != 0) {
-                    digits = 8 + (std::countr_zero(non_high) >> 3);
-                    // The bytes below the lowest non-digit's mark, less its own byte.
-                    high_digits_mask = (non_high ^ (non_high - 1)) >> 8;
-                }
-                if constexpr (with_value) {
-                    const std::uint64_t m16 = Eight_digits_value(low) * 100000000 +
-                                              Eight_digits_value(high & high_digits_mask);
-                    if ((m16 > (std::uint64_t{1} << 53)) & (digits == 16)) return nullptr;
-                    value = static_cast<double>(static_cast<std::int64_t>(m16)) /
-                            divisors[16 - whole_digits];
-                }
+            PointDigits d;
+#if defined(ORV_DIGITS_IN_SSE2)
+            if constexpr (lanes == DigitLanes::Sse2)
+                d = Point_digits_in_sse2<with_value>(s, whole);
+            else
+#endif
+                d = Point_digits_in_words<with_value>(s, a, whole);
+            if (d.count == whole_digits) return nullptr;  // no digit after the point
+            if constexpr (with_value) {
+                if ((d.m16 > (std::uint64_t{1} << 53)) & (d.count == 16)) return nullptr;
+                value = static_cast<double>(static_cast<std::int64_t>(d.m16)) /
+                        divisors[16 - whole_digits];
             }
             // No zero at the end; a zero before the point, where it is the only digit, is
             // followed by at most three zeros (one of the four digits after the point, or the
-            // last digit where there are fewer, is not 0); else fifteen digits at most.
-            plain = s[digits] != '0' &&
-                    (int_zero ? whole_digits == 1 && ((low >> 8) & 0xFFFFFFFF) != 0 : digits <= 15);
-            stop = s + digits + 1;
+            // last digit where there are fewer, is not 0); else fifteen digits at most. The
+            // sixteenth digit, where there are sixteen, is followed by the byte at stop, which
+            // must be a blank or the end like any other.
+            plain =
+                s[d.count] != '0' &&
+                (int_zero ? whole_digits == 1 && ((d.low >> 8) & 0xFFFFFFFF) != 0 : d.count <= 15);
+            stop = s + d.count + 1;
         }
         // The number ends the line or stands before a blank. The byte at stop is within the
         // bytes read; stop may lie beyond end where the caller's end cuts a run of digits.

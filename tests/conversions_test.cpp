@@ -800,6 +800,35 @@ TEST(NumberScan, TheScanReadsWhatToDoubleReads) {
     EXPECT_EQ(value, 12);
 }
 
+// The usual reading with the given way of gathering digits, with or without the value: where
+// it stops (-1 where it does not take the number) and what it tells.
+#if defined(ORV_DIGITS_IN_SSE2)
+constexpr DigitLanes kAllDigitLanes[] = {DigitLanes::Words, DigitLanes::Sse2};
+#else
+constexpr DigitLanes kAllDigitLanes[] = {DigitLanes::Words};
+#endif
+
+template <bool with_value, DigitLanes lanes>
+Scanned usual_scan_with(const char* p, const char* end, const char* limit) {
+    double value = 0;
+    bool plain = false;
+    const char* const stop = Usual_number_scan<with_value, lanes>(p, end, limit, value, plain);
+    if (!stop) return {};
+    return {stop - p, with_value ? std::bit_cast<std::uint64_t>(value) : 0, plain};
+}
+
+Scanned usual_scan(DigitLanes lanes, bool with_value, const char* p, const char* end,
+                   const char* limit) {
+#if defined(ORV_DIGITS_IN_SSE2)
+    if (lanes == DigitLanes::Sse2)
+        return with_value ? usual_scan_with<true, DigitLanes::Sse2>(p, end, limit)
+                          : usual_scan_with<false, DigitLanes::Sse2>(p, end, limit);
+#endif
+    (void)lanes;
+    return with_value ? usual_scan_with<true, DigitLanes::Words>(p, end, limit)
+                      : usual_scan_with<false, DigitLanes::Words>(p, end, limit);
+}
+
 // Numbers of every shape the usual reading tells apart: no sign or "-", 0 to 9 digits before
 // the point, then no point, or a point and 0 to 18 digits after it. Each with its digits at
 // random, all nines (the largest integers), with a zero first, or with a zero last.
@@ -873,6 +902,24 @@ TEST(NumberScan, TheScansReadNothingBeyondTheirLimit) {
                              " bytes after it, scan " + std::to_string(k));
                 EXPECT_EQ(got[k], expected[k]);
             }
+            // The usual reading alone, with each way of gathering the digits: it may leave a
+            // number close to the limit to the general way, but what it takes is Number_scan's.
+            for (const DigitLanes lanes : kAllDigitLanes) {
+                for (const bool with_value : {true, false}) {
+                    const Scanned usual =
+                        usual_scan(lanes, with_value, p, p + token.size(), p + block.size());
+                    if (usual.stop < 0) continue;
+                    SCOPED_TRACE("[" + token + "], " + std::to_string(after) +
+                                 " bytes after it, the usual reading");
+                    if (with_value) {
+                        EXPECT_EQ(usual, expected[0]);
+                    } else {
+                        // Sixteen digits above 2^53 are taken without their value only.
+                        EXPECT_TRUE(expected[0].stop < 0 || usual.stop == expected[0].stop);
+                        EXPECT_EQ(usual.plain, expected[0].stop >= 0 && expected[0].plain);
+                    }
+                }
+            }
         }
     }
 }
@@ -885,7 +932,7 @@ TEST(NumberScan, TheScansReadNothingBeyondTheirLimit) {
 // spellings must take exactly the numbers so spelled, with the same value.
 TEST(NumberScan, EveryShapeBeforeEveryByteReadsAsTheGeneralWay) {
     std::mt19937_64 random(21);
-    int usual = 0;
+    int taken_usually[2] = {0, 0};
     for (const std::string& text : Number_shapes(random)) {
         for (int byte = 0; byte < 256; ++byte) {
             for (const bool inside : {false, true}) {
@@ -914,8 +961,23 @@ TEST(NumberScan, EveryShapeBeforeEveryByteReadsAsTheGeneralWay) {
                 if (stop) {
                     ASSERT_EQ(std::bit_cast<std::uint64_t>(value), expected.bits) << where;
                 }
-                bool usual_plain = false;
-                if (Usual_number_scan(p, end, limit, value, usual_plain)) ++usual;
+                // The usual reading itself, with each way of gathering the digits (the one
+                // not chosen for this processor is tested here only), with and without the
+                // value: what it takes it takes as the general way does; without the value it
+                // also takes sixteen digits above 2^53, which are never Num_Str's spelling.
+                for (const DigitLanes lanes : kAllDigitLanes) {
+                    const Scanned usual = usual_scan(lanes, true, p, end, limit);
+                    if (usual.stop >= 0) {
+                        ASSERT_EQ(usual, expected) << where;
+                        ++taken_usually[static_cast<int>(lanes)];
+                    }
+                    const Scanned unread = usual_scan(lanes, false, p, end, limit);
+                    if (unread.stop >= 0) {
+                        ASSERT_TRUE(expected.stop < 0 || expected.stop == unread.stop) << where;
+                        ASSERT_EQ(unread.plain, expected.stop >= 0 && expected.plain) << where;
+                    }
+                    ASSERT_TRUE(unread.stop >= 0 || usual.stop < 0) << where;
+                }
 
                 double plain_value = 0, alone_value = 0, unread = 0;
                 const char* const alone = Plain_number_scan<true>(p, end, alone_value);
@@ -929,7 +991,9 @@ TEST(NumberScan, EveryShapeBeforeEveryByteReadsAsTheGeneralWay) {
             }
         }
     }
-    EXPECT_GT(usual, 100000);  // the shapes reach the usual reading, not only the general way
+    // The shapes reach the usual reading, not only the general way.
+    for (const DigitLanes lanes : kAllDigitLanes)
+        EXPECT_GT(taken_usually[static_cast<int>(lanes)], 100000);
 }
 
 }  // namespace
