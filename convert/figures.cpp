@@ -204,6 +204,8 @@ void attribute_lines(FigureText& out, ConversionState& cs, const Cur_Elem_Rec& c
 // The centre "x y" of a figure as text, formatted once: the main record, the solid and the
 // rings of one figure all start with it, and formatting numbers is the costly part of a figure.
 class CentreText {
+    static constexpr std::size_t kTextSize = 2 * kNumStrCapacity + 1;
+
   public:
     CentreText(double x, double y) { put(x, y); }
     // The centre of the element in Cur_Elem: the text its record gave, while the centre is
@@ -222,6 +224,20 @@ class CentreText {
     }
     void put_to(FigureText& out) const { out.put_from<48>(text_, length_); }
     std::string_view text() const { return {text_, length_}; }
+    // The centre, a blank and a radius's text at p, which has room for kRoomWithRadius bytes.
+    static constexpr std::size_t kRoomWithRadius = kTextSize + 1 + 32;
+    char* put_with_radius(char* p, const ConversionState::RadiusText& radius) const {
+        // As a block of 48 bytes where it fits one, as nearly every centre does.
+        if (length_ <= 48)
+            std::memcpy(p, text_, 48);
+        else
+            std::memcpy(p, text_, kTextSize);
+        p += length_;
+        *p++ = ' ';
+        static_assert(sizeof radius.text == 32);
+        std::memcpy(p, radius.text, sizeof radius.text);
+        return p + radius.length;
+    }
 
   private:
     void put(double x, double y) {
@@ -230,7 +246,7 @@ class CentreText {
         length_ = static_cast<std::size_t>(Put_Num(p, finite(y)) - text_);
     }
 
-    char text_[2 * kNumStrCapacity + 1];
+    char text_[kTextSize];
     std::size_t length_;
 };
 
@@ -250,10 +266,11 @@ const ConversionState::RadiusText& radius_text(ConversionState& cs, double radiu
 [[gnu::always_inline]] inline void circle_record(FigureText& out, ConversionState& cs,
                                                  const CentreText& centre, double radius) {
     const ConversionState::RadiusText& text = radius_text(cs, radius);
-    out.put_literal("ci ");
-    centre.put_to(out);
-    out.put_literal(" ");
-    out.put_from<32>(text.text, text.length);
+    // Written through a pointer of its own, which the bytes written cannot change, rather than
+    // piece by piece through the FigureText's.
+    char* p = out.room_for(3 + CentreText::kRoomWithRadius);
+    std::memcpy(p, "ci ", 3);
+    out.written_to(centre.put_with_radius(p + 3, text));
 }
 
 // "lc10 " with the solid colour, then "sc " with the centre and radius of the solid. A pass
@@ -268,10 +285,8 @@ void solid_start(FigureText& out, ConversionState& cs, const std::string& colour
         out.put(colour);
         out.put_literal("\r\nsc ");
     }
-    centre.put_to(out);
-    out.put_literal(" ");
     const ConversionState::RadiusText& text = radius_text(cs, radius);
-    out.put_from<32>(text.text, text.length);
+    out.written_to(centre.put_with_radius(out.room_for(CentreText::kRoomWithRadius), text));
 }
 
 // A line segment: four numbers, no keyword, no leading blank.
@@ -330,8 +345,9 @@ namespace {
 
 // The rings of one figure share their centre and, for curves, their tail of angles, flatness
 // and tilt: those texts are formatted once and only each ring's radius is formatted anew.
-void append_rings(FigureText& out, ConversionState& cs, const CentreText& centre, double step,
-                  std::int16_t kaisu, const double* tail) {
+[[gnu::always_inline]] inline void append_rings(FigureText& out, ConversionState& cs,
+                                                const CentreText& centre, double step,
+                                                std::int16_t kaisu, const double* tail) {
     // Restores the line colour after the solid's "lc10" line, solid or not.
     out.put_literal("lc");
     out.put(cs.Cur_Elem.Color);
