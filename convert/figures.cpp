@@ -176,10 +176,19 @@ void append_tail(FigureText& out, ConversionState& cs, Tail which, std::string_v
 // The attribute lines of every curve and line figure: ly, lc, lt, lw. Made anew only when an
 // attribute differs from the figure before: where the colour is short, as it nearly always is,
 // straight into a room of a known size that is copied as one block.
+// Two texts compared byte by byte: a colour is a few bytes, for which a call to compare them
+// costs more than the comparison.
+bool same_text(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 void attribute_lines(FigureText& out, ConversionState& cs, const Cur_Elem_Rec& c) {
     ConversionState::FigureAttributes& last = cs.Last_Attributes;
     if (!last.valid || last.ly != c.Ly || last.ty != c.Ty || last.lw != c.lw ||
-        last.colour.view() != c.Color.view()) {
+        !same_text(last.colour.view(), c.Color.view())) {
         static_assert(sizeof last.block >= syntax::kFigureLinesMost);
         const syntax::AttributeValues values{.ly = c.Ly, .lt = c.Ty, .lc = c.Color, .lw = c.lw};
         last.text.clear();
