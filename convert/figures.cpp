@@ -225,7 +225,12 @@ class CentreText {
         if (!given.text.empty() && given.text.size() <= sizeof text_ &&
             std::bit_cast<std::uint64_t>(c.x1) == std::bit_cast<std::uint64_t>(given.x) &&
             std::bit_cast<std::uint64_t>(c.y1) == std::bit_cast<std::uint64_t>(given.y)) {
-            std::memcpy(text_, given.text.data(), given.text.size());
+            // As a block where it fits one, as the store allows.
+            static_assert(CentreTexts::kBlockBytes <= kTextSize);
+            if (given.text.size() <= CentreTexts::kBlockBytes)
+                std::memcpy(text_, given.text.data(), CentreTexts::kBlockBytes);
+            else
+                std::memcpy(text_, given.text.data(), given.text.size());
             length_ = given.text.size();
             return;
         }

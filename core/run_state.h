@@ -54,6 +54,10 @@ class CentreTexts {
   public:
     static constexpr unsigned kChunkBits = 16;
     static constexpr std::size_t kChunkBytes = std::size_t{1} << kChunkBits;
+    // A text may be read as a block of kBlockBytes from its start, past its end and its
+    // chunk's: a chunk is allocated that much longer, so that a text can be copied as one
+    // block of a known size.
+    static constexpr std::size_t kBlockBytes = 48;
     // The chunks that a 32-bit place can name.
     static constexpr std::size_t kMostChunks = std::size_t{1} << (32 - kChunkBits);
 
@@ -81,7 +85,7 @@ class CentreTexts {
     // Chunk number c, allocated and not written: only what is copied into it takes memory.
     // Different chunks may be made on different threads at once.
     char* make_chunk(std::size_t c) {
-        (*chunks_)[c].reset(new char[kChunkBytes]);
+        (*chunks_)[c].reset(new char[kChunkBytes + kBlockBytes]);
         return (*chunks_)[c].get();
     }
     // The text of length bytes at place at; empty where the store holds none there.

@@ -2,6 +2,7 @@
 // point, the writers' order, and whole headless runs from dialog values to "temp.txt".
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -321,6 +322,38 @@ TEST(Trance, APassWritesTheTickedKindsAsTheyAreWrittenOutsideOne) {
         for (std::size_t kind : kinds) names += std::to_string(kind) + " ";
         EXPECT_EQ(written[1], written[0]) << names;
         EXPECT_EQ(written[0].empty(), kinds.empty()) << names;
+    }
+}
+
+// A circle's figures start from the text of its centre that the reader kept, where the centre
+// is still the element's; the text is taken whole also from the very end of its chunk of the
+// store, and from each length up to the longest a kept centre can have. (The text here is not
+// Num_Str's spelling, which the reader would have kept, to show that it is the kept one.)
+TEST(Trance, ACircleStartsFromTheCentreTextTheReaderKept) {
+    for (std::size_t padding = 0; padding <= 60; padding += 6) {
+        for (bool at_the_end : {false, true}) {
+            Conversion c;
+            c.rs.Get_En(0, 0, 1, "1", 12.5, -3, 10, 0);
+            c.rs.Centre_Texts = CentreTexts(1);
+            char* chunk = c.rs.Centre_Texts.make_chunk(0);
+            const std::string text = "12.50" + std::string(padding, '0') + " -3.0";
+            const std::size_t at = at_the_end ? CentreTexts::kChunkBytes - text.size() : 100;
+            std::memcpy(chunk + at, text.data(), text.size());
+            c.rs.En_List[1].Centre_At = static_cast<std::uint32_t>(at);
+            c.rs.En_List[1].Centre_Length = static_cast<std::uint8_t>(text.size());
+            c.dlg.Check12[0].value = 1;
+            c.start();
+            for (bool pass : {false, true}) {
+                c.rs.Out_Text.clear();
+                if (pass) Read_pass_conditions(c.cc, c.cs);
+                Trance(c.rs, c.cc, c.cs, 1, 0);
+                // A centre text longer than the figure's room for one is made from the numbers.
+                const std::string centre = text.size() <= 65 ? text : "12.5 -3";
+                EXPECT_EQ(Lines(c.rs.Out_Text),
+                          (Text{"ly0", "lc1", "lt1", "lw0", "ci " + centre + " 10"}))
+                    << text << (at_the_end ? " at the end" : "") << (pass ? " in a pass" : "");
+            }
+        }
     }
 }
 
