@@ -955,6 +955,14 @@ TEST(NumberScan, EveryShapeBeforeEveryByteReadsAsTheGeneralWay) {
                                       general_plain}
                             : Scanned{};
                 ASSERT_EQ(scan_at(p, end, limit), expected) << where;
+                if (expected.stop >= 0) {
+                    // The value read is the correctly rounded one, as from_chars reads it
+                    // (which takes no "+").
+                    double exact = 0;
+                    const auto [ptr, ec] = std::from_chars(p + (*p == '+'), general, exact);
+                    ASSERT_TRUE(ec == std::errc() && ptr == general) << where;
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(exact), expected.bits) << where;
+                }
                 double value = 0;
                 const char* const stop = Number_scan(p, end, limit, value);
                 ASSERT_EQ(stop ? stop - p : -1, expected.stop) << where;
@@ -991,9 +999,12 @@ TEST(NumberScan, EveryShapeBeforeEveryByteReadsAsTheGeneralWay) {
             }
         }
     }
-    // The shapes reach the usual reading, not only the general way.
-    for (const DigitLanes lanes : kAllDigitLanes)
-        EXPECT_GT(taken_usually[static_cast<int>(lanes)], 100000);
+    // The shapes reach the usual reading, not only the general way (which alone reads them on
+    // a big-endian processor).
+    if constexpr (std::endian::native == std::endian::little) {
+        for (const DigitLanes lanes : kAllDigitLanes)
+            EXPECT_GT(taken_usually[static_cast<int>(lanes)], 100000);
+    }
 }
 
 }  // namespace
