@@ -51,10 +51,12 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "core/conversions.h"
 #include "core/files.h"
+#include "core/memory.h"
 #include "core/parallel.h"
 #include "hostio/interpreter.h"
 #include "hostio/line_scan.h"
@@ -251,6 +253,10 @@ struct Tally {
         return {from, cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : length};
     }
     std::size_t points() const { return count[kCountedPoint]; }
+    // The "ci" records that are not circles of three numbers: each may be an arc, an ellipse
+    // or an elliptical arc (which one, only its numbers tell), so this is an upper bound of
+    // each of the three kinds. Only where the circles are counted; otherwise every "ci" line.
+    std::size_t arc_records() const { return count[kCountedCircle] - circles; }
     std::size_t solid_records() const { return count[kCountedSolid]; }
     // Each line that may be passed, its CR LF, and at most lg, ly, lt, lc and lw lines before it,
     // the colour as long as the longest of the part.
@@ -424,6 +430,14 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     };
     const bool count_circles =
         !rs.Keep_As_Read[static_cast<std::size_t>(Kind::En)] && !rs.Group_Circles;
+    bool arcs_reserved = false;
+    auto reserve_arcs = [&capacity, &arcs_reserved](ElementStore& store, std::size_t records) {
+        if (!arcs_reserved) return;
+        for (auto [kind, list] :
+             {std::pair{Kind::Enko, &store.Enko_List}, std::pair{Kind::Daen, &store.Daen_List},
+              std::pair{Kind::Daenko, &store.Daenko_List}})
+            list->reserve(static_cast<std::size_t>(list->n()) + capacity(kind, records));
+    };
     // Of the last part only its lines are asked for where its circles are not counted, no list
     // of points or solids is reserved and its passed text goes on as it grows: what it says of
     // its attributes and the header is for parts after it. So in a file of circles grouped as
@@ -456,6 +470,16 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
     rs.Ten_List.reserve(static_cast<std::size_t>(rs.Ten_List.n()) + capacity(Kind::Ten, points));
     rs.Sc_List.reserve(static_cast<std::size_t>(rs.Sc_List.n()) +
                        capacity(Kind::Sc, solid_records));
+    // The three kinds of arc each get room for every record that may be one of them: a list
+    // that grows instead is copied at every doubling and writes twice its size in new memory,
+    // which costs far more than the room it leaves untouched (that takes address space only).
+    // Under a limit that the room would crowd (the run's and the parts' lists), they grow.
+    std::size_t arc_records = 0;
+    for (const auto& p : parts) arc_records += p->tally.arc_records();
+    const std::optional<std::uint64_t> memory_left = Memory_left();
+    arcs_reserved =
+        !memory_left || *memory_left / 4 > std::uint64_t{6} * arc_records * sizeof(Enko_Rec);
+    reserve_arcs(rs, arc_records);
     // Text that is handed over as it grows needs a buffer's capacity.
     rs.Other_Text.reserve(rs.Sink ? kBufferCapacity : rs.Other_Text.size() + passed_bytes);
 
@@ -478,6 +502,7 @@ ReadResult read_parts(RunState& rs, std::string_view bytes, ReadProgress* progre
             }
             part.store.Ten_List.reserve(capacity(Kind::Ten, part.tally.points()));
             part.store.Sc_List.reserve(capacity(Kind::Sc, part.tally.solid_records()));
+            reserve_arcs(part.store, part.tally.arc_records());
             if (rs.Sink) {
                 part.passed.reserve(kBufferCapacity);
             } else {
