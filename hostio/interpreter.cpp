@@ -158,7 +158,7 @@ inline std::uint16_t Two_bytes(const char* p) {
 }
 
 // A line after its attribute lines.
-void append_after(std::string& out, const std::string& attributes, std::string_view line) {
+void append_after(std::string& out, std::string_view attributes, std::string_view line) {
     out.append(attributes);
     syntax::Append_line(out, line);
 }
@@ -282,6 +282,7 @@ inline bool Interpreter::set_attribute(BodyLine kind, std::string_view rest) {
         1u << kPoint,                                               // pn
     };
     fresh_ &= ~kHolding[static_cast<std::size_t>(kind)];
+    lines_fresh_ &= ~(1u << static_cast<unsigned>(kind));
     switch (kind) {
         case BodyLine::LayerGroup:
             return set_byte(hex_value(rest), now_.Now_Lg);
@@ -350,19 +351,18 @@ inline std::string& Interpreter::kept_text(Kind kind) {
 }
 
 // A passed record.
-inline void Interpreter::pass(const std::string& attributes, std::string_view line) {
+inline void Interpreter::pass(std::string_view attributes, std::string_view line) {
     append_after(passed_, attributes, line);
     ++passed_count_;
 }
 
 // An element written back as it was read: as the line itself where its numbers are spelled as
 // Num_Str writes them (keep_line), else as the record of its values (keep).
-inline void Interpreter::keep_line(Kind kind, const std::string& attributes,
-                                   std::string_view line) {
+inline void Interpreter::keep_line(Kind kind, std::string_view attributes, std::string_view line) {
     append_after(kept_text(kind), attributes, line);
     ++kept_count_[static_cast<std::size_t>(kind)];
 }
-inline void Interpreter::keep(Kind kind, const std::string& attributes, std::string_view key,
+inline void Interpreter::keep(Kind kind, std::string_view attributes, std::string_view key,
                               const syntax::ReadNumber* r, std::size_t n) {
     std::string& out = kept_text(kind);
     out.append(attributes);
@@ -370,24 +370,91 @@ inline void Interpreter::keep(Kind kind, const std::string& attributes, std::str
     ++kept_count_[static_cast<std::size_t>(kind)];
 }
 
-// Each prefix is made anew only when one of its attributes has changed.
-inline const std::string& Interpreter::prefix(Prefix which) {
-    std::string& p = prefixes_[which];
-    if (fresh_ & (1u << which)) return p;
-    p.clear();
-    // By Prefix: the attribute lines in the order the result gives them.
-    static constexpr std::string_view kOrder[kPrefixes] = {
-        syntax::kPassedGroupLines, syntax::kSegmentLines, syntax::kSolidLines,
-        syntax::kElementLines, syntax::kPointLines};
-    syntax::Append_attribute_lines(p, kOrder[which],
+// An attribute line of the prefixes as the attributes in force make it.
+inline const Interpreter::AttributeLine& Interpreter::attribute_line(BodyLine kind) {
+    AttributeLine& line = lines_[static_cast<std::size_t>(kind)];
+    const unsigned bit = 1u << static_cast<unsigned>(kind);
+    if (lines_fresh_ & bit) return line;
+    // By BodyLine LayerGroup to PointKind: each line's letter in an order of lines.
+    static constexpr char kLetter[kAttributeKinds] = {'g', 'y', 'c', 't', 'w', 'n'};
+    const char* const end =
+        syntax::Put_attribute_line(line.text, kLetter[static_cast<std::size_t>(kind)],
                                    {.lg = now_.Now_Lg,
                                     .ly = now_.Now_Ly,
                                     .lt = now_.Now_Lt,
                                     .lc = now_.Now_Lc,
                                     .lw = now_.Now_Lw,
                                     .pn = pn_text_});
+    line.length = static_cast<std::size_t>(end - line.text);
+    lines_fresh_ |= bit;
+    return line;
+}
+
+// Each prefix is made anew only when one of its attributes has changed (make_prefix).
+inline std::string_view Interpreter::prefix(Prefix which) {
+    if (fresh_ & (1u << which)) return prefixes_[which].text();
+    return make_prefix(which);
+}
+
+// A prefix from the lines of its attributes (attribute_line), put together in its room where
+// the texts are short enough for them: a short line is copied as 16 bytes, which the room of
+// every line and of the prefix allow. Else the lines are made whole into its long text.
+[[gnu::noinline]] std::string_view Interpreter::make_prefix(Prefix which) {
+    PrefixText& p = prefixes_[which];
     fresh_ |= 1u << which;
-    return p;
+    p.is_long = now_.Now_Lc.size() > syntax::kShortAttributeText ||
+                pn_text_.size() > syntax::kShortAttributeText;
+    if (!p.is_long) {
+        constexpr std::size_t kBlock = 16;
+        static_assert(sizeof(AttributeLine::text) >= kBlock);
+        static_assert(sizeof p.room >= 4 * sizeof(AttributeLine::text) + kBlock);
+        char* end = p.room;
+        const auto put = [&](BodyLine kind) {
+            const AttributeLine& line = attribute_line(kind);
+            if (line.length <= kBlock)
+                std::memcpy(end, line.text, kBlock);
+            else
+                std::memcpy(end, line.text, line.length);
+            end += line.length;
+        };
+        // By Prefix: its lines in the order the result gives them.
+        put(which == kGroup ? BodyLine::LayerGroup : BodyLine::Layer);
+        switch (which) {
+            case kGroup:
+                put(BodyLine::Layer);
+                break;
+            case kSegment:
+                put(BodyLine::LineType);
+                put(BodyLine::LineColour);
+                break;
+            case kColour:
+                put(BodyLine::LineColour);
+                break;
+            case kLineElement:
+                put(BodyLine::LineType);
+                put(BodyLine::LineColour);
+                put(BodyLine::LineWidth);
+                break;
+            default:  // kPoint
+                put(BodyLine::PointKind);
+                break;
+        }
+        p.length = static_cast<std::size_t>(end - p.room);
+        return p.text();
+    }
+    // By Prefix: the attribute lines in the order the result gives them.
+    static constexpr std::string_view kOrder[kPrefixes] = {
+        syntax::kPassedGroupLines, syntax::kSegmentLines, syntax::kSolidLines,
+        syntax::kElementLines, syntax::kPointLines};
+    p.long_text.clear();
+    syntax::Append_attribute_lines(p.long_text, kOrder[which],
+                                   {.lg = now_.Now_Lg,
+                                    .ly = now_.Now_Ly,
+                                    .lt = now_.Now_Lt,
+                                    .lc = now_.Now_Lc,
+                                    .lw = now_.Now_Lw,
+                                    .pn = pn_text_});
+    return p.text();
 }
 
 // The numbers of a "ci" record into record_: 3 or 7 of them, else false. The fast way scans the

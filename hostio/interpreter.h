@@ -95,6 +95,13 @@ class Interpreter {
         const std::function<void(std::int64_t, std::int64_t, std::string_view)>& every_block);
 
   private:
+    // Each attribute line of the prefixes, by BodyLine LayerGroup to PointKind, made anew only
+    // after its attribute changes: a prefix is put together from them, so that a change of one
+    // attribute formats that line alone.
+    struct AttributeLine {
+        char text[syntax::kShortAttributeText + 4];
+        std::size_t length;
+    };
     // One line; false on unexpected data.
     bool take(std::string_view line);
     // The attribute lines that go before a passed record or a kept element, in the order the
@@ -107,11 +114,13 @@ class Interpreter {
     double decimal_value(std::string_view rest);
     bool keeps(Kind kind) const { return keep_[static_cast<std::size_t>(kind)]; }
     std::string& kept_text(Kind kind);
-    void pass(const std::string& attributes, std::string_view line);
-    void keep_line(Kind kind, const std::string& attributes, std::string_view line);
-    void keep(Kind kind, const std::string& attributes, std::string_view key,
+    void pass(std::string_view attributes, std::string_view line);
+    void keep_line(Kind kind, std::string_view attributes, std::string_view line);
+    void keep(Kind kind, std::string_view attributes, std::string_view key,
               const syntax::ReadNumber* r, std::size_t n);
-    const std::string& prefix(Prefix which);
+    std::string_view prefix(Prefix which);
+    std::string_view make_prefix(Prefix which);
+    const AttributeLine& attribute_line(syntax::BodyLine kind);
     bool circle(std::string_view line);
     bool group_circle(std::string_view line);
     void add_to_group(double x1, double y1, double Hankei);
@@ -142,8 +151,21 @@ class Interpreter {
     // The numbers of the record being read, kept from line to line: each is written as it is
     // read, and only those are looked at, so that no line pays for clearing them all.
     RecordNumbers record_;
-    std::string prefixes_[kPrefixes];
+    // A prefix's text: in its room, where the lines are short as they nearly always are; else
+    // in long_text.
+    struct PrefixText {
+        char room[4 * sizeof(AttributeLine::text) + 16];
+        std::size_t length = 0;
+        bool is_long = false;
+        std::string long_text;
+        std::string_view text() const {
+            return is_long ? std::string_view(long_text) : std::string_view(room, length);
+        }
+    };
+    PrefixText prefixes_[kPrefixes];
     unsigned fresh_ = 0;  // a bit by Prefix: made from the attributes in force
+    AttributeLine lines_[kAttributeKinds]{};
+    unsigned lines_fresh_ = 0;  // a bit by BodyLine: lines_ holds the line in force
     double body_count_ = 0;
     std::int64_t passed_count_ = 0;
     std::array<std::int64_t, 6> kept_count_{};

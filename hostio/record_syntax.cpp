@@ -208,6 +208,11 @@ void Append_attribute_lines(std::string& out, std::string_view order, const Attr
     append(out, text, put_attribute_lines(text, order, v));
 }
 
+static_assert(kShortAttributeText <= kShortText);
+char* Put_attribute_line(char* p, char line, const AttributeValues& v) {
+    return put_attribute_lines(p, std::string_view(&line, 1), v);
+}
+
 // "ly" and two hexadecimal digits, "lc" and the colour, "lt" and three digits, "lw" and six
 // characters, each line with CR LF: 6 + 4 + 7 + 10 bytes besides the colour.
 static_assert(kShortFigureColour <= kShortText);

@@ -177,6 +177,12 @@ inline constexpr std::string_view kSegmentLines = "ytc";
 // A circle that the multiple-circle reduction keeps.
 inline constexpr std::string_view kReducedCircleLines = "ywtc";
 
+// One attribute line, by its letter in an order of lines (g, y, t, c, w or n), written at p with
+// CR LF, where its text is at most kShortAttributeText bytes; returns its end, at most
+// kShortAttributeText + 4 bytes on. For a writer that keeps each line and puts them together.
+inline constexpr std::size_t kShortAttributeText = 64;
+char* Put_attribute_line(char* p, char line, const AttributeValues& v);
+
 // Single attribute lines.
 void Append_layer_group_line(std::string& out, std::uint8_t lg);
 void Append_layer_line(std::string& out, std::uint8_t ly);

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -787,6 +788,89 @@ TEST(Reader, KindsKeptAsReadComeBackAsStoredOnesWould) {
             if (a.status != ReadStatus::Ok) continue;
             EXPECT_EQ(Result_text(kept, 0, 0), Result_text(stored, 0, 0)) << record;
         }
+    }
+}
+
+// The attribute lines before each passed record are those of the attributes in force, written
+// as the record syntax writes them, however the attributes change from record to record: every
+// attribute at its edges (colours about the lengths where the reader keeps a line in a room of
+// its own, 64 bytes, and far beyond), spelled in every way the reader takes (upper-case
+// hexadecimal, leading zeros), each record kind with its own lines, read whole and in parts.
+TEST(Reader, PassedRecordsHaveTheAttributeLinesInForce) {
+    std::mt19937 random(21);
+    const auto pick = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const std::size_t kColourLengths[] = {0, 1, 2, 15, 16, 17, 59, 60, 61, 63, 64, 65, 66, 200};
+    // A record of each kind of prefix, and the order of its attribute lines.
+    const struct {
+        const char* line;
+        std::string_view order;
+    } kRecords[] = {
+        {"cn\"$<MS>", syntax::kPassedGroupLines},    {"ch 1 2 3 4 \"x", syntax::kPassedGroupLines},
+        {" 0 0 10 10", syntax::kSegmentLines},       {"sl 1 2", syntax::kSolidLines},
+        {"sc 0 0 5 1 0 0 6 5", syntax::kSolidLines}, {"ci 0 0 5 0 0 1 0", syntax::kElementLines},
+    };
+    std::string bytes = "#\r\n";
+    std::string expected;
+    std::uint8_t lg = 0, ly = 0, lt = 0, pn = 0;
+    std::int16_t lw = 0;
+    std::string lc;
+    const auto hex = [&](unsigned value) {
+        char text[8];
+        std::snprintf(text, sizeof text, pick(2) ? "%X" : "%02x", value);
+        return std::string(text);
+    };
+    for (int i = 0; i < 6000; ++i) {
+        switch (pick(12)) {
+            case 0:
+                lg = static_cast<std::uint8_t>(pick(2) ? pick(16) : 255 - pick(2));
+                bytes += "lg" + hex(lg) + "\r\n";
+                break;
+            case 1:
+                ly = static_cast<std::uint8_t>(pick(2) ? pick(16) : 255 - pick(2));
+                bytes += "ly" + hex(ly) + "\r\n";
+                break;
+            case 2:
+            case 3: {
+                const std::size_t length = kColourLengths[pick(std::size(kColourLengths))];
+                lc.clear();
+                for (std::size_t k = 0; k < length; ++k) lc += static_cast<char>('0' + pick(10));
+                bytes += "lc" + lc + "\r\n";
+                break;
+            }
+            case 4:
+                lt = static_cast<std::uint8_t>(pick(2) ? pick(10) : 255 - pick(2));
+                bytes += "lt" + std::string(pick(4) == 0 ? "00" : "") + std::to_string(lt) + "\r\n";
+                break;
+            case 5:
+                lw = static_cast<std::int16_t>(pick(2)   ? static_cast<int>(pick(10))
+                                               : pick(2) ? 32767
+                                                         : -32768);
+                bytes += "lw" + std::to_string(lw) + "\r\n";
+                break;
+            case 6:
+                pn = static_cast<std::uint8_t>(pick(2) ? pick(10) : 255);
+                bytes += "pn" + std::to_string(pn) + "\r\n";
+                break;
+            default: {
+                const auto& record = kRecords[pick(std::size(kRecords))];
+                bytes += std::string(record.line) + "\r\n";
+                const std::string pn_text = Num_Str(static_cast<int>(pn));
+                syntax::Append_attribute_lines(
+                    expected, record.order,
+                    {.lg = lg, .ly = ly, .lt = lt, .lc = lc, .lw = lw, .pn = pn_text});
+                expected += std::string(record.line) + "\r\n";
+                break;
+            }
+        }
+    }
+    for (unsigned workers : {1u, 3u}) {
+        SCOPED_TRACE(std::to_string(workers) + " parts");
+        RunState rs;
+        rs.empty_lists();
+        rs.Share.workers = workers;
+        rs.Share.min_part_bytes = 1;
+        ASSERT_EQ(Read_interface_bytes(rs, bytes, nullptr).status, ReadStatus::Ok);
+        EXPECT_TRUE(rs.Other_Text == expected);
     }
 }
 
