@@ -732,14 +732,14 @@ bool ReplacingFile::write_out(const char* data, std::size_t size) {
 
 namespace {
 
-// Moves from to to where no entry stands under to; false where one does, or where the system
-// or the file system cannot move without replacing.
-bool rename_without_replacing(const char* from, const char* to) {
-#ifdef RENAME_NOREPLACE
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0;
+// Swaps the entries under a and b in one step; false where the system or the file system
+// cannot.
+bool exchange(const char* a, const char* b) {
+#ifdef RENAME_EXCHANGE
+    return ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE) == 0;
 #else
-    (void)from;
-    (void)to;
+    (void)a;
+    (void)b;
     return false;
 #endif
 }
@@ -984,26 +984,19 @@ bool ReplacingFile::commit() {
         return fail(kTempTaken);
     // Renaming a new file over an existing one makes ext4 (with its default auto_da_alloc)
     // write the new file's data to the disk before the rename returns: on a large result a
-    // good part of the run, on every run after the first. So an old file under the target's
-    // name is moved aside first, to a new name of this run's pattern that no entry has (a run
-    // killed meanwhile leaves it for the next run's open() to remove); the new file then takes
-    // the free name, which writes nothing; and the old file goes last. Should the new file not
-    // take the name, the old one is moved back. Where the file system cannot move without
-    // replacing, the new file is renamed over the old one as before.
-    std::string aside;
+    // good part of the run, on every run after the first. So an old regular file under the
+    // target's name is exchanged with the new file in one step, which writes nothing, and then
+    // goes under the new file's name (a run killed meanwhile leaves it for the next run's
+    // open() to remove). The name never stands empty: a second run in the folder reads either
+    // the old file or the new one. Where no regular file stands there, or where the system or
+    // the file system cannot exchange, the new file is renamed over whatever does.
     struct stat old {};
-    if (::lstat(path_.c_str(), &old) == 0) {
-        aside = temp_name(path_, this_process());
-        if (!rename_without_replacing(path_.c_str(), aside.c_str())) aside.clear();
-    }
-    if (::rename(temp_path_.c_str(), path_.c_str()) != 0) {
-        const int err = errno;
-        if (!aside.empty()) rename_without_replacing(aside.c_str(), path_.c_str());
-        return fail(err);
-    }
+    const bool exchanged = ::lstat(path_.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+                           exchange(temp_path_.c_str(), path_.c_str());
+    if (!exchanged && ::rename(temp_path_.c_str(), path_.c_str()) != 0) return fail(errno);
     created_ = false;
     // Quick where a keeper holds the old file: the keeper frees its pages once let go.
-    if (!aside.empty()) ::unlink(aside.c_str());
+    if (exchanged) ::unlink(temp_path_.c_str());
     let_keeper_go();
     return true;
 }

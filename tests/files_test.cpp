@@ -13,12 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -318,6 +320,43 @@ TEST(Keeper, EndedKeepersOfManyWritesAreWaitedForAsTheNextStarts) {
     EXPECT_EQ(folder.new_files(), std::vector<std::string>{});
     Wait_for_keepers();
     EXPECT_TRUE(No_children());
+}
+
+// A file replaced while another program reads it by name, as a second run in the folder reads
+// "orvalinder.dat" while the first saves it: at every moment the name opens the old file or
+// the new one, whole, and never nothing.
+TEST(Replacing, TheNameOpensTheOldFileOrTheNewAtEveryMoment) {
+    WorkingFolder folder;
+    folder.write("orvalinder.dat", "round 0\r\n");
+    std::atomic<bool> done{false};
+    std::atomic<int> missing{0};
+    std::atomic<int> torn{0};
+    std::thread reader([&] {
+        while (!done) {
+            std::ifstream in(folder.path() / "orvalinder.dat", std::ios::binary);
+            if (!in) {
+                ++missing;
+                continue;
+            }
+            const std::string text{std::istreambuf_iterator<char>(in), {}};
+            if (text.rfind("round ", 0) != 0 || !text.ends_with("\r\n")) ++torn;
+        }
+    });
+    int round = 1;
+    for (; round <= 2000; ++round) {
+        ReplacingFile settings("orvalinder.dat");
+        const std::string text = "round " + std::to_string(round) + "\r\n";
+        if (!settings.open() || !settings.write(text) || !settings.commit()) {
+            ADD_FAILURE() << round << ": " << settings.error();
+            break;
+        }
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(folder.read("orvalinder.dat"), "round " + std::to_string(round - 1) + "\r\n");
+    EXPECT_EQ(folder.new_files(), std::vector<std::string>{});
 }
 
 }  // namespace
