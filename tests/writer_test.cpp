@@ -366,8 +366,8 @@ TEST(Writer, WritesTemp_txtAndReplacesAnEarlierOne) {
     WriteResult r = Temp_text_Write(s.rs, 0, 0);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(folder.read("temp.txt"), Result_text(s.rs, 0, 0));
-    // The earlier result is moved aside before the new one takes its name, and then removed:
-    // the folder holds the new result alone.
+    // The earlier result is exchanged with the new one and then removed: the folder holds the
+    // new result alone.
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
         names.push_back(entry.path().filename().string());
