@@ -370,21 +370,41 @@ inline void Interpreter::keep(Kind kind, std::string_view attributes, std::strin
     ++kept_count_[static_cast<std::size_t>(kind)];
 }
 
-// An attribute line of the prefixes as the attributes in force make it.
-inline const Interpreter::AttributeLine& Interpreter::attribute_line(BodyLine kind) {
+// The attributes in force, as the record syntax writes their lines.
+inline syntax::AttributeValues Interpreter::in_force() const {
+    return {.lg = now_.Now_Lg,
+            .ly = now_.Now_Ly,
+            .lt = now_.Now_Lt,
+            .lc = now_.Now_Lc,
+            .lw = now_.Now_Lw,
+            .pn = pn_text_};
+}
+
+// An attribute line of the prefixes, by its letter in an order of lines ("ly" is 'y'), as the
+// attributes in force make it.
+inline const Interpreter::AttributeLine& Interpreter::attribute_line(char letter) {
+    BodyLine kind = BodyLine::PointKind;  // 'n'
+    switch (letter) {
+        case 'g':
+            kind = BodyLine::LayerGroup;
+            break;
+        case 'y':
+            kind = BodyLine::Layer;
+            break;
+        case 'c':
+            kind = BodyLine::LineColour;
+            break;
+        case 't':
+            kind = BodyLine::LineType;
+            break;
+        case 'w':
+            kind = BodyLine::LineWidth;
+            break;
+    }
     AttributeLine& line = lines_[static_cast<std::size_t>(kind)];
     const unsigned bit = 1u << static_cast<unsigned>(kind);
     if (lines_fresh_ & bit) return line;
-    // By BodyLine LayerGroup to PointKind: each line's letter in an order of lines.
-    static constexpr char kLetter[kAttributeKinds] = {'g', 'y', 'c', 't', 'w', 'n'};
-    const char* const end =
-        syntax::Put_attribute_line(line.text, kLetter[static_cast<std::size_t>(kind)],
-                                   {.lg = now_.Now_Lg,
-                                    .ly = now_.Now_Ly,
-                                    .lt = now_.Now_Lt,
-                                    .lc = now_.Now_Lc,
-                                    .lw = now_.Now_Lw,
-                                    .pn = pn_text_});
+    const char* const end = syntax::Put_attribute_line(line.text, letter, in_force());
     line.length = static_cast<std::size_t>(end - line.text);
     lines_fresh_ |= bit;
     return line;
@@ -396,64 +416,56 @@ inline std::string_view Interpreter::prefix(Prefix which) {
     return make_prefix(which);
 }
 
+// The lines of a prefix of short texts into room, each a short line copied as 16 bytes, which
+// the room of every line and of the prefix allow; returns their length.
+template <Interpreter::Prefix kWhich>
+inline std::size_t Interpreter::put_lines(char* room) {
+    constexpr std::string_view kOrder = kPrefixOrder[kWhich];
+    constexpr std::size_t kBlock = 16;
+    static_assert(sizeof(AttributeLine::text) >= kBlock);
+    static_assert(sizeof(PrefixText::room) >= kOrder.size() * sizeof(AttributeLine::text) + kBlock);
+    char* end = room;
+    for (const char letter : kOrder) {
+        const AttributeLine& line = attribute_line(letter);
+        if (line.length <= kBlock)
+            std::memcpy(end, line.text, kBlock);
+        else
+            std::memcpy(end, line.text, line.length);
+        end += line.length;
+    }
+    return static_cast<std::size_t>(end - room);
+}
+
 // A prefix from the lines of its attributes (attribute_line), put together in its room where
-// the texts are short enough for them: a short line is copied as 16 bytes, which the room of
-// every line and of the prefix allow. Else the lines are made whole into its long text.
+// the texts are short enough for them (put_lines); else made whole into its long text.
 [[gnu::noinline]] std::string_view Interpreter::make_prefix(Prefix which) {
     PrefixText& p = prefixes_[which];
     fresh_ |= 1u << which;
     p.is_long = now_.Now_Lc.size() > syntax::kShortAttributeText ||
                 pn_text_.size() > syntax::kShortAttributeText;
-    if (!p.is_long) {
-        constexpr std::size_t kBlock = 16;
-        static_assert(sizeof(AttributeLine::text) >= kBlock);
-        static_assert(sizeof p.room >= 4 * sizeof(AttributeLine::text) + kBlock);
-        char* end = p.room;
-        const auto put = [&](BodyLine kind) {
-            const AttributeLine& line = attribute_line(kind);
-            if (line.length <= kBlock)
-                std::memcpy(end, line.text, kBlock);
-            else
-                std::memcpy(end, line.text, line.length);
-            end += line.length;
-        };
-        // By Prefix: its lines in the order the result gives them.
-        put(which == kGroup ? BodyLine::LayerGroup : BodyLine::Layer);
-        switch (which) {
-            case kGroup:
-                put(BodyLine::Layer);
-                break;
-            case kSegment:
-                put(BodyLine::LineType);
-                put(BodyLine::LineColour);
-                break;
-            case kColour:
-                put(BodyLine::LineColour);
-                break;
-            case kLineElement:
-                put(BodyLine::LineType);
-                put(BodyLine::LineColour);
-                put(BodyLine::LineWidth);
-                break;
-            default:  // kPoint
-                put(BodyLine::PointKind);
-                break;
-        }
-        p.length = static_cast<std::size_t>(end - p.room);
+    if (p.is_long) {
+        p.long_text.clear();
+        syntax::Append_attribute_lines(p.long_text, kPrefixOrder[which], in_force());
         return p.text();
     }
-    // By Prefix: the attribute lines in the order the result gives them.
-    static constexpr std::string_view kOrder[kPrefixes] = {
-        syntax::kPassedGroupLines, syntax::kSegmentLines, syntax::kSolidLines,
-        syntax::kElementLines, syntax::kPointLines};
-    p.long_text.clear();
-    syntax::Append_attribute_lines(p.long_text, kOrder[which],
-                                   {.lg = now_.Now_Lg,
-                                    .ly = now_.Now_Ly,
-                                    .lt = now_.Now_Lt,
-                                    .lc = now_.Now_Lc,
-                                    .lw = now_.Now_Lw,
-                                    .pn = pn_text_});
+    // Each order's lines put in one after another, each letter a constant to attribute_line.
+    switch (which) {
+        case kGroup:
+            p.length = put_lines<kGroup>(p.room);
+            break;
+        case kSegment:
+            p.length = put_lines<kSegment>(p.room);
+            break;
+        case kColour:
+            p.length = put_lines<kColour>(p.room);
+            break;
+        case kLineElement:
+            p.length = put_lines<kLineElement>(p.room);
+            break;
+        default:
+            p.length = put_lines<kPoint>(p.room);
+            break;
+    }
     return p.text();
 }
 

@@ -107,6 +107,10 @@ class Interpreter {
     // The attribute lines that go before a passed record or a kept element, in the order the
     // result gives them.
     enum Prefix { kGroup, kSegment, kColour, kLineElement, kPoint, kPrefixes };
+    // By Prefix: its attribute lines in the order the result gives them.
+    static constexpr std::string_view kPrefixOrder[kPrefixes] = {
+        syntax::kPassedGroupLines, syntax::kSegmentLines, syntax::kSolidLines,
+        syntax::kElementLines, syntax::kPointLines};
 
     bool header_line(std::string_view line);
     bool set_attribute(syntax::BodyLine kind, std::string_view rest);
@@ -120,7 +124,10 @@ class Interpreter {
               const syntax::ReadNumber* r, std::size_t n);
     std::string_view prefix(Prefix which);
     std::string_view make_prefix(Prefix which);
-    const AttributeLine& attribute_line(syntax::BodyLine kind);
+    template <Prefix kWhich>
+    std::size_t put_lines(char* room);
+    syntax::AttributeValues in_force() const;
+    const AttributeLine& attribute_line(char letter);
     bool circle(std::string_view line);
     bool group_circle(std::string_view line);
     void add_to_group(double x1, double y1, double Hankei);
